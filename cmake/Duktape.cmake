@@ -1,0 +1,29 @@
+# Duktape comes from Debian's duktape-dev as source. It is compiled into the
+# project as C++ with DUK_USE_CPP_EXCEPTIONS, so that script errors unwind C++
+# frames (running destructors) instead of longjmp-ing over them.
+#
+# duktape.c includes its config by quotes, so all three files are copied
+# together into the build tree and only the copy of duk_config.h is changed.
+set(DUKTAPE_SOURCE_DIR /usr/share/duktape)
+set(DUKTAPE_BUILD_DIR ${CMAKE_BINARY_DIR}/duktape)
+foreach(f duktape.c duktape.h duk_config.h)
+  if(NOT EXISTS ${DUKTAPE_SOURCE_DIR}/${f})
+    message(FATAL_ERROR "${DUKTAPE_SOURCE_DIR}/${f} is missing: install duktape-dev (scripts/deps.sh)")
+  endif()
+  configure_file(${DUKTAPE_SOURCE_DIR}/${f} ${DUKTAPE_BUILD_DIR}/${f}.orig COPYONLY)
+endforeach()
+file(READ ${DUKTAPE_BUILD_DIR}/duk_config.h.orig _duk_config)
+string(FIND "${_duk_config}" "#undef DUK_USE_CPP_EXCEPTIONS" _pos)
+if(_pos EQUAL -1)
+  message(FATAL_ERROR "duk_config.h has no '#undef DUK_USE_CPP_EXCEPTIONS' to turn on")
+endif()
+string(REPLACE "#undef DUK_USE_CPP_EXCEPTIONS" "#define DUK_USE_CPP_EXCEPTIONS" _duk_config "${_duk_config}")
+file(WRITE ${DUKTAPE_BUILD_DIR}/duk_config.h.new "${_duk_config}")
+configure_file(${DUKTAPE_BUILD_DIR}/duk_config.h.new ${DUKTAPE_BUILD_DIR}/duk_config.h COPYONLY)
+configure_file(${DUKTAPE_BUILD_DIR}/duktape.h.orig ${DUKTAPE_BUILD_DIR}/duktape.h COPYONLY)
+configure_file(${DUKTAPE_BUILD_DIR}/duktape.c.orig ${DUKTAPE_BUILD_DIR}/duktape.cpp COPYONLY)
+
+add_library(duktape STATIC ${DUKTAPE_BUILD_DIR}/duktape.cpp)
+target_include_directories(duktape BEFORE PUBLIC ${DUKTAPE_BUILD_DIR})
+target_compile_options(duktape PRIVATE -w)
+target_link_libraries(duktape PUBLIC m)

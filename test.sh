@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the unit and
+# end-to-end tests (build/), then the fuzz targets briefly (build-fuzz/, clang).
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+./scripts/build.sh
+jobs=$(nproc)
+(cd build && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+
+if [ -n "$(ls fuzz/fuzz_*.cpp 2>/dev/null)" ]; then
+  generator=()
+  if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+  if [ ! -f build-fuzz/CMakeCache.txt ]; then
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" \
+      -DCMAKE_BUILD_TYPE=Release -DPZE_FUZZ=ON
+  fi
+  cmake --build build-fuzz --parallel "$jobs" --target fuzz_targets
+  (cd build-fuzz && ctest --output-on-failure --parallel "$jobs" -L fuzz)
+fi

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Runs one end-to-end game with the real `pze`, headless, and checks what it did.
+#
+# usage: run_game.sh --pze PATH --game DIR [options] [-- pze arguments]
+#   --game DIR          the game folder; its contents are copied to a fresh temp
+#                       directory, which becomes pze's current directory
+#   --setup CMD         a shell command run in the temp directory before pze starts
+#   --expect REGEX      stderr must match (extended regex; repeatable)
+#   --reject REGEX      stderr must not match (repeatable)
+#   --errors N          exactly N "Error" boxes (default 0)
+#   --signal SIG        send SIG to pze once stderr matches --signal-after
+#   --signal-after RE   (default: send after 1 second)
+#   --timeout S         kill pze after S seconds (default 60); a timeout fails
+#   --exit CODE         expected exit code (default 0)
+# A message box is written to stderr as "<title>: <text>", so an "Error" box is
+# a line starting with "Error: " and a script reports with alert(), which
+# gives "Alert: <text>".
+set -uo pipefail
+
+pze="" game="" setup="" sig="" sig_after="" timeout_s=60 want_errors=0 want_exit=0
+expects=() rejects=() args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --pze) pze=$2; shift 2 ;;
+    --game) game=$2; shift 2 ;;
+    --setup) setup=$2; shift 2 ;;
+    --expect) expects+=("$2"); shift 2 ;;
+    --reject) rejects+=("$2"); shift 2 ;;
+    --errors) want_errors=$2; shift 2 ;;
+    --signal) sig=$2; shift 2 ;;
+    --signal-after) sig_after=$2; shift 2 ;;
+    --timeout) timeout_s=$2; shift 2 ;;
+    --exit) want_exit=$2; shift 2 ;;
+    --) shift; args=("$@"); break ;;
+    *) echo "run_game.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[ -x "$pze" ] || { echo "run_game.sh: no pze at '$pze'" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ -n "$game" ]; then cp -r "$game"/. "$work"/; fi
+rm -f "$work/test.cmake"
+cd "$work"
+if [ -n "$setup" ]; then bash -c "$setup" || { echo "setup failed: $setup" >&2; exit 1; }; fi
+
+export PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+"$pze" "${args[@]}" >"$work/.stdout" 2>"$work/.stderr" &
+pid=$!
+
+deadline=$((SECONDS + timeout_s))
+signalled=0
+timed_out=0
+start=$SECONDS
+while kill -0 "$pid" 2>/dev/null; do
+  if [ -n "$sig" ] && [ $signalled -eq 0 ]; then
+    if { [ -n "$sig_after" ] && grep -Eq -- "$sig_after" "$work/.stderr"; } ||
+       { [ -z "$sig_after" ] && [ $((SECONDS - start)) -ge 1 ]; }; then
+      kill -s "$sig" "$pid" 2>/dev/null
+      signalled=1
+    fi
+  fi
+  if [ $SECONDS -ge $deadline ]; then
+    timed_out=1
+    kill -9 "$pid" 2>/dev/null
+    break
+  fi
+  sleep 0.05
+done
+wait "$pid"
+rc=$?
+
+fail=0
+echo "----- pze stderr -----"
+cat "$work/.stderr"
+echo "----------------------"
+if [ $timed_out -eq 1 ]; then echo "FAIL: pze did not end within ${timeout_s}s"; fail=1; fi
+if [ -n "$sig" ] && [ $signalled -eq 0 ]; then echo "FAIL: never sent $sig"; fail=1; fi
+if [ "$rc" -ne "$want_exit" ]; then echo "FAIL: exit code $rc, expected $want_exit"; fail=1; fi
+errors=$(grep -c '^Error: ' "$work/.stderr")
+if [ "$errors" -ne "$want_errors" ]; then
+  echo "FAIL: $errors \"Error\" boxes, expected $want_errors"; fail=1
+fi
+for re in "${expects[@]}"; do
+  grep -Eq -- "$re" "$work/.stderr" || { echo "FAIL: stderr does not match: $re"; fail=1; }
+done
+for re in "${rejects[@]}"; do
+  if grep -Eq -- "$re" "$work/.stderr"; then echo "FAIL: stderr matches: $re"; fail=1; fi
+done
+[ $fail -eq 0 ] && echo "PASS"
+exit $fail
