@@ -1,0 +1,186 @@
+// Memory, file and segment streams: modes, clamps and the peek rules.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "data/CBuffer.h"
+#include "data/CFile.h"
+#include "data/CSegment.h"
+
+namespace {
+
+std::string ReadAll(CDataBin& s) {
+  std::string out(s.GetSize(), '\0');
+  s.Seek(0);
+  out.resize(s.Read(out.data(), static_cast<uint32_t>(out.size())));
+  return out;
+}
+
+CBuffer* BufferWith(const std::string& bytes) {
+  auto* b = new CBuffer;
+  b->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  b->Seek(0);
+  return b;
+}
+
+class TempFile {
+ public:
+  explicit TempFile(const std::string& contents) {
+    path_ = (std::filesystem::temp_directory_path() /
+             ("pze_stream_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++)))
+                .string();
+    std::ofstream(path_, std::ios::binary) << contents;
+  }
+  ~TempFile() { std::filesystem::remove(path_); }
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  static inline int counter_ = 0;
+  std::string path_;
+};
+
+}  // namespace
+
+TEST(CBuffer, GrowsOverwritesAndClampsSeek) {
+  CBuffer b;
+  EXPECT_EQ(b.Write("hello", 5), 5u);  // the first write grows an empty buffer
+  b.Seek(3);
+  EXPECT_EQ(b.Write("PXYZ", 4), 4u);  // overwrites two bytes, grows by what passes the end
+  EXPECT_EQ(b.GetSize(), 7u);
+  EXPECT_EQ(ReadAll(b), "helPXYZ");
+  b.Seek(100);
+  EXPECT_EQ(b.Tell(), 7u);
+  EXPECT_EQ(b.Write("", 0), 0u);
+  char c;
+  EXPECT_EQ(b.Read(&c, 0), 0u);
+}
+
+TEST(CBuffer, ReadStopsAtTheEndAndPeekDoesNotMove) {
+  std::unique_ptr<CBuffer> b(BufferWith("abc"));
+  char out[8] = {};
+  b->Seek(1);
+  EXPECT_EQ(b->PeekByte(), 'b');
+  EXPECT_EQ(b->Tell(), 1u);
+  EXPECT_EQ(b->Read(out, 8), 2u);
+  EXPECT_EQ(std::string(out), "bc");
+  EXPECT_EQ(b->PeekByte(), 0);
+  EXPECT_EQ(b->Tell(), 3u);
+}
+
+TEST(CBuffer, ReserveKeepsSizeAndBytes) {
+  std::unique_ptr<CBuffer> b(BufferWith("xyz"));
+  b->Seek(3);
+  b->Reserve(1 << 20);
+  EXPECT_EQ(b->GetSize(), 3u);
+  EXPECT_EQ(ReadAll(*b), "xyz");
+}
+
+TEST(ParseFileMode, ModeTextToBits) {
+  struct Case { const char* mode; uint32_t bits; };
+  const Case cases[] = {
+      {nullptr, 0}, {"rb", 1}, {"wb", 2}, {"r+b", 3}, {"w+", 3}, {"ab", 0}, {"a+", 3}, {"", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseFileMode(c.mode), c.bits) << (c.mode ? c.mode : "(null)");
+  }
+}
+
+TEST(CFile, UnopenedFileIsEmptyAndInert) {
+  for (const char* path : {static_cast<const char*>(nullptr), ""}) {
+    CFile f(path, "rb");
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(f.GetSize(), 0u);
+    char c;
+    EXPECT_EQ(f.Read(&c, 1), 0u);
+    EXPECT_EQ(f.Write("x", 1), 0u);
+    EXPECT_EQ(f.PeekByte(), 0);
+    EXPECT_EQ(f.Tell(), 0u);
+  }
+}
+
+TEST(CFile, ModesAllowOnlyTheirDirection) {
+  TempFile tmp("0123456789");
+  {
+    CFile r(tmp.path(), "rb");
+    ASSERT_TRUE(r.IsOpen());
+    EXPECT_TRUE(r.CanRead());
+    EXPECT_FALSE(r.CanWrite());
+    EXPECT_EQ(r.Write("x", 1), 0u);
+    EXPECT_EQ(r.GetSize(), 10u);
+    r.Seek(4);
+    EXPECT_EQ(r.PeekByte(), '4');
+    EXPECT_EQ(r.Tell(), 4u);  // GetSize and PeekByte leave the position alone
+    EXPECT_EQ(r.GetSize(), 10u);
+    EXPECT_EQ(r.Tell(), 4u);
+    r.Seek(10);
+    EXPECT_EQ(r.PeekByte(), 0);
+    EXPECT_EQ(r.Tell(), 10u);
+  }
+  {
+    CFile rw(tmp.path(), "r+b");
+    EXPECT_TRUE(rw.CanRead());
+    EXPECT_TRUE(rw.CanWrite());
+    rw.Seek(2);
+    EXPECT_EQ(rw.Write("AB", 2), 2u);
+  }
+  {
+    CFile w(tmp.path(), "wb");
+    EXPECT_FALSE(w.CanRead());
+    EXPECT_TRUE(w.CanWrite());
+    char c;
+    EXPECT_EQ(w.Read(&c, 1), 0u);
+    EXPECT_EQ(w.Write("new", 3), 3u);
+  }
+  CFile r(tmp.path(), "rb");
+  EXPECT_EQ(ReadAll(r), "new");
+}
+
+TEST(CSegment, WindowIsCutToTheInnerStream) {
+  struct Case { uint32_t base, length, wantLength; const char* wantBytes; };
+  const Case cases[] = {
+      {2, 3, 3, "234"},
+      {8, 5, 2, "89"},  // runs past the inner end: cut to what remains
+      {20, 4, 0, ""},   // base past the end: base = size, length 0
+      {0, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    CSegment s(BufferWith("0123456789"), c.base, c.length);
+    EXPECT_EQ(s.GetSize(), c.wantLength) << c.base << "+" << c.length;
+    EXPECT_EQ(ReadAll(s), c.wantBytes) << c.base << "+" << c.length;
+  }
+}
+
+TEST(CSegment, SeekReadAndPeekStayInsideTheWindow) {
+  CSegment s(BufferWith("0123456789"), 3, 4);
+  EXPECT_TRUE(s.IsOpen());
+  EXPECT_TRUE(s.CanRead());
+  EXPECT_FALSE(s.CanWrite());
+  EXPECT_EQ(s.Write("x", 1), 0u);
+  s.Seek(99);
+  EXPECT_EQ(s.Tell(), 4u);
+  EXPECT_EQ(s.PeekByte(), 0);
+  EXPECT_EQ(s.Tell(), 4u);
+  s.Seek(1);
+  EXPECT_EQ(s.PeekByte(), '4');
+  EXPECT_EQ(s.Tell(), 1u);
+  char out[10] = {};
+  EXPECT_EQ(s.Read(out, 10), 3u);
+  EXPECT_STREQ(out, "456");
+  s.Skip(0);
+  EXPECT_EQ(s.Tell(), 4u);
+}
+
+TEST(CSegment, WithoutInnerStreamIsClosedAndEmpty) {
+  CSegment s(nullptr, 5, 5);
+  EXPECT_FALSE(s.IsOpen());
+  EXPECT_FALSE(s.CanRead());
+  EXPECT_EQ(s.GetSize(), 0u);
+  EXPECT_EQ(s.Tell(), 0u);
+  char c;
+  EXPECT_EQ(s.Read(&c, 1), 0u);
+}
