@@ -4,3 +4,4 @@
 #pragma once
 
 #include "win32/windef.h"
+#include "win32/gdi.h"
