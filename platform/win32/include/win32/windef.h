@@ -31,6 +31,7 @@ typedef BYTE* PBYTE;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
 typedef LONG* PLONG;
+typedef WORD* LPWORD;
 typedef BOOL* LPBOOL;
 
 typedef intptr_t INT_PTR;
@@ -45,6 +46,12 @@ typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
 typedef LONG HRESULT;
 typedef WORD ATOM;
+typedef DWORD COLORREF;
+typedef DWORD* LPCOLORREF;
+typedef short* LPSHORT;
+typedef int* LPINT;
+typedef LONG LSTATUS;
+typedef DWORD ACCESS_MASK;
 
 #ifndef TRUE
 #define TRUE 1
@@ -127,3 +134,8 @@ typedef union _LARGE_INTEGER {
 #define GET_WHEEL_DELTA_WPARAM(wParam) ((short)HIWORD(wParam))
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 #define MAX_PATH 260
+
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define GetRValue(c) (LOBYTE(c))
+#define GetGValue(c) (LOBYTE(((WORD)(c)) >> 8))
+#define GetBValue(c) (LOBYTE((c) >> 16))

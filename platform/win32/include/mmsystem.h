@@ -1,0 +1,7 @@
+// Our own stand-in for the Windows multimedia header (WINMM). Each area has
+// its own header under win32/.
+#pragma once
+
+#include <windows.h>
+
+#include "win32/mmtime.h"
