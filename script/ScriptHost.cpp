@@ -1,0 +1,71 @@
+#include "script/ScriptHost.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/StringUtils.h"
+#include "script/ScriptHostInternal.h"
+
+namespace {
+
+duk_context* g_mainContext = nullptr;
+CGame* g_game = nullptr;
+// Set by the fatal handler: the heap's state is unknown from then on, so it is
+// neither used nor destroyed again.
+bool g_heapDead = false;
+
+constexpr duk_uint_t kEvalFlags =
+    1 /* the source name is stacked */ | DUK_COMPILE_EVAL | DUK_COMPILE_SAFE |
+    DUK_COMPILE_NOSOURCE | DUK_COMPILE_STRLEN;
+
+}  // namespace
+
+bool ScriptHost_Init(CGame* game) {
+  ScriptHost_ResetCallbackCounter();
+  g_heapDead = false;
+  g_mainContext = duk_create_heap(nullptr, nullptr, nullptr, nullptr, ScriptHost_FatalHandler);
+  if (!g_mainContext) return false;
+  if (!ScriptHostModules_Register()) return false;
+  g_game = game;
+  return true;
+}
+
+bool ScriptHost_Eval(const char* code, const char* sourceName) {
+  duk_context* ctx = ScriptHost_GetContext();
+  if (!ctx) return false;
+  ScriptEntry entry;
+  duk_push_string(ctx, sourceName ? sourceName : "eval");
+  if (duk_compile_raw(ctx, code, 0, kEvalFlags) != 0) entry.Fail(ctx);
+  if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) entry.Fail(ctx);
+  duk_pop(ctx);
+  return true;
+}
+
+void ScriptHost_Shutdown() {
+  ScriptHostModules_Shutdown();
+  if (g_mainContext && !g_heapDead) duk_destroy_heap(g_mainContext);
+  g_mainContext = nullptr;
+}
+
+void ScriptHost_FatalHandler(void* heapUserData, const char* message) {
+  std::string text = message ? message : "?";
+  // The game heap's stack holds the value that was thrown when an error was
+  // raised outside any protected call: its stack trace says more than the
+  // message.
+  if (duk_context* ctx = ScriptHost_GetContext()) {
+    const duk_idx_t top = duk_get_top(ctx);
+    for (duk_idx_t i = top - 1; i >= std::max<duk_idx_t>(top - 6, 0); --i) {
+      if (duk_get_error_code(ctx, i) != DUK_ERR_NONE) {
+        duk_safe_to_stacktrace(ctx, i);
+        text = duk_to_string(ctx, i);
+        break;
+      }
+    }
+  }
+  if (!heapUserData) g_heapDead = true;
+  throw Format("%s: %s\n", ScriptHost_ErrorTitle(heapUserData).c_str(), text.c_str());
+}
+
+duk_context* ScriptHost_GetContext() { return g_heapDead ? nullptr : g_mainContext; }
+
+CGame* ScriptHost_GetGame() { return g_game; }

@@ -1,0 +1,210 @@
+#include "script/ScriptHostBinding.h"
+
+#include <cinttypes>
+#include <cstdarg>
+
+#include "data/StringUtils.h"
+#include "script/ScriptHost.h"
+
+namespace {
+
+constexpr const char* kPtrKey = "_ptr";
+// Hidden (0xFF-prefixed) properties beside "_ptr": the ScriptClass the object
+// was bound to, and the object's own heap address, which tells a bound object
+// from one that only inherits its properties.
+constexpr const char* kClassKey = "\xFF" "class";
+constexpr const char* kSelfKey = "\xFF" "self";
+
+constexpr duk_uint_t kConstantFlags = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE |
+                                      DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE |
+                                      DUK_DEFPROP_FORCE;
+constexpr duk_uint_t kAccessorFlags = DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE;
+// "_ptr" stays enumerable like an ordinary property, but only the host changes it.
+constexpr duk_uint_t kNativePtrFlags = kConstantFlags;
+constexpr duk_uint_t kHiddenFlags = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE |
+                                    DUK_DEFPROP_HAVE_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE |
+                                    DUK_DEFPROP_FORCE;
+
+const char* const kHostSourceName = ".\\ScriptHost";
+
+// Pushes the object a native-pointer index names: this, or the value there.
+void PushTarget(duk_context* ctx, duk_idx_t index) {
+  if (index == kScriptThis) {
+    duk_push_this(ctx);
+  } else {
+    duk_dup(ctx, index);
+  }
+}
+
+// Defines key = the value on top (which it pops) on the object at the index.
+void DefineOn(duk_context* ctx, duk_idx_t objectIndex, const char* key, duk_uint_t flags) {
+  objectIndex = duk_require_normalize_index(ctx, objectIndex);
+  duk_push_string(ctx, key);
+  duk_insert(ctx, -2);
+  duk_def_prop(ctx, objectIndex, flags);
+}
+
+void DefineNativePtr(duk_context* ctx, duk_idx_t objectIndex, void* native) {
+  objectIndex = duk_require_normalize_index(ctx, objectIndex);
+  duk_push_pointer(ctx, native);
+  DefineOn(ctx, objectIndex, kPtrKey, kNativePtrFlags);
+}
+
+void DefineConstant(const char* name) {
+  // The value is on top.
+  duk_context* ctx = ScriptHost_GetContext();
+  duk_push_global_object(ctx);
+  duk_insert(ctx, -2);
+  DefineOn(ctx, -2, name, kConstantFlags);
+  duk_pop(ctx);
+}
+
+bool IsSameOrDerived(const ScriptClass* actual, const ScriptClass& expected) {
+  for (; actual; actual = actual->parent) {
+    if (actual == &expected) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ScriptHost_SetConstNumber(const char* name, int32_t value) {
+  duk_context* ctx = ScriptHost_GetContext();
+  if (!ctx) return;
+  duk_push_int(ctx, value);
+  DefineConstant(name);
+}
+
+void ScriptHost_SetConstString(const char* name, const char* value) {
+  duk_context* ctx = ScriptHost_GetContext();
+  if (!ctx) return;
+  duk_push_string(ctx, value);
+  DefineConstant(name);
+}
+
+void ScriptHost_RegisterFunction(const char* name, duk_c_function function, duk_idx_t nargs) {
+  duk_context* ctx = ScriptHost_GetContext();
+  if (!ctx) return;
+  duk_push_c_function(ctx, function, nargs);
+  duk_put_global_string(ctx, name);
+}
+
+void ScriptHost_DefineAccessor(duk_idx_t objectIndex, const char* name, duk_c_function getter,
+                               duk_c_function setter) {
+  duk_context* ctx = ScriptHost_GetContext();
+  if (!ctx) return;
+  objectIndex = duk_require_normalize_index(ctx, objectIndex);
+  duk_uint_t flags = kAccessorFlags;
+  duk_push_string(ctx, name);
+  if (getter) {
+    duk_push_c_function(ctx, getter, 0);
+    flags |= DUK_DEFPROP_HAVE_GETTER;
+  }
+  if (setter) {
+    duk_push_c_function(ctx, setter, 1);
+    flags |= DUK_DEFPROP_HAVE_SETTER;
+  }
+  duk_def_prop(ctx, objectIndex, flags);
+}
+
+void ScriptHost_SetNativePtr(void* native, duk_idx_t index, const ScriptClass& scriptClass) {
+  duk_context* ctx = ScriptHost_GetContext();
+  PushTarget(ctx, index);
+  DefineNativePtr(ctx, -1, native);
+  duk_push_pointer(ctx, const_cast<ScriptClass*>(&scriptClass));
+  DefineOn(ctx, -2, kClassKey, kHiddenFlags);
+  duk_push_pointer(ctx, duk_require_heapptr(ctx, -1));
+  DefineOn(ctx, -2, kSelfKey, kHiddenFlags);
+  duk_pop(ctx);
+}
+
+void ScriptHost_ClearNativePtr(duk_idx_t index) {
+  duk_context* ctx = ScriptHost_GetContext();
+  PushTarget(ctx, index);
+  DefineNativePtr(ctx, -1, nullptr);
+  duk_pop(ctx);
+}
+
+void* ScriptHost_GetNativePtr(duk_idx_t index, const ScriptClass& expected) {
+  duk_context* ctx = ScriptHost_GetContext();
+  PushTarget(ctx, index);
+  duk_get_prop_string(ctx, -1, kPtrKey);
+  void* native = duk_require_pointer(ctx, -1);
+  duk_get_prop_string(ctx, -2, kClassKey);
+  auto* actual = static_cast<const ScriptClass*>(duk_get_pointer(ctx, -1));
+  duk_get_prop_string(ctx, -3, kSelfKey);
+  bool own = duk_get_pointer(ctx, -1) == duk_get_heapptr(ctx, -4);
+  if (!own || !IsSameOrDerived(actual, expected)) {
+    ScriptHost_ThrowError(ctx, DUK_ERR_TYPE_ERROR, kHostSourceName, __LINE__, "%s expected",
+                          expected.name);
+  }
+  duk_pop_n(ctx, 4);
+  return native;
+}
+
+bool ScriptHost_IsInstanceOf(duk_context* ctx, duk_idx_t index, const char* globalName) {
+  index = duk_require_normalize_index(ctx, index);
+  duk_get_global_string(ctx, globalName);
+  bool result = duk_instanceof(ctx, index, -1);
+  duk_pop(ctx);
+  return result;
+}
+
+std::string ScriptHost_BindingKey(const char* prefix, const void* native) {
+  return Format("%s%0*" PRIXPTR, prefix, static_cast<int>(2 * sizeof(void*)),
+                reinterpret_cast<uintptr_t>(native));
+}
+
+void* ScriptHost_BindScriptObject(duk_idx_t index, void* native, const char* prefix) {
+  duk_context* ctx = ScriptHost_GetContext();
+  if (!ctx || !native) return nullptr;
+  index = duk_require_normalize_index(ctx, index);
+  duk_push_heap_stash(ctx);
+  duk_dup(ctx, index);
+  duk_put_prop_string(ctx, -2, ScriptHost_BindingKey(prefix, native).c_str());
+  duk_pop(ctx);
+  return native;
+}
+
+void ScriptHost_UnbindScriptObject(void* bindingKey, const char* prefix) {
+  duk_context* ctx = ScriptHost_GetContext();
+  if (!ctx || !bindingKey) return;
+  const std::string key = ScriptHost_BindingKey(prefix, bindingKey);
+  duk_push_heap_stash(ctx);
+  if (duk_get_prop_string(ctx, -1, key.c_str()) && duk_is_object(ctx, -1)) {
+    DefineNativePtr(ctx, -1, nullptr);
+  }
+  duk_pop(ctx);
+  duk_del_prop_string(ctx, -1, key.c_str());
+  duk_pop(ctx);
+}
+
+void ScriptHost_PushScriptObject(void* bindingKey, const char* prefix) {
+  duk_context* ctx = ScriptHost_GetContext();
+  if (!ctx) return;
+  if (!bindingKey) {
+    duk_push_undefined(ctx);
+    return;
+  }
+  duk_push_heap_stash(ctx);
+  duk_get_prop_string(ctx, -1, ScriptHost_BindingKey(prefix, bindingKey).c_str());
+  duk_remove(ctx, -2);
+}
+
+void ScriptHost_PushPoint(duk_context* ctx, int32_t x, int32_t y) {
+  duk_push_bare_object(ctx);
+  duk_push_int(ctx, x);
+  duk_put_prop_string(ctx, -2, "x");
+  duk_push_int(ctx, y);
+  duk_put_prop_string(ctx, -2, "y");
+}
+
+void ScriptHost_ThrowError(duk_context* ctx, duk_errcode_t code, const char* fileName, int line,
+                           const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  duk_push_error_object_va_raw(ctx, code, fileName, line, format, args);
+  va_end(args);
+  duk_throw_raw(ctx);
+  __builtin_unreachable();  // Duktape's throw never returns
+}

@@ -1,0 +1,114 @@
+// How native objects are tied to script objects, and the helpers the binding
+// modules use to define their globals, classes and accessors.
+//
+// Native pointer and class. A script object that stands for a native object
+// holds the native's address in its own property "_ptr" (a Duktape pointer)
+// and, in hidden properties beside it, the ScriptClass it was made for and its
+// own identity. ScriptHost_SetNativePtr writes all three; scripts can read
+// "_ptr" but neither change nor delete it. ScriptHost_GetNativePtr reads them
+// back and raises a TypeError "<class> expected" unless the object itself (not
+// something that merely inherits from it) was bound to the expected class or
+// to a class derived from it. So a borrowed method, a copied "_ptr" or an
+// object of another class is turned away before any cast:
+//
+//   const ScriptClass kWindowClass = {"Window", &kGUIElementClass};
+//
+//   duk_ret_t JS_Window_Close(duk_context* ctx) {
+//     auto* window = static_cast<CGUIWindow*>(
+//         static_cast<CGUIElement*>(ScriptHost_GetNativePtr(kScriptThis, kWindowClass)));
+//     if (!window) return -4;  // destroyed
+//     ...
+//   }
+//
+// A class hierarchy stores one pointer type for all its classes (the root's:
+// CGUIElement* for every GUI class), so the void* converts back to the root and
+// is then cast down to the class that the check has just proved.
+//
+// A Destroy function (also the finalizer) tests its argument with the
+// module's instanceof test (-6 when it fails), reads the pointer with
+// ScriptHost_GetNativePtr (0 when already null), clears it with
+// ScriptHost_ClearNativePtr, unbinds bound classes and deletes the native.
+//
+// Binding keys. The engine finds the script object of a native object through
+// the heap stash under "<prefix><address>", the address in upper-case hex at
+// the full pointer width ("gui@", "npr@", "layer@"). The native keeps the key
+// that ScriptHost_BindScriptObject returns (its own address; null = unbound).
+//
+// Natives report plain failures by returning Duktape error codes, which become
+// errors with the message "error (rc <code>)": -1 Error, -3 RangeError,
+// -4 ReferenceError (the native object has been destroyed), -5 SyntaxError
+// (wrong number or shape of arguments), -6 TypeError (wrong type or class, or
+// a constructor called without new).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "duktape.h"
+
+// Index that stands for the `this` binding of the running native call.
+constexpr duk_idx_t kScriptThis = INT32_MIN;
+
+// A script class that natives check their objects against. Each binding
+// module defines one per class, with static storage, naming its parent so
+// that objects of derived classes pass the check of their base.
+struct ScriptClass {
+  const char* name;           // script name, used in the TypeError text
+  const ScriptClass* parent;  // the class it inherits from, or null
+};
+
+// Constant globals (not writable, enumerable, not configurable). Defining the
+// same name again replaces the value; a script's assignment has no effect.
+void ScriptHost_SetConstNumber(const char* name, int32_t value);
+void ScriptHost_SetConstString(const char* name, const char* value);
+
+// A native function as a global; nargs is what Duktape hands over
+// (DUK_VARARGS: every argument passed).
+void ScriptHost_RegisterFunction(const char* name, duk_c_function function, duk_idx_t nargs);
+
+// An accessor property (enumerable, not configurable) on the object at the
+// index; without a setter the property is read-only.
+void ScriptHost_DefineAccessor(duk_idx_t objectIndex, const char* name, duk_c_function getter,
+                               duk_c_function setter);
+
+// Binds the object at the index (kScriptThis = this) to a native of a class.
+void ScriptHost_SetNativePtr(void* native, duk_idx_t index, const ScriptClass& scriptClass);
+
+// Sets the native pointer of a bound object to null; its class stays, so its
+// methods answer -4 from then on.
+void ScriptHost_ClearNativePtr(duk_idx_t index);
+
+// The native pointer of the object at the index (kScriptThis = this), null
+// when the native has been destroyed. TypeError when the object has no
+// "_ptr" ("pointer required, ...") or was not bound to the expected class.
+void* ScriptHost_GetNativePtr(duk_idx_t index, const ScriptClass& expected);
+
+// The value at the index `instanceof` the global constructor of that name,
+// looked up at every call (a hidden name such as "\xFF" "Colour" or a plain
+// one such as "Sprite"). TypeError when that global is not callable.
+bool ScriptHost_IsInstanceOf(duk_context* ctx, duk_idx_t index, const char* globalName);
+
+// The stash key of a binding: the prefix and the address in hex at the full
+// pointer width.
+std::string ScriptHost_BindingKey(const char* prefix, const void* native);
+
+// Stores the object at the index under the binding key of the native and
+// returns the native (the caller keeps it as its binding key); a null native
+// stores nothing and returns null.
+void* ScriptHost_BindScriptObject(duk_idx_t index, void* native, const char* prefix);
+
+// When the key is not null: clears the bound object's native pointer and
+// removes the binding.
+void ScriptHost_UnbindScriptObject(void* bindingKey, const char* prefix);
+
+// Pushes the bound object, or undefined when the key is null or not bound.
+void ScriptHost_PushScriptObject(void* bindingKey, const char* prefix);
+
+// Pushes a point: an object without a prototype holding integers "x" and "y".
+void ScriptHost_PushPoint(duk_context* ctx, int32_t x, int32_t y);
+
+// Throws an error with a text, under the binding module's source name and a
+// line (".\JSSprite", __LINE__), which the stack trace shows.
+[[noreturn]] void ScriptHost_ThrowError(duk_context* ctx, duk_errcode_t code, const char* fileName,
+                                        int line, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));

@@ -1,0 +1,39 @@
+// Texts of script errors and the rule that decides where a failed
+// engine-to-script entry reports its error (see ScriptHost.h).
+#pragma once
+
+#include <string>
+
+#include "duktape.h"
+
+// "ERROR" for the game heap (null user data), "ERROR@<name>" for a module heap
+// whose user data is its script name.
+std::string ScriptHost_ErrorTitle(const void* heapUserData);
+
+// What a thrown value says: the stack trace of an Error (its first line is
+// the error's type and message), otherwise "uncaught: " and a short readable
+// form of the value (a string in single quotes), as Duktape words an uncaught
+// value. Leaves the stack as it was.
+std::string ScriptHost_DescribeError(duk_context* ctx, duk_idx_t index);
+
+// The text the user sees: "<title>: <description>\n".
+std::string ScriptHost_ErrorText(duk_context* ctx, duk_idx_t index, const void* heapUserData);
+
+// Marks one engine-to-script entry for as long as it lives. Entries nest when
+// a native that a script called makes another entry (the message pump
+// evaluating "Quit ()" inside "Animate").
+class ScriptEntry {
+ public:
+  ScriptEntry();
+  ~ScriptEntry();
+  ScriptEntry(const ScriptEntry&) = delete;
+  ScriptEntry& operator=(const ScriptEntry&) = delete;
+
+  // The failed call left its error value on top of the stack of ctx (the game
+  // heap). The outermost entry pops it and throws its text as a std::string;
+  // a nested one rethrows the value into the script that called the native.
+  [[noreturn]] void Fail(duk_context* ctx);
+
+  // True when no other entry is running further up.
+  bool IsOutermost() const;
+};

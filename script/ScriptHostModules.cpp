@@ -1,0 +1,38 @@
+// The script modules in their fixed registration order. Parents come before
+// the classes that inherit their prototypes (DrawingElement before Line and
+// Rectangle; GUIElement, whose registrar registers Window, Label, Checkbox,
+// Button, GraphicButton, TextInput, ListBox and MessageBox in that order).
+// The full order: JSModule, JSGame, JSColour, JSSteam, JSBuckets,
+// JSDrawingElement, JSImage, JSSystem, JSGUIElement, JSNinePatchRect, JSSound,
+// JSSprite, JSSubstitution, JSText, JSTiles, JSViewConstructor. A module
+// takes its row here, with its shutdown hook (null when it has nothing to
+// release).
+#include <initializer_list>
+#include <iterator>
+
+#include "script/ScriptHostInternal.h"
+
+namespace {
+
+struct ScriptModule {
+  bool (*registrar)();
+  void (*shutdown)();
+};
+
+const std::initializer_list<ScriptModule> kScriptModules = {
+};
+
+}  // namespace
+
+bool ScriptHostModules_Register() {
+  for (const ScriptModule& module : kScriptModules) {
+    if (!module.registrar()) return false;
+  }
+  return true;
+}
+
+void ScriptHostModules_Shutdown() {
+  for (auto it = std::rbegin(kScriptModules); it != std::rend(kScriptModules); ++it) {
+    if (it->shutdown) it->shutdown();
+  }
+}

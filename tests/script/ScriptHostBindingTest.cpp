@@ -1,0 +1,283 @@
+// Binding conventions: constants, functions, accessors, native pointers with
+// their class check, finalizers, error codes and binding keys.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "ScriptTestHeap.h"
+
+namespace {
+
+// A native object of a small test class family: Gadget, and Gizmo derived
+// from it; Widget is unrelated.
+struct Gadget {
+  explicit Gadget(int v) : value(v) { live.insert(this); }
+  ~Gadget() { live.erase(this); }
+  int value;
+  static std::set<Gadget*> live;
+};
+std::set<Gadget*> Gadget::live;
+
+const ScriptClass kGadgetClass = {"Gadget", nullptr};
+const ScriptClass kGizmoClass = {"Gizmo", &kGadgetClass};
+const ScriptClass kWidgetClass = {"Widget", nullptr};
+
+duk_ret_t Construct(duk_context* ctx, const ScriptClass& cls) {
+  if (!duk_is_constructor_call(ctx)) return -6;
+  ScriptHost_SetNativePtr(new Gadget(duk_require_int(ctx, 0)), kScriptThis, cls);
+  return 0;
+}
+duk_ret_t JS_Gadget(duk_context* ctx) { return Construct(ctx, kGadgetClass); }
+duk_ret_t JS_Gizmo(duk_context* ctx) { return Construct(ctx, kGizmoClass); }
+duk_ret_t JS_Widget(duk_context* ctx) { return Construct(ctx, kWidgetClass); }
+
+duk_ret_t Destroy(duk_context* ctx, const char* constructor, const ScriptClass& cls) {
+  if (!ScriptHost_IsInstanceOf(ctx, 0, constructor)) return -6;
+  auto* gadget = static_cast<Gadget*>(ScriptHost_GetNativePtr(0, cls));
+  if (!gadget) return 0;
+  ScriptHost_ClearNativePtr(0);
+  delete gadget;
+  return 0;
+}
+duk_ret_t JS_DestroyGadget(duk_context* ctx) { return Destroy(ctx, "Gadget", kGadgetClass); }
+duk_ret_t JS_DestroyWidget(duk_context* ctx) { return Destroy(ctx, "Widget", kWidgetClass); }
+
+duk_ret_t JS_Gadget_GetValue(duk_context* ctx) {
+  auto* gadget = static_cast<Gadget*>(ScriptHost_GetNativePtr(kScriptThis, kGadgetClass));
+  if (!gadget) return -4;
+  duk_push_int(ctx, gadget->value);
+  return 1;
+}
+
+duk_ret_t JS_Gadget_value_set(duk_context* ctx) {
+  auto* gadget = static_cast<Gadget*>(ScriptHost_GetNativePtr(kScriptThis, kGadgetClass));
+  if (!gadget) return -4;
+  int value = duk_require_int(ctx, 0);
+  if (value < 0) return -3;
+  gadget->value = value;
+  return 0;
+}
+
+duk_ret_t JS_WantsTwo(duk_context* ctx) { return duk_get_top(ctx) == 2 ? 0 : -5; }
+duk_ret_t JS_Fails(duk_context* ctx) { return -1; }
+
+duk_ret_t JS_Bind(duk_context* ctx) {
+  // bind(object, address, prefix)
+  void* key = ScriptHost_BindScriptObject(0, reinterpret_cast<void*>(
+                                                 static_cast<uintptr_t>(duk_require_number(ctx, 1))),
+                                          duk_require_string(ctx, 2));
+  duk_push_boolean(ctx, key != nullptr);
+  return 1;
+}
+
+void RegisterClass(const char* name, duk_c_function constructor, const char* parent,
+                   duk_c_function finalizer) {
+  duk_context* ctx = ScriptHost_GetContext();
+  duk_push_object(ctx);
+  if (parent) {
+    duk_get_global_string(ctx, (std::string("\xFF") + parent + ":proto").c_str());
+    duk_set_prototype(ctx, -2);
+  }
+  if (finalizer) {
+    duk_push_c_function(ctx, finalizer, 1);
+    duk_set_finalizer(ctx, -2);
+  }
+  ScriptHost_DefineAccessor(-1, "value", JS_Gadget_GetValue, JS_Gadget_value_set);
+  ScriptHost_DefineAccessor(-1, "constant", JS_Gadget_GetValue, nullptr);
+  const duk_function_list_entry methods[] = {{"GetValue", JS_Gadget_GetValue, 0}, {nullptr, nullptr, 0}};
+  duk_put_function_list(ctx, -1, methods);
+  duk_put_global_string(ctx, (std::string("\xFF") + name + ":proto").c_str());
+  duk_push_c_function(ctx, constructor, 1);
+  duk_get_global_string(ctx, (std::string("\xFF") + name + ":proto").c_str());
+  duk_put_prop_string(ctx, -2, "prototype");
+  duk_put_global_string(ctx, name);
+}
+
+class BindingTest : public ScriptHeapTest {
+ protected:
+  void SetUp() override {
+    ScriptHeapTest::SetUp();
+    RegisterClass("Gadget", JS_Gadget, nullptr, JS_DestroyGadget);
+    RegisterClass("Gizmo", JS_Gizmo, "Gadget", nullptr);  // inherits the finalizer
+    RegisterClass("Widget", JS_Widget, nullptr, JS_DestroyWidget);
+    ScriptHost_RegisterFunction("DestroyGadget", JS_DestroyGadget, 1);
+    ScriptHost_RegisterFunction("wantsTwo", JS_WantsTwo, DUK_VARARGS);
+    ScriptHost_RegisterFunction("fails", JS_Fails, 0);
+    ScriptHost_RegisterFunction("bind", JS_Bind, 3);
+  }
+  void TearDown() override {
+    ScriptHeapTest::TearDown();
+    EXPECT_TRUE(Gadget::live.empty()) << "the heap's destruction finalizes every gadget";
+    for (Gadget* left : std::set<Gadget*>(Gadget::live)) delete left;
+  }
+};
+
+}  // namespace
+
+TEST_F(BindingTest, ConstantsCanBeRedefinedByTheHostButNotAssigned) {
+  ScriptHost_SetConstNumber("WIDTH", 320);
+  ScriptHost_SetConstString("PARAMS", "-x \"a b\" ");
+  EXPECT_EQ(ErrorOf("WIDTH = 1; PARAMS = 'no'"), "");
+  EXPECT_EQ(Value("WIDTH + '|' + PARAMS + '|'"), "320|-x \"a b\" |");
+  EXPECT_EQ(FirstLine(ErrorOf("(function () { 'use strict'; WIDTH = 2; })()")).substr(0, 17),
+            "ERROR: TypeError:");
+  ScriptHost_SetConstNumber("WIDTH", 640);
+  EXPECT_EQ(Value("WIDTH"), "640");
+  EXPECT_EQ(Value("Object.keys(this).indexOf('WIDTH') >= 0"), "true");
+  EXPECT_EQ(Value("delete WIDTH"), "false");
+}
+
+TEST_F(BindingTest, RegisteredFunctionsAreOrdinaryGlobals) {
+  EXPECT_EQ(ErrorOf("fails = function () { return 'replaced'; }"), "");
+  EXPECT_EQ(Value("fails()"), "replaced");
+}
+
+TEST_F(BindingTest, AccessorsReadAndWriteThroughTheNative) {
+  ASSERT_EQ(ErrorOf("var g = new Gadget(5); g.value = 9; g.constant = 1;"), "");
+  EXPECT_EQ(Value("g.value + ',' + g.constant + ',' + g.GetValue()"), "9,9,9");
+  EXPECT_EQ(Value("Object.keys(Object.getPrototypeOf(g)).join()"), "value,constant,GetValue");
+}
+
+struct RcCase {
+  const char* code;
+  const char* firstLine;
+};
+
+class ErrorCodes : public BindingTest, public ::testing::WithParamInterface<RcCase> {};
+
+TEST_P(ErrorCodes, BecomeErrorsWithTheCodeInTheText) {
+  EXPECT_EQ(FirstLine(ErrorOf(GetParam().code)), GetParam().firstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorCodes,
+    ::testing::Values(
+        RcCase{"var g = new Gadget(1); DestroyGadget(g); g.GetValue()",
+               "ERROR: ReferenceError: error (rc -4)"},
+        RcCase{"var g = new Gadget(1); DestroyGadget(g); g.value", "ERROR: ReferenceError: error (rc -4)"},
+        RcCase{"Gadget(1)", "ERROR: TypeError: error (rc -6)"},
+        RcCase{"DestroyGadget({})", "ERROR: TypeError: error (rc -6)"},
+        RcCase{"wantsTwo(1)", "ERROR: SyntaxError: error (rc -5)"},
+        RcCase{"new Gadget(1).value = -1", "ERROR: RangeError: error (rc -3)"},
+        RcCase{"fails()", "ERROR: Error: error (rc -1)"},
+        RcCase{"new Gadget('3')", "ERROR: TypeError: number required, found '3' (stack index 0)"}));
+
+TEST_F(BindingTest, IntegerArgumentsTruncateTowardZero) {
+  EXPECT_EQ(Value("[new Gadget(3.9).value, new Gadget(-3.9).value, new Gadget(NaN).value].join()"),
+            "3,-3,0");
+}
+
+TEST_F(BindingTest, DestroyTwiceIsHarmless) {
+  EXPECT_EQ(Value("(function () { var g = new Gadget(1); DestroyGadget(g); return DestroyGadget(g); })()"),
+            "undefined");
+  EXPECT_TRUE(Gadget::live.empty());
+}
+
+TEST_F(BindingTest, FinalizerDestroysTheNativeOfGarbage) {
+  ASSERT_EQ(ErrorOf("(function () { new Gadget(1); })()"), "");
+  duk_gc(Ctx(), 0);
+  duk_gc(Ctx(), 0);
+  EXPECT_TRUE(Gadget::live.empty());
+}
+
+TEST_F(BindingTest, HeapDestructionFinalizesWhatScriptsKept) {
+  ASSERT_EQ(ErrorOf("var kept = [new Gadget(1), new Gadget(2)]"), "");
+  EXPECT_EQ(Gadget::live.size(), 2u);
+  // TearDown checks that Shutdown deleted them.
+}
+
+class WrongObjects : public BindingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WrongObjects, GiveATypeErrorNotACrash) {
+  ASSERT_EQ(ErrorOf("var g = new Gadget(1), w = new Widget(2)"), "");
+  EXPECT_EQ(FirstLine(ErrorOf(GetParam())).substr(0, 17), "ERROR: TypeError:") << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrongObjects,
+    ::testing::Values("Gadget.prototype.GetValue.call(w)",          // another class
+                      "Gadget.prototype.GetValue.call({})",         // no native at all
+                      "var o = {}; o._ptr = g._ptr; Gadget.prototype.GetValue.call(o)",  // copied
+                      "Object.create(g).GetValue()",                // inherits a bound object
+                      "Gadget.prototype.GetValue()",                // the prototype itself
+                      "DestroyGadget(Object.create(g))"));
+
+TEST_F(BindingTest, WrongClassErrorNamesTheExpectedClass) {
+  EXPECT_EQ(FirstLine(ErrorOf("Gadget.prototype.GetValue.call(new Widget(1))")),
+            "ERROR: TypeError: Gadget expected");
+}
+
+TEST_F(BindingTest, DerivedClassPassesTheCheckOfItsBase) {
+  EXPECT_EQ(Value("new Gizmo(4).GetValue()"), "4");
+}
+
+TEST_F(BindingTest, ScriptsCannotChangeTheNativePointer) {
+  ASSERT_EQ(ErrorOf("var g = new Gadget(6), h = new Gadget(7); g._ptr = h._ptr; delete g._ptr;"), "");
+  EXPECT_EQ(Value("g.GetValue()"), "6");
+  EXPECT_EQ(Value("typeof g._ptr"), "pointer");
+}
+
+TEST_F(BindingTest, ClassTestsFollowTheGlobalConstructor) {
+  ASSERT_EQ(ErrorOf("var g = new Gadget(1); var Saved = Gadget;"), "");
+  duk_get_global_string(Ctx(), "g");
+  EXPECT_TRUE(ScriptHost_IsInstanceOf(Ctx(), -1, "Gadget"));
+  EXPECT_FALSE(ScriptHost_IsInstanceOf(Ctx(), -1, "Widget"));
+  ASSERT_EQ(ErrorOf("Gadget = function () {}"), "");
+  EXPECT_FALSE(ScriptHost_IsInstanceOf(Ctx(), -1, "Gadget"));
+  duk_pop(Ctx());
+  ASSERT_EQ(ErrorOf("Gadget = 3"), "");
+  EXPECT_EQ(FirstLine(ErrorOf("DestroyGadget(g)")).substr(0, 17), "ERROR: TypeError:");
+  ASSERT_EQ(ErrorOf("Gadget = Saved"), "");  // so that the finalizer recognises g again
+}
+
+TEST_F(BindingTest, BindingKeysCarryThePrefixAndTheWholePointer) {
+  const void* address = reinterpret_cast<const void*>(uintptr_t{0x12345678ABCDEF01});
+  EXPECT_EQ(ScriptHost_BindingKey("gui@", address), "gui@12345678ABCDEF01");
+  EXPECT_EQ(ScriptHost_BindingKey("layer@", reinterpret_cast<const void*>(uintptr_t{0xAB})),
+            "layer@00000000000000AB");
+}
+
+TEST_F(BindingTest, TwoPrefixesAtOneAddressAreSeparateBindings) {
+  ASSERT_EQ(ErrorOf("var element = new Gadget(1), layer = new Gadget(2);\n"
+                    "bind(element, 4096, 'gui@'); bind(layer, 4096, 'layer@');"),
+            "");
+  void* key = reinterpret_cast<void*>(uintptr_t{4096});
+  ScriptHost_PushScriptObject(key, "gui@");
+  ScriptHost_PushScriptObject(key, "layer@");
+  duk_get_global_string(Ctx(), "element");
+  duk_get_global_string(Ctx(), "layer");
+  EXPECT_TRUE(duk_strict_equals(Ctx(), -4, -2));
+  EXPECT_TRUE(duk_strict_equals(Ctx(), -3, -1));
+  duk_pop_n(Ctx(), 4);
+
+  ScriptHost_UnbindScriptObject(key, "gui@");
+  ScriptHost_PushScriptObject(key, "gui@");
+  EXPECT_TRUE(duk_is_undefined(Ctx(), -1));
+  ScriptHost_PushScriptObject(key, "layer@");
+  EXPECT_TRUE(duk_is_object(Ctx(), -1));
+  duk_pop_2(Ctx());
+  // Unbinding cleared the native pointer of the script object.
+  EXPECT_EQ(FirstLine(ErrorOf("element.GetValue()")), "ERROR: ReferenceError: error (rc -4)");
+  EXPECT_EQ(Value("layer.GetValue()"), "2");
+  // The native of "element" was only unbound, not destroyed: delete it here.
+  for (Gadget* g : std::set<Gadget*>(Gadget::live)) {
+    if (g->value == 1) delete g;
+  }
+}
+
+TEST_F(BindingTest, NullKeysAndNativesBindNothing) {
+  EXPECT_EQ(Value("bind({}, 0, 'gui@')"), "false");
+  ScriptHost_PushScriptObject(nullptr, "gui@");
+  EXPECT_TRUE(duk_is_undefined(Ctx(), -1));
+  duk_pop(Ctx());
+  ScriptHost_UnbindScriptObject(nullptr, "gui@");
+  EXPECT_EQ(duk_get_top(Ctx()), 0);
+}
+
+TEST_F(BindingTest, PointIsABareObjectWithIntegers) {
+  ScriptHost_PushPoint(Ctx(), -3, 7);
+  duk_put_global_string(Ctx(), "p");
+  EXPECT_EQ(Value("p.x + ',' + p.y + ',' + Object.getPrototypeOf(p) + ',' + Object.keys(p)"),
+            "-3,7,null,x,y");
+}
