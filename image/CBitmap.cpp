@@ -4,14 +4,13 @@
 
 CBitmap::CBitmap(int width, int height, int bits, const uint32_t* palette) {
   InitFields();
-  if (CreateDIB(width, height, PixelFormat_FromBits(bits, palette != nullptr, bits == 32), palette))
-    std::memset(pixels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(height));
+  // DIB sections come zero-filled: the pixels start cleared.
+  CreateDIB(width, height, PixelFormat_FromBits(bits, palette != nullptr, bits == 32), palette);
 }
 
 CBitmap::CBitmap(int width, int height, PixelFormat format, const uint32_t* palette) {
   InitFields();
-  if (CreateDIB(width, height, format, palette))
-    std::memset(pixels, 0, static_cast<size_t>(pitch) * static_cast<size_t>(height));
+  CreateDIB(width, height, format, palette);
 }
 
 CBitmap::CBitmap(const CBitmapInterface* source, PixelFormat target) {
