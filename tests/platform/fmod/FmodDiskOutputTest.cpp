@@ -1,0 +1,134 @@
+// What the mixer actually sends to the audio device, captured with SDL's
+// disk driver.
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "FmodTestSupport.h"
+
+namespace fmodtest {
+namespace {
+
+constexpr uint32_t kFrames = 3000;
+
+// 16-bit stereo at the mixer's own format, so that nothing is resampled and
+// the device must receive these very samples; none of them is 0.
+std::vector<int16_t> PatternSamples() {
+  std::vector<int16_t> samples;
+  for (uint32_t i = 0; i < kFrames; ++i) {
+    samples.push_back(static_cast<int16_t>(1000 + i % 500));
+    samples.push_back(static_cast<int16_t>(-1000 - static_cast<int>(i % 300)));
+  }
+  return samples;
+}
+
+std::vector<uint8_t> PatternWave() {
+  std::vector<uint8_t> pcm;
+  for (int16_t s : PatternSamples()) {
+    pcm.push_back(static_cast<uint8_t>(s));
+    pcm.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
+  }
+  return pzpack::WriteWave({44100, 2, 16}, pcm);
+}
+
+class FmodDiskOutput : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(FSOUND_Init(44100, 8, 0)); }
+  void TearDown() override { FSOUND_Close(); }
+
+  // Closes the device (which flushes the file) and returns what it played.
+  std::vector<int16_t> Heard() {
+    FSOUND_Close();
+    return capture_.ReadSamples16();
+  }
+
+  pzetest::DiskAudioCapture capture_;
+};
+
+TEST_F(FmodDiskOutput, APlayedWaveReachesTheDeviceSampleForSample) {
+  const std::vector<uint8_t> wave = PatternWave();
+  FSOUND_SAMPLE* sample = FSOUND_Sample_Load(-1, Bytes(wave), 0x8031, Size(wave));
+  ASSERT_NE(sample, nullptr);
+  const int channel = FSOUND_PlaySound(FSOUND_FREE, sample);
+  ASSERT_GE(channel, 0);
+  ASSERT_TRUE(FSOUND_SetVolume(channel, 255));
+  ASSERT_TRUE(pzetest::WaitFor([&] { return !FSOUND_IsPlaying(channel); }));
+  FSOUND_Sample_Free(sample);
+
+  const std::vector<int16_t> heard = Heard();
+  const pzetest::SoundSpan span = pzetest::FindSound(heard);
+  const std::vector<int16_t> expected = PatternSamples();
+  ASSERT_EQ(span.Size(), expected.size());
+  EXPECT_EQ(span.begin % 2, 0u);  // starts on a whole frame
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin() + span.begin));
+}
+
+TEST_F(FmodDiskOutput, TheMasterVolumeScalesEverySample) {
+  FSOUND_SetSFXMasterVolume(128);  // half: the mixer's 64 of 128
+  const std::vector<uint8_t> wave = PatternWave();
+  FSOUND_SAMPLE* sample = FSOUND_Sample_Load(-1, Bytes(wave), 0x8031, Size(wave));
+  const int channel = FSOUND_PlaySound(FSOUND_FREE, sample);
+  ASSERT_TRUE(pzetest::WaitFor([&] { return !FSOUND_IsPlaying(channel); }));
+  FSOUND_Sample_Free(sample);
+
+  const std::vector<int16_t> heard = Heard();
+  const pzetest::SoundSpan span = pzetest::FindSound(heard);
+  std::vector<int16_t> expected = PatternSamples();
+  for (int16_t& s : expected) s = static_cast<int16_t>(s * 64 / 128);
+  ASSERT_EQ(span.Size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin() + span.begin));
+}
+
+TEST_F(FmodDiskOutput, AtMasterVolumeZeroNothingIsHeard) {
+  FSOUND_SetSFXMasterVolume(0);
+  const std::vector<uint8_t> wave = PatternWave();
+  FSOUND_SAMPLE* sample = FSOUND_Sample_Load(-1, Bytes(wave), 0x8031, Size(wave));
+  const int channel = FSOUND_PlaySound(FSOUND_FREE, sample);
+  ASSERT_TRUE(pzetest::WaitFor([&] { return !FSOUND_IsPlaying(channel); }));
+  FSOUND_Sample_Free(sample);
+  EXPECT_EQ(pzetest::FindSound(Heard()).Size(), 0u);
+}
+
+off_t FileSize(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 ? info.st_size : 0;
+}
+
+TEST_F(FmodDiskOutput, ALoopingSampleRepeatsWithoutAGap) {
+  const std::vector<uint8_t> wave = PatternWave();
+  FSOUND_SAMPLE* sample =
+      FSOUND_Sample_Load(-1, Bytes(wave), 0x8000 | FSOUND_LOOP_NORMAL, Size(wave));
+  const int channel = FSOUND_PlaySound(FSOUND_FREE, sample);
+  ASSERT_GE(channel, 0);
+  // Let the device write three passes and a few buffers more.
+  const off_t wanted = FileSize(getenv("SDL_DISKAUDIOFILE")) + 3 * kFrames * 4 + 4 * 2048 * 4;
+  ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(getenv("SDL_DISKAUDIOFILE")) > wanted; }));
+  EXPECT_TRUE(FSOUND_IsPlaying(channel));
+  FSOUND_Sample_Free(sample);
+
+  const std::vector<int16_t> heard = Heard();
+  const pzetest::SoundSpan span = pzetest::FindSound(heard);
+  const std::vector<int16_t> pass = PatternSamples();
+  ASSERT_GE(span.Size(), 3 * pass.size());
+  for (size_t i = 0; i < 3 * pass.size(); ++i)
+    ASSERT_EQ(heard[span.begin + i], pass[i % pass.size()]) << "sample " << i;
+}
+
+TEST_F(FmodDiskOutput, AMidiSongIsHeardThroughTheSoundFont) {
+  std::vector<uint8_t> midi = OneNoteMidi(240);  // a quarter second at 120 bpm
+  FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(midi.data(), Size(midi));
+  ASSERT_NE(song, nullptr);
+  ASSERT_TRUE(FMUSIC_PlaySong(song));
+  ASSERT_TRUE(pzetest::WaitFor([&] { return !FMUSIC_IsPlaying(song); }));
+  FMUSIC_FreeSong(song);
+
+  const std::vector<int16_t> heard = Heard();
+  const pzetest::SoundSpan span = pzetest::FindSound(heard);
+  EXPECT_GT(span.Size(), 44100u * 2 / 10);  // more than a tenth of a second
+  int peak = 0;
+  for (int16_t s : heard) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  EXPECT_GT(peak, 500);
+}
+
+}  // namespace
+}  // namespace fmodtest
