@@ -5,3 +5,4 @@
 #include <windows.h>
 
 #include "win32/mmtime.h"
+#include "win32/playsound.h"

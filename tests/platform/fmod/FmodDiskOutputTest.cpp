@@ -11,25 +11,10 @@ namespace {
 
 constexpr uint32_t kFrames = 3000;
 
-// 16-bit stereo at the mixer's own format, so that nothing is resampled and
-// the device must receive these very samples; none of them is 0.
-std::vector<int16_t> PatternSamples() {
-  std::vector<int16_t> samples;
-  for (uint32_t i = 0; i < kFrames; ++i) {
-    samples.push_back(static_cast<int16_t>(1000 + i % 500));
-    samples.push_back(static_cast<int16_t>(-1000 - static_cast<int>(i % 300)));
-  }
-  return samples;
-}
-
-std::vector<uint8_t> PatternWave() {
-  std::vector<uint8_t> pcm;
-  for (int16_t s : PatternSamples()) {
-    pcm.push_back(static_cast<uint8_t>(s));
-    pcm.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
-  }
-  return pzpack::WriteWave({44100, 2, 16}, pcm);
-}
+// 16-bit stereo at the mixer's own format: nothing is resampled, so the
+// device must receive these very samples.
+std::vector<int16_t> PatternSamples() { return pzetest::PatternSamples(kFrames); }
+std::vector<uint8_t> PatternWave() { return pzetest::PatternWave(kFrames); }
 
 class FmodDiskOutput : public ::testing::Test {
  protected:

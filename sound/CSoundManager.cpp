@@ -1,0 +1,3 @@
+#include "sound/CSoundManager.h"
+
+void CSoundManager::Free(CSound* sound) { delete sound; }
