@@ -1,0 +1,20 @@
+#include "pze_d3d8_config.h"
+
+namespace {
+
+PzeD3D8Profile DefaultProfile() {
+  PzeD3D8Profile p;
+  p.displayFormats = {D3DFMT_X8R8G8B8};
+  p.depthFormats = {D3DFMT_D24S8};
+  p.textureFormats = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A8};
+  return p;
+}
+
+}  // namespace
+
+PzeD3D8Profile& PzeD3D8_Profile() {
+  static PzeD3D8Profile profile = DefaultProfile();
+  return profile;
+}
+
+void PzeD3D8_ResetProfile() { PzeD3D8_Profile() = DefaultProfile(); }

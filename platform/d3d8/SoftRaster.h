@@ -1,0 +1,117 @@
+// The software rasterizer's pipeline: the per-draw state resolved from the
+// device's render states (PipelineState), the per-span inputs that triangle
+// and quad setup produce (SpanArgs), and the span loops that write pixels.
+//
+// Arithmetic, exactly:
+// - colour products round: mul(a, b) = round(a * b / 255) for 0..255;
+// - MODULATE gives mul(texel, diffuse) per channel;
+// - blending gives min(255, mul(src, srcFactor) + mul(dst, destFactor));
+// - bilinear weights are 8-bit: fx = floor(frac(s - 0.5) * 256), the result
+//   (sum of texel * weight + 32768) >> 16 with weights (256 - fx)(256 - fy) ...;
+// - depth is round(clamp(z, 0, 1) * (2^bits - 1)) and compared as an integer.
+#pragma once
+
+#include <cstdint>
+
+#include <d3d8types.h>
+
+#include "platform/d3d8/SoftResources.h"
+
+namespace pze::d3d8 {
+
+enum class Fetch { None, QuadPoint, QuadLinear, TriPoint, TriLinear };
+enum class Source { Diffuse, Texture, Modulate };
+
+// One column of a quad's bilinear table: the two texel columns and the weight.
+struct LinearTap {
+  int32_t i0, i1;
+  uint32_t f;  // 0..255, weight of i1
+};
+
+struct PipelineState {
+  // Target: ARGB colour rows and depth/stencil rows (pitch in pixels).
+  uint32_t* colour = nullptr;
+  int colourPitch = 0;
+  bool target565 = false;
+  uint32_t* depth = nullptr;
+  uint8_t* stencil = nullptr;
+  int depthPitch = 0;
+  uint32_t depthMax = 0;
+
+  // Texture stage 0.
+  const TexelImage* texture = nullptr;
+  bool linear = false;
+  Source colourSource = Source::Diffuse;
+  Source alphaSource = Source::Diffuse;
+
+  // Per-fragment operations.
+  bool alphaTest = false;
+  D3DCMPFUNC alphaFunc = D3DCMP_ALWAYS;
+  uint32_t alphaRef = 0;
+  bool stencilTest = false;
+  D3DCMPFUNC stencilFunc = D3DCMP_ALWAYS;
+  uint32_t stencilRef = 0;
+  bool depthTest = false;
+  D3DCMPFUNC depthFunc = D3DCMP_LESSEQUAL;
+  bool depthWrite = false;
+  bool blend = false;
+  D3DBLEND srcBlend = D3DBLEND_ONE;
+  D3DBLEND destBlend = D3DBLEND_ZERO;
+  uint32_t colourMask = 0xF;  // D3DCOLORWRITEENABLE bits
+};
+
+// Constant inputs of one primitive plus the quad tables.
+struct PrimitiveInputs {
+  Fetch fetch = Fetch::None;
+  bool constantColour = true;
+  uint32_t colour = 0;  // when constant
+  bool constantDepth = true;
+  uint32_t depth = 0;  // quantized, when constant
+  const int32_t* columns = nullptr;      // QuadPoint: texel column per pixel, from the span's x
+  const LinearTap* linearColumns = nullptr;  // QuadLinear
+  int quadLeft = 0;                      // pixel x of columns[0]
+};
+
+// One span: n pixels from (x, y). Interpolants are 32.32 fixed point at the
+// first pixel plus their step per pixel: texel coordinates (already less 0.5
+// for bilinear), depth in depth units, colour channels 0..255 (A, R, G, B).
+struct SpanArgs {
+  int x = 0, y = 0, n = 0;
+  // Quads: texel row (point) or rows and weight (bilinear).
+  int32_t row0 = 0, row1 = 0;
+  uint32_t rowWeight = 0;
+  int64_t s = 0, t = 0, ds = 0, dt = 0;
+  int64_t z = 0, dz = 0;
+  int64_t c[4] = {0, 0, 0, 0}, dc[4] = {0, 0, 0, 0};
+};
+
+using SpanFunc = void (*)(const PipelineState&, const PrimitiveInputs&, const SpanArgs&);
+
+// Picks the loop for a primitive: a specialised one when the state is one
+// of the common combinations, else the generic one (which handles every
+// state). forceGeneric selects the generic loop always.
+SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, bool forceGeneric);
+
+// Straight copy of texel runs: a quad whose columns are consecutive texels,
+// opaque, unmodulated, without tests. Returns whether it applies.
+bool QuadIsStraightCopy(const PipelineState& ps, const PrimitiveInputs& in, int n);
+
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
+  uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+inline bool Compare(D3DCMPFUNC f, uint32_t a, uint32_t b) {
+  switch (f) {
+    case D3DCMP_NEVER: return false;
+    case D3DCMP_LESS: return a < b;
+    case D3DCMP_EQUAL: return a == b;
+    case D3DCMP_LESSEQUAL: return a <= b;
+    case D3DCMP_GREATER: return a > b;
+    case D3DCMP_NOTEQUAL: return a != b;
+    case D3DCMP_GREATEREQUAL: return a >= b;
+    default: return true;
+  }
+}
+
+}  // namespace pze::d3d8

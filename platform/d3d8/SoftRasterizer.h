@@ -1,0 +1,63 @@
+// Triangle and quad setup of the software device: turns the pre-transformed
+// vertices of one draw call into spans for the span loops. Pixel centres lie
+// on integer coordinates; coverage follows the top-left rule on positions
+// snapped to 1/256 pixel, so triangles that share an edge draw each pixel
+// of it once. Two triangles that make an axis-aligned rectangle (a fan of
+// four vertices, or a pair in a list) are drawn as one quad with per-column
+// texel tables.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <d3d8types.h>
+
+#include "platform/d3d8/SoftRaster.h"
+
+namespace pze::d3d8 {
+
+// The vertex of the D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1 format.
+struct SoftVertex {
+  float x, y, z, rhw;
+  uint32_t colour;
+  float u, v;
+};
+static_assert(sizeof(SoftVertex) == 28, "vertex layout is 28 bytes");
+
+struct ClipRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // right and bottom exclusive
+};
+
+struct RasterOptions {
+  D3DCULL cull = D3DCULL_NONE;
+  bool genericSpansOnly = false;
+  bool noQuadPath = false;
+};
+
+class Rasterizer {
+ public:
+  // Draws `count` triangles of a list or fan; vertices are read with `stride`.
+  void Draw(const PipelineState& ps, const ClipRect& clip, const RasterOptions& options, D3DPRIMITIVETYPE type,
+            UINT count, const uint8_t* vertices, UINT stride);
+
+ private:
+  struct Corner;
+  SoftVertex Read(UINT index) const;
+  bool TryQuad(const SoftVertex* tri0, const SoftVertex* tri1);
+  void DrawQuad(float xL, float xR, float yT, float yB, float uL, float uR, float vT, float vB, float z,
+                uint32_t colour);
+  void DrawTriangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
+  bool Culled(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c) const;
+  // Resolves what is constant for a primitive; false when nothing is drawn.
+  bool Prepare(PrimitiveInputs& in, PipelineState& local);
+
+  PipelineState ps_;
+  ClipRect clip_;
+  RasterOptions options_;
+  const uint8_t* vertices_ = nullptr;
+  UINT stride_ = 0;
+  std::vector<int32_t> columns_;
+  std::vector<LinearTap> taps_;
+};
+
+}  // namespace pze::d3d8

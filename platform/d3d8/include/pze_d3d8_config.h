@@ -1,0 +1,43 @@
+// Configuration of the software Direct3D 8 device, for tests: which formats,
+// capabilities and vertex-processing modes it reports, what the device check
+// answers, and switches that make creation or locking fail. The profile is
+// process-wide and read live by every call; PzeD3D8_ResetProfile restores the
+// default (X8R8G8B8 display, D24S8 depth, X8R8G8B8/A8R8G8B8/A8 textures,
+// colour-write caps, textures of any size up to 4096).
+#pragma once
+
+#include <vector>
+
+#include "d3d8types.h"
+
+enum class PzeD3D8DeviceCheck {
+  Ok,        // TestCooperativeLevel succeeds
+  Lost,      // lost and cannot be reset yet: Reset and Present fail with D3DERR_DEVICELOST
+  NotReset,  // lost but ready: TestCooperativeLevel says D3DERR_DEVICENOTRESET until a Reset
+};
+
+struct PzeD3D8Profile {
+  std::vector<D3DFORMAT> displayFormats;  // adapter / back-buffer formats
+  std::vector<D3DFORMAT> depthFormats;    // depth/stencil formats
+  std::vector<D3DFORMAT> textureFormats;  // texture formats (any display format)
+  bool colourWriteCaps = true;            // D3DPMISCCAPS_COLORWRITEENABLE
+  bool pow2TexturesOnly = false;          // D3DPTEXTURECAPS_POW2
+  bool nonPow2Conditional = false;        // D3DPTEXTURECAPS_NONPOW2CONDITIONAL (with POW2)
+  DWORD maxTextureWidth = 4096;
+  DWORD maxTextureHeight = 4096;
+  // Vertex-processing flags CreateDevice accepts (D3DCREATE_*_VERTEXPROCESSING).
+  DWORD vertexProcessing = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING |
+                           D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+  PzeD3D8DeviceCheck deviceCheck = PzeD3D8DeviceCheck::Ok;
+  bool failTextureCreation = false;  // CreateTexture answers E_OUTOFMEMORY
+  bool failTextureLock = false;      // texture LockRect answers D3DERR_INVALIDCALL
+  // Rasterizer switches for tests that compare the specialised paths with
+  // the reference ones: every span through the generic loop, and quads drawn
+  // as two triangles.
+  bool genericSpansOnly = false;
+  bool noQuadPath = false;
+};
+
+// The live profile; changes take effect on the next call that reads them.
+PzeD3D8Profile& PzeD3D8_Profile();
+void PzeD3D8_ResetProfile();
