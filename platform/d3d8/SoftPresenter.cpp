@@ -4,9 +4,11 @@
 
 #include <d3d8types.h>
 
-// The win32 layer resolves a window handle into the SDL window of its
-// top-level ancestor and the handle's rectangle inside it.
-bool PzeWin32_GetPresentTarget(HWND window, SDL_Window** sdlWindow, SDL_Rect* rect) __attribute__((weak));
+#include <win32/pze_internal.h>
+
+// Weak until the win32 layer's window table is linked in: without it there
+// is no window to present into.
+bool PzeWin32_GetPresentTarget(HWND hwnd, SDL_Window** window, SDL_Rect* rect) __attribute__((weak));
 
 namespace pze::d3d8 {
 
