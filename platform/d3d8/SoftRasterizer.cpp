@@ -294,6 +294,12 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
 
   SpanFunc span = SelectSpanFunc(local, in, options_.genericSpansOnly);
   const bool copy = !options_.genericSpansOnly && QuadIsStraightCopy(local, in, n);
+  // With "alpha greater than a reference", texels of alpha 0 draw nothing:
+  // only the pixels over runs of visible texels need to be visited.
+  const bool byRuns = !copy && in.fetch == Fetch::QuadPoint && local.alphaTest &&
+                      local.alphaFunc == D3DCMP_GREATER && local.alphaSource != Source::Diffuse &&
+                      tex->anyZeroAlpha;
+  const bool increasing = in.fetch == Fetch::QuadPoint && columns_[size_t(n - 1)] >= columns_[0];
   SpanArgs sa;
   sa.x = int(px0);
   sa.n = n;
@@ -311,8 +317,50 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
                     tex->texels + size_t(sa.row0) * tex->width + in.columns[0], size_t(n) * 4);
         continue;
       }
+      if (byRuns) {
+        DrawRowByRuns(local, in, sa, span, increasing);
+        continue;
+      }
     }
     span(local, in, sa);
+  }
+}
+
+void Rasterizer::DrawRowByRuns(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& row,
+                               SpanFunc span, bool increasing) {
+  const TexelImage* tex = ps.texture;
+  const int32_t* cols = in.columns;
+  const int n = row.n;
+  const int32_t lo = std::min(cols[0], cols[n - 1]), hi = std::max(cols[0], cols[n - 1]);
+  const int32_t* run = tex->runs + 2 * size_t(tex->runStart[row.row0]);
+  const int32_t* end = tex->runs + 2 * size_t(tex->runStart[row.row0 + 1]);
+  // Skip the runs that end before the quad's first texel.
+  size_t count = size_t(end - run) / 2, first = 0;
+  while (count > 0) {
+    size_t half = count / 2;
+    if (run[2 * (first + half) + 1] <= lo) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  for (run += 2 * first; run < end && run[0] <= hi; run += 2) {
+    const int32_t a = run[0], b = run[1];
+    const int32_t* i0;
+    const int32_t* i1;
+    if (increasing) {
+      i0 = std::partition_point(cols, cols + n, [a](int32_t c) { return c < a; });
+      i1 = std::partition_point(i0, cols + n, [b](int32_t c) { return c < b; });
+    } else {
+      i0 = std::partition_point(cols, cols + n, [b](int32_t c) { return c >= b; });
+      i1 = std::partition_point(i0, cols + n, [a](int32_t c) { return c >= a; });
+    }
+    if (i0 == i1) continue;
+    SpanArgs part = row;
+    part.x = row.x + int(i0 - cols);
+    part.n = int(i1 - i0);
+    span(ps, in, part);
   }
 }
 

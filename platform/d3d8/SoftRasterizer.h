@@ -46,6 +46,8 @@ class Rasterizer {
   bool TryQuad(const SoftVertex* tri0, const SoftVertex* tri1);
   void DrawQuad(float xL, float xR, float yT, float yB, float uL, float uR, float vT, float vB, float z,
                 uint32_t colour);
+  void DrawRowByRuns(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& row, SpanFunc span,
+                     bool increasing);
   void DrawTriangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
   bool Culled(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c) const;
   // Resolves what is constant for a primitive; false when nothing is drawn.

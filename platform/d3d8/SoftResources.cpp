@@ -218,14 +218,31 @@ void SoftTexture::RefreshTexels(const RECT& rect) {
     DecodeRow(format_, bytes_.data() + size_t(y) * pitch_ + size_t(rect.left) * bytesPerPixel_,
               texels_.data() + size_t(y) * width_ + rect.left, count);
   bool zero = false, partial = false;
-  for (uint32_t t : texels_) {
-    uint32_t a = t >> 24;
-    zero |= (a == 0);
-    partial |= (a != 255);
-    if (zero && partial) break;
+  runStart_.assign(size_t(height_) + 1, 0);
+  runs_.clear();
+  for (int y = 0; y < height_; ++y) {
+    const uint32_t* row = texels_.data() + size_t(y) * width_;
+    runStart_[size_t(y)] = int32_t(runs_.size() / 2);
+    for (int x = 0; x < width_;) {
+      if ((row[x] >> 24) == 0) {
+        zero = true;
+        ++x;
+        continue;
+      }
+      int begin = x;
+      while (x < width_ && (row[x] >> 24) != 0) {
+        partial |= (row[x] >> 24) != 255;
+        ++x;
+      }
+      runs_.push_back(begin);
+      runs_.push_back(x);
+    }
   }
+  runStart_[size_t(height_)] = int32_t(runs_.size() / 2);
   image_.anyZeroAlpha = zero;
   image_.anyPartialAlpha = partial;
+  image_.runStart = runStart_.data();
+  image_.runs = runs_.data();
 }
 
 }  // namespace pze::d3d8

@@ -39,6 +39,10 @@ struct TexelImage {
   int height = 0;
   bool anyZeroAlpha = false;     // some texel has alpha 0 (the alpha test can discard)
   bool anyPartialAlpha = false;  // some texel has alpha below 255 (blending matters)
+  // Runs of texels with alpha above 0, per row: row y's runs are the
+  // [begin, end) column pairs from runs[2 * runStart[y]] to runs[2 * runStart[y + 1]].
+  const int32_t* runStart = nullptr;
+  const int32_t* runs = nullptr;
 };
 
 class SoftSurface final : public IDirect3DSurface8 {
@@ -120,6 +124,8 @@ class SoftTexture final : public IDirect3DTexture8 {
   int pitch_ = 0;
   std::vector<uint8_t> bytes_;
   std::vector<uint32_t> texels_;
+  std::vector<int32_t> runStart_;
+  std::vector<int32_t> runs_;
   TexelImage image_;
   bool locked_ = false;
   bool lockReadOnly_ = false;
