@@ -300,6 +300,14 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
                       local.alphaFunc == D3DCMP_GREATER && local.alphaSource != Source::Diffuse &&
                       tex->anyZeroAlpha;
   const bool increasing = in.fetch == Fetch::QuadPoint && columns_[size_t(n - 1)] >= columns_[0];
+  // Inside the runs every texel has alpha above 0, so with an opaque colour
+  // and reference 0 the test passes there and the loop need not make it.
+  SpanFunc runSpan = span;
+  if (byRuns && local.alphaRef == 0 && (colour >> 24) == 255) {
+    PipelineState untested = local;
+    untested.alphaTest = false;
+    runSpan = SelectSpanFunc(untested, in, options_.genericSpansOnly);
+  }
   SpanArgs sa;
   sa.x = int(px0);
   sa.n = n;
@@ -318,7 +326,7 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
         continue;
       }
       if (byRuns) {
-        DrawRowByRuns(local, in, sa, span, increasing);
+        DrawRowByRuns(local, in, sa, runSpan, increasing);
         continue;
       }
     }

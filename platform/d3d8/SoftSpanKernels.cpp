@@ -15,14 +15,15 @@ namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
-inline uint32_t ModulateArgb(uint32_t a, uint32_t b) {
+[[gnu::always_inline]] inline uint32_t ModulateArgb(uint32_t a, uint32_t b) {
   return (Mul255(a >> 24, b >> 24) << 24) | (Mul255((a >> 16) & 255, (b >> 16) & 255) << 16) |
          (Mul255((a >> 8) & 255, (b >> 8) & 255) << 8) | Mul255(a & 255, b & 255);
 }
 
 // dst * (255 - src alpha) + src, per channel, saturated.
-inline uint32_t BlendPremultiplied(uint32_t s, uint32_t d) {
+[[gnu::always_inline]] inline uint32_t BlendPremultiplied(uint32_t s, uint32_t d) {
   uint32_t ia = 255 - (s >> 24);
+  if (ia == 0) return s;
   uint32_t rb = (d & 0x00FF00FFu) * ia + 0x00800080u;
   rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
   uint32_t ag = ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
@@ -35,7 +36,7 @@ inline uint32_t BlendPremultiplied(uint32_t s, uint32_t d) {
   return rb | (ag << 8);
 }
 
-inline uint32_t AddSaturated(uint32_t s, uint32_t d) {
+[[gnu::always_inline]] inline uint32_t AddSaturated(uint32_t s, uint32_t d) {
   uint32_t rb = (s & 0x00FF00FFu) + (d & 0x00FF00FFu);
   uint32_t ag = ((s >> 8) & 0x00FF00FFu) + ((d >> 8) & 0x00FF00FFu);
   uint32_t ovrb = rb & 0x01000100u, ovag = ag & 0x01000100u;
@@ -228,6 +229,11 @@ void FastSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs
       if constexpr (AlphaTest) {
         if ((src >> 24) <= alphaRef) continue;
       }
+    }
+    if constexpr (D == DepthKind::TestWrite && B == BlendKind::NoColour && (F == Fetch::None || !AlphaTest)) {
+      // A depth-only pass: less-or-equal with writing is a minimum.
+      zb[i] = std::min(zb[i], zq);
+      continue;
     }
     if constexpr (D != DepthKind::Off) {
       if (zq > zb[i]) continue;
