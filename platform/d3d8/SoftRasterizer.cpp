@@ -303,6 +303,7 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   // Inside the runs every texel has alpha above 0, so with an opaque colour
   // and reference 0 the test passes there and the loop need not make it.
   SpanFunc runSpan = span;
+  piecesRow_ = -1;
   if (byRuns && local.alphaRef == 0 && (colour >> 24) == 255) {
     PipelineState untested = local;
     untested.alphaTest = false;
@@ -336,38 +337,45 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
 
 void Rasterizer::DrawRowByRuns(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& row,
                                SpanFunc span, bool increasing) {
-  const TexelImage* tex = ps.texture;
-  const int32_t* cols = in.columns;
-  const int n = row.n;
-  const int32_t lo = std::min(cols[0], cols[n - 1]), hi = std::max(cols[0], cols[n - 1]);
-  const int32_t* run = tex->runs + 2 * size_t(tex->runStart[row.row0]);
-  const int32_t* end = tex->runs + 2 * size_t(tex->runStart[row.row0 + 1]);
-  // Skip the runs that end before the quad's first texel.
-  size_t count = size_t(end - run) / 2, first = 0;
-  while (count > 0) {
-    size_t half = count / 2;
-    if (run[2 * (first + half) + 1] <= lo) {
-      first += half + 1;
-      count -= half + 1;
-    } else {
-      count = half;
+  // Rows of a magnified quad repeat their texel row: its pieces are kept.
+  if (row.row0 != piecesRow_) {
+    piecesRow_ = row.row0;
+    pieces_.clear();
+    const TexelImage* tex = ps.texture;
+    const int32_t* cols = in.columns;
+    const int n = row.n;
+    const int32_t lo = std::min(cols[0], cols[n - 1]), hi = std::max(cols[0], cols[n - 1]);
+    const int32_t* run = tex->runs + 2 * size_t(tex->runStart[row.row0]);
+    const int32_t* end = tex->runs + 2 * size_t(tex->runStart[row.row0 + 1]);
+    // Skip the runs that end before the quad's first texel.
+    size_t count = size_t(end - run) / 2, first = 0;
+    while (count > 0) {
+      size_t half = count / 2;
+      if (run[2 * (first + half) + 1] <= lo) {
+        first += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    for (run += 2 * first; run < end && run[0] <= hi; run += 2) {
+      const int32_t a = run[0], b = run[1];
+      const int32_t* i0;
+      const int32_t* i1;
+      if (increasing) {
+        i0 = std::partition_point(cols, cols + n, [a](int32_t c) { return c < a; });
+        i1 = std::partition_point(i0, cols + n, [b](int32_t c) { return c < b; });
+      } else {
+        i0 = std::partition_point(cols, cols + n, [b](int32_t c) { return c >= b; });
+        i1 = std::partition_point(i0, cols + n, [a](int32_t c) { return c >= a; });
+      }
+      if (i0 != i1) pieces_.push_back({int(i0 - cols), int(i1 - i0)});
     }
   }
-  for (run += 2 * first; run < end && run[0] <= hi; run += 2) {
-    const int32_t a = run[0], b = run[1];
-    const int32_t* i0;
-    const int32_t* i1;
-    if (increasing) {
-      i0 = std::partition_point(cols, cols + n, [a](int32_t c) { return c < a; });
-      i1 = std::partition_point(i0, cols + n, [b](int32_t c) { return c < b; });
-    } else {
-      i0 = std::partition_point(cols, cols + n, [b](int32_t c) { return c >= b; });
-      i1 = std::partition_point(i0, cols + n, [a](int32_t c) { return c >= a; });
-    }
-    if (i0 == i1) continue;
-    SpanArgs part = row;
-    part.x = row.x + int(i0 - cols);
-    part.n = int(i1 - i0);
+  SpanArgs part = row;
+  for (const auto& [offset, count] : pieces_) {
+    part.x = row.x + offset;
+    part.n = count;
     span(ps, in, part);
   }
 }

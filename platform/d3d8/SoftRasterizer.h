@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <d3d8types.h>
@@ -60,6 +61,8 @@ class Rasterizer {
   UINT stride_ = 0;
   std::vector<int32_t> columns_;
   std::vector<LinearTap> taps_;
+  std::vector<std::pair<int, int>> pieces_;  // pixel offset and count of visible runs
+  int32_t piecesRow_ = -1;                    // the texel row pieces_ belongs to
 };
 
 }  // namespace pze::d3d8

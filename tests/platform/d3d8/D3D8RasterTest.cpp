@@ -432,3 +432,37 @@ TEST(RasterPaths, SpecialisedAndGenericSpansDrawTheSameFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Quads skip the runs of invisible texels; drawn as two triangles they visit
+// every pixel. Both must give the same picture, mirrored and magnified too.
+class QuadRuns : public D3D8Test {
+ protected:
+  std::vector<DWORD> Draw(bool asTriangles) {
+    SetUp();
+    PzeD3D8_Profile().noQuadPath = asTriangles;
+    MakeDevice(48, 40);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00203040u, 1.0f, 0);
+    std::vector<DWORD> sprite(6 * 5);
+    for (size_t i = 0; i < sprite.size(); ++i) sprite[i] = (i % 3 == 0) ? 0 : (i % 4 ? 0xFFC08040u : 0x80402010u);
+    IDirect3DTexture8* t = MakeTexture(6, 5, sprite);
+    Textured(t);
+    Blend(D3DBLEND_ONE, D3DBLEND_INVSRCALPHA);
+    Depth(true, true);
+    const float du = 0.5f / 6, dv = 0.5f / 5;
+    for (int scale = 1; scale <= 3; ++scale) {
+      float x = float(scale * 12) - du * scale - 0.5f, y = 2.0f - dv * scale - 0.5f;
+      Quad(x, y, x + 6 * scale, y + 5 * scale, 0xFFFFFFFFu, 0.5f, 0, 0, 5.99f / 6, 4.99f / 5);
+      // Mirrored: left u and right u exchanged.
+      Quad(x, y + 18, x + 6 * scale, y + 18 + 5 * scale, 0xC0C0C0C0u, 0.5f, 5.99f / 6, 0, 0, 4.99f / 5);
+    }
+    std::vector<DWORD> out = Pixels();
+    TearDown();
+    return out;
+  }
+};
+
+TEST_F(QuadRuns, MatchTrianglesForPlainMirroredAndMagnifiedCels) { EXPECT_EQ(Draw(false), Draw(true)); }
+
+}  // namespace
