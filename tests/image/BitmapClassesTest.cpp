@@ -138,3 +138,33 @@ TEST(CBitmapProxy, WrapsAndOwnsItsBitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer's capture: a 5-6-5 frame stretched with halftone onto a
+// smaller 32-bit bitmap through both bitmaps' device contexts, then made opaque.
+TEST(CBitmap, HalftoneStretchBetweenDeviceContexts) {
+  CBitmap capture(4, 2, PF_R5G6B5, nullptr);
+  CBitmap result(2, 1, PF_X8R8G8B8, nullptr);
+  ASSERT_NE(capture.pixels, nullptr);
+  ASSERT_NE(result.pixels, nullptr);
+  for (int x = 0; x < 4; ++x) {
+    capture.SetPixel(x, 0, x < 2 ? 0xFFFF0000u : 0xFF0000FFu);  // red, red, blue, blue
+    capture.SetPixel(x, 1, x < 2 ? 0xFF000000u : 0xFF0000FFu);  // black, black, blue, blue
+  }
+  SetStretchBltMode(capture.GetHDC(), HALFTONE);
+  SetStretchBltMode(result.GetHDC(), HALFTONE);
+  SetBrushOrgEx(capture.GetHDC(), 0, 0, nullptr);
+  SetBrushOrgEx(result.GetHDC(), 0, 0, nullptr);
+  ASSERT_TRUE(StretchBlt(result.GetHDC(), 0, 0, 2, 1, capture.GetHDC(), 0, 0, 4, 2, SRCCOPY));
+  result.MakeOpaque();
+  EXPECT_EQ(result.format, PF_A8R8G8B8);
+  const uint8_t* p = result.Row(0);
+  EXPECT_EQ(p[2], 128);  // half red, half black
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[3], 255);
+  EXPECT_EQ(p[4], 255);  // all blue
+  EXPECT_EQ(p[6], 0);
+}
+
+}  // namespace
