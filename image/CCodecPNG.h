@@ -2,6 +2,8 @@
 // interlaced, read into a CBitmap in a format a DIB can hold. Writing is refused.
 #pragma once
 
+#include <cstddef>
+
 #include "image/CImageCodec.h"
 
 class CCodecPNG : public CImageCodec {
