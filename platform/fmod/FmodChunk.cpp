@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FmodMixer.h"
+#include "win32/pze_waveimage.h"
 
 namespace fmodmixer {
 namespace {
@@ -48,7 +49,8 @@ PcmChunk::~PcmChunk() {
 bool PcmChunk::Convert(const SDL_AudioSpec& from, const Uint8* data, Uint32 len) {
   const OutputFormat& to = Output();
   const int fromFrame = SDL_AUDIO_BITSIZE(from.format) / 8 * from.channels;
-  if (!IsOpen() || fromFrame <= 0 || from.freq <= 0 || len < static_cast<Uint32>(fromFrame))
+  if (!IsOpen() || fromFrame <= 0 || !PzeWaveImage_RateIsPlayable(from.freq) ||
+      len < static_cast<Uint32>(fromFrame))
     return false;
   const uint64_t outFrames = static_cast<uint64_t>(len / fromFrame) * to.frequency / from.freq + 1;
   if (outFrames * to.BytesPerFrame() > kMaxChunkBytes) return false;

@@ -2,8 +2,11 @@
 // format. The length and default frequency are those of the WAVE itself.
 #include <fmod.h>
 
+#include <vector>
+
 #include "FmodChunk.h"
 #include "FmodMixer.h"
+#include "win32/pze_waveimage.h"
 
 struct FSOUND_SAMPLE {
   fmodmixer::PcmChunk pcm;
@@ -18,7 +21,10 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* name_or_data, unsigned 
                                   int memlength) {
   // Only memory images are loaded: the engine hands every sound over in memory.
   if (!IsOpen() || !name_or_data || !(mode & FSOUND_LOADMEMORY) || memlength <= 0) return nullptr;
-  SDL_RWops* source = SDL_RWFromConstMem(name_or_data, memlength);
+  // The decoder allocates what the headers claim: they are cut to the image.
+  std::vector<uint8_t> image(name_or_data, name_or_data + memlength);
+  PzeWaveImage_ClampSizes(image.data(), image.size());
+  SDL_RWops* source = SDL_RWFromConstMem(image.data(), memlength);
   if (!source) return nullptr;
   SDL_AudioSpec spec;
   Uint8* wave = nullptr;

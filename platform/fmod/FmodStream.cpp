@@ -4,8 +4,11 @@
 #include <fmod.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "FmodMixer.h"
+#include "win32/pze_waveimage.h"
 
 struct FSOUND_STREAM {
   Mix_Chunk* chunk = nullptr;
@@ -18,9 +21,20 @@ using namespace fmodmixer;
 FSOUND_STREAM* FSOUND_Stream_OpenFile(const char* filename, unsigned int mode, int memlength) {
   // Only memory images are opened: the engine hands every sound over in memory.
   if (!IsOpen() || !filename || !(mode & FSOUND_LOADMEMORY) || memlength <= 0) return nullptr;
-  SDL_RWops* source = SDL_RWFromConstMem(filename, memlength);
+  // A RIFF image's headers are cut to the image first: the WAVE decoder
+  // allocates what they claim.
+  std::vector<uint8_t> riff;
+  const char* data = filename;
+  if (memlength >= 4 && std::memcmp(filename, "RIFF", 4) == 0) {
+    riff.assign(filename, filename + memlength);
+    PzeWaveImage_ClampSizes(riff.data(), riff.size());
+    data = reinterpret_cast<const char*>(riff.data());
+  }
+  SDL_RWops* source = SDL_RWFromConstMem(data, memlength);
   if (!source) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
+  // Closed here: the mixer forgets to close a source too short to identify.
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 0);
+  SDL_RWclose(source);
   if (!chunk) return nullptr;
   if (chunk->alen == 0) {  // a header without audio has nothing to play
     Mix_FreeChunk(chunk);

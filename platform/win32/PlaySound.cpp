@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
+
+#include "win32/pze_waveimage.h"
 
 namespace {
 
@@ -109,12 +112,16 @@ BOOL Play(LPCSTR image, UINT flags) {
   const bool loop = (flags & SND_LOOP) != 0;
   if (!(flags & SND_MEMORY) || (loop && !(flags & SND_ASYNC))) return FALSE;
   const int size = RiffImageSize(image);
-  SDL_RWops* source = size ? SDL_RWFromConstMem(image, size) : nullptr;
+  if (!size) return FALSE;
+  // The decoder allocates what the chunk headers claim: they are cut to the image.
+  std::vector<uint8_t> copy(image, image + size);
+  PzeWaveImage_ClampSizes(copy.data(), copy.size());
+  SDL_RWops* source = SDL_RWFromConstMem(copy.data(), size);
   SDL_AudioSpec format;
   Uint8* data = nullptr;
   Uint32 length = 0;
   if (!source || !SDL_LoadWAV_RW(source, 1, &format, &data, &length)) return FALSE;
-  if (!OpenDeviceFor(format)) {
+  if (!PzeWaveImage_RateIsPlayable(format.freq) || !OpenDeviceFor(format)) {
     SDL_FreeWAV(data);
     return FALSE;
   }

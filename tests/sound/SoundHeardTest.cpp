@@ -64,6 +64,27 @@ TEST(SoundHeard, TheWin32BackEndPlaysAWaveSampleForSample) {
   EXPECT_TRUE(HeardThePatternOnce(capture));
 }
 
+// The voice gets no length with the image and goes by its headers: a cut
+// file whose RIFF and "data" headers claim more than the sound holds must
+// play what it holds, and not read on.
+TEST(SoundHeard, AWin32WaveWhoseHeadersOverstateItsSizePlaysWhatItHolds) {
+  pzetest::DiskAudioCapture capture;
+  std::vector<uint8_t> wave = PatternWave(kFrames);
+  ASSERT_EQ(std::string(wave.begin() + 36, wave.begin() + 40), "data");
+  for (int i : {4, 5, 6, 7, 40, 41, 42}) wave[i] = 0x7F;
+  {
+    CSoundManagerWin32 manager(nullptr);
+    SoundLoader sounds(manager);
+    CSound* sound = sounds.Load(wave);
+    ASSERT_NE(sound, nullptr);
+    manager.Play(sound);
+    ASSERT_TRUE(manager.IsPlaying(sound));
+    ASSERT_TRUE(pzetest::WaitFor([&] { return !manager.IsPlaying(sound); }));
+    manager.Stop(sound);
+  }
+  EXPECT_TRUE(HeardThePatternOnce(capture));
+}
+
 TEST(SoundHeard, AWin32LoopRepeatsUntilStopped) {
   pzetest::DiskAudioCapture capture;
   CSoundManagerWin32 manager(nullptr);

@@ -64,6 +64,24 @@ TEST_F(FmodSample, LoopModeDecidesWhetherLaterPlaysRepeat) {
   EXPECT_FALSE(FSOUND_Sample_SetLoopMode(sample, 0));
 }
 
+// A cut file whose "data" header claims almost 4 GB: the decoder must be
+// given only the bytes that are there.
+TEST_F(FmodSample, ACutWaveLoadsTheFramesItHolds) {
+  std::vector<uint8_t> wave = ToneWave(8000, 1, 8, 400);
+  wave.resize(wave.size() - 100);
+  for (int i : {4, 5, 6, 7, 40, 41, 42, 43}) wave[i] = 0xF7;
+  FSOUND_SAMPLE* sample = LoadSample(wave);
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(FSOUND_Sample_GetLength(sample), 300u);
+}
+
+TEST_F(FmodSample, RefusesRatesOutsideWhatThePlatformPlays) {
+  EXPECT_EQ(LoadSample(ToneWave(16'078'370, 1, 8, 64)), nullptr);
+  EXPECT_EQ(LoadSample(ToneWave(99, 1, 8, 64)), nullptr);
+  EXPECT_NE(LoadSample(ToneWave(100, 1, 8, 64)), nullptr);
+  EXPECT_NE(LoadSample(ToneWave(768'000, 1, 8, 64)), nullptr);
+}
+
 TEST(FmodSampleClosed, NothingLoadsBeforeInit) {
   const std::vector<uint8_t> wave = ToneWave(44100, 1, 16, 100);
   EXPECT_EQ(FSOUND_Sample_Load(-1, Bytes(wave), 0x8031, Size(wave)), nullptr);

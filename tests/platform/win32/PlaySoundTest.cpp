@@ -72,6 +72,8 @@ TEST_F(PlaySound, RefusesWhatItCannotPlay) {
   EXPECT_FALSE(sndPlaySoundA(Image(riffOfNothing), kPlay));
   EXPECT_FALSE(sndPlaySoundA("SystemExclamation", SND_ASYNC | SND_NODEFAULT));
   EXPECT_FALSE(sndPlaySoundA(Image(wave), SND_NODEFAULT | SND_MEMORY | SND_LOOP));  // never ends
+  const std::vector<uint8_t> absurdRate = pzetest::ToneWave(16'078'370, 1, 8, 64);
+  EXPECT_FALSE(sndPlaySoundA(Image(absurdRate), kPlay));
   EXPECT_FALSE(Plays());
 }
 
