@@ -1,0 +1,63 @@
+// SDL start-up for every layer. The headless flag must pick the drivers
+// before SDL_Init; SDL's own SIGINT/SIGTERM handlers stay on so that a
+// terminal's Ctrl+C or kill arrives as SDL_QUIT (and so as WM_CLOSE).
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win32/WindowTable.h"
+#include "win32/pze_internal.h"
+
+namespace {
+bool g_started = false;
+}
+
+bool PzeWin32_IsHeadless() {
+  const char* value = std::getenv("PZE_HEADLESS");
+  return value && std::strcmp(value, "1") == 0;
+}
+
+bool PzeWin32_EnsureSdl() {
+  const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+  if (g_started && SDL_WasInit(wanted) == wanted) return true;
+  if (PzeWin32_IsHeadless()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  // Closing a window is the program's decision (WM_CLOSE), never SDL's.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(wanted) != 0) return false;
+  g_started = true;
+  SDL_StartTextInput();
+  return true;
+}
+
+void PzeWin32_ShutdownSdl() {
+  using namespace win32impl;
+  if (!g_started) return;
+  for (HWND hwnd : AllWindows()) {
+    Window* w = LookUp(hwnd);
+    if (w && w->sdlWindow) {
+      SDL_DestroyWindow(w->sdlWindow);
+      w->sdlWindow = nullptr;
+      w->sdlId = 0;
+    }
+  }
+  SDL_Quit();
+  g_started = false;
+}
+
+namespace win32impl {
+
+bool DriverHasWindowManager() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+}  // namespace win32impl
