@@ -71,8 +71,9 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, bool remove) {
   return true;
 }
 
+// A destroyed window still filters the messages posted to it before.
 bool ValidFilter(HWND filter) {
-  return !filter || filter == reinterpret_cast<HWND>(-1) || LookUp(filter);
+  return !filter || filter == reinterpret_cast<HWND>(-1) || LookUp(filter) || HasPostedFor(filter);
 }
 
 }  // namespace
@@ -102,15 +103,23 @@ void QueuePosted(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   queue().posted.push_back(Make(hwnd, message, wParam, lParam));
 }
 
-void PurgeMessagesFor(HWND hwnd) {
-  for (auto* list : {&queue().posted, &queue().input}) {
-    for (auto it = list->begin(); it != list->end();) {
-      if (it->hwnd == hwnd)
-        it = list->erase(it);
-      else
-        ++it;
-    }
+// Input for a destroyed window is dropped. Messages posted to it stay, as
+// on Windows: they can still be retrieved (a modal loop's end message) and
+// dispatching them does nothing.
+void PurgeInputFor(HWND hwnd) {
+  auto& input = queue().input;
+  for (auto it = input.begin(); it != input.end();) {
+    if (it->hwnd == hwnd)
+      it = input.erase(it);
+    else
+      ++it;
   }
+}
+
+bool HasPostedFor(HWND hwnd) {
+  for (const MSG& m : queue().posted)
+    if (m.hwnd == hwnd) return true;
+  return false;
 }
 
 }  // namespace win32impl
@@ -130,6 +139,10 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   PzeWin32_EnsureSdl();
   for (;;) {
     if (Retrieve(msg, hwnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    if (!ValidFilter(hwnd)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return -1;
+    }
     uint64_t deadline = 0;
     bool timer = InRange(WM_TIMER, filterMin, filterMax) && NextTimerDeadline(hwnd, &deadline);
     if (timer && PzeWin32_IsFakeClock()) {

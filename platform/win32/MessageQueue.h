@@ -12,7 +12,8 @@ MSG QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // another, as Windows coalesces moves.
 void QueueMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam);
 void QueuePosted(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void PurgeMessagesFor(HWND hwnd);
+void PurgeInputFor(HWND hwnd);
+bool HasPostedFor(HWND hwnd);
 
 // Turns waiting SDL events into messages (SdlEventPump.cpp).
 void PumpSdlEvents();

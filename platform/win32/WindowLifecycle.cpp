@@ -64,7 +64,7 @@ void Free(HWND hwnd) {
   w = LookUp(hwnd);
   if (!w) return;
   KillTimersOf(hwnd);
-  PurgeMessagesFor(hwnd);
+  PurgeInputFor(hwnd);
   RefreshClipOf(hwnd);
   if (Window* parent = LookUp(w->parent)) {
     auto& siblings = parent->children;

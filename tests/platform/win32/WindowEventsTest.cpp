@@ -2,6 +2,8 @@
 // activation.
 #include "Win32TestSupport.h"
 
+#include <csignal>
+
 namespace {
 
 class WindowEventsTest : public Win32Test {};
@@ -34,6 +36,19 @@ TEST_F(WindowEventsTest, SdlQuitReachesTheMainWindowAsWmClose) {
   auto closes = recorder.Only({WM_CLOSE});
   ASSERT_EQ(closes.size(), 1u);
   EXPECT_EQ(closes[0].hwnd, first) << "the active window";
+}
+
+TEST_F(WindowEventsTest, SigtermArrivesAsWmCloseThroughSdl) {
+  HWND hwnd = CreateTopLevel();
+  ShowWindow(hwnd, SW_SHOW);
+  Drain();
+  // SDL's own handler turns the signal into SDL_QUIT; without it the test
+  // process would end here.
+  raise(SIGTERM);
+  std::vector<MSG> messages = Drain();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].hwnd, hwnd);
+  EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_CLOSE));
 }
 
 TEST_F(WindowEventsTest, SdlQuitBeforeAnyWindowWaitsForOne) {

@@ -82,15 +82,44 @@ TEST_F(WindowLifecycleTest, CloseDestroysThroughTheDefaultProcedureUnlessHandled
   EXPECT_FALSE(IsWindow(kept));
 }
 
-TEST_F(WindowLifecycleTest, DestroyingAWindowDropsItsWaitingMessagesAndTimers) {
+TEST_F(WindowLifecycleTest, MessagesPostedToADestroyedWindowStayButReachNoProcedure) {
+  PzeWin32_ScopedFakeClock clock;
   HWND hwnd = CreateTopLevel();
   PostMessageA(hwnd, WM_USER + 1, 0, 0);
   SetTimer(hwnd, 5, 10, nullptr);
   DestroyWindow(hwnd);
-  PzeWin32_ScopedFakeClock clock;
+  recorder.Clear();
   Sleep(50);
   MSG msg;
-  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE)) << "the stale handle still filters its messages";
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
+  EXPECT_EQ(DispatchMessageA(&msg), 0);
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "its timer died with it";
+  EXPECT_EQ(GetMessageA(&msg, hwnd, 0, 0), -1) << "nothing left for a handle that is no window";
+}
+
+TEST_F(WindowLifecycleTest, AModalLoopSeesItsEndMessageAfterCloseDestroyedTheWindow) {
+  // The window base's close: post the modal end message, then let the
+  // default procedure destroy the window.
+  recorder.handlers[WM_CLOSE] = [](HWND hwnd, WPARAM, LPARAM) -> LRESULT {
+    PostMessageA(hwnd, WM_USER + 2, 0, 0);
+    return DefWindowProcA(hwnd, WM_CLOSE, 0, 0);
+  };
+  HWND dialog = CreateTopLevel(WS_POPUP | WS_CAPTION);
+  ShowWindow(dialog, SW_SHOW);
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  MSG msg;
+  int result = -99;
+  while (GetMessageA(&msg, dialog, 0, 0) > 0) {
+    if (msg.message == WM_USER + 2 && msg.hwnd == dialog) {
+      result = static_cast<int>(msg.wParam);
+      break;
+    }
+    DispatchMessageA(&msg);
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(IsWindow(dialog));
 }
 
 TEST_F(WindowLifecycleTest, WindowDataHoldsFullPointersAndExtraBytes) {
