@@ -22,8 +22,10 @@ bool PzeWin32_EnsureSdl() {
   const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
   if (g_started && SDL_WasInit(wanted) == wanted) return true;
   if (PzeWin32_IsHeadless()) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // The headless flag wins over SDL_VIDEODRIVER/SDL_AUDIODRIVER in the
+    // environment; the variable also reaches audio started before this.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");

@@ -12,6 +12,15 @@
 
 namespace {
 
+TEST(HeadlessTest, TheFlagSelectsTheOffscreenDriver) {
+  ASSERT_TRUE(PzeWin32_IsHeadless());
+  ASSERT_TRUE(PzeWin32_EnsureSdl()) << SDL_GetError();
+  EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+  const char* audio = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  ASSERT_NE(audio, nullptr);
+  EXPECT_STREQ(audio, "dummy");
+}
+
 TEST(MessageBoxTest, HeadlessBoxesOnlyWriteToStderrAndAnswerOk) {
   ASSERT_TRUE(PzeWin32_IsHeadless()) << "the unit tests run headless";
   ::testing::internal::CaptureStderr();
