@@ -15,72 +15,231 @@ constexpr uint8_t kEndMarker[8] = {0, 0, 0, 0, 0, 0, 0, 1};
 
 struct Rgba {
   uint8_t r, g, b, a;
-  bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
 inline unsigned Hash(const Rgba& p) { return (p.r * 3u + p.g * 5u + p.b * 7u + p.a * 11u) % 64u; }
+inline uint32_t Pack(const Rgba& p) {
+  return static_cast<uint32_t>(p.r) | static_cast<uint32_t>(p.g) << 8 | static_cast<uint32_t>(p.b) << 16 |
+         static_cast<uint32_t>(p.a) << 24;
+}
 
 uint32_t BE32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-// Writes pixels in order, top row first, into a bottom-up bitmap.
+// Pixels in order, top row first, into a bottom-up bitmap of 3 or 4 bytes a pixel.
+template <int Channels>
 class PixelSink {
  public:
-  explicit PixelSink(CBitmapInterface& bitmap)
-      : m_bitmap(bitmap), m_step(bitmap.bytesPerPixel), m_remaining(int64_t(bitmap.width) * bitmap.height) {
-    StartRow();
-  }
-  bool Full() const { return m_remaining == 0; }
-  void Put(const Rgba& p, int64_t count) {
-    if (count > m_remaining) count = m_remaining;  // a run never passes the last pixel
-    m_remaining -= count;
-    while (count-- > 0) {
+  explicit PixelSink(CBitmapInterface& bitmap) : m_bitmap(bitmap), m_left(bitmap.width), m_out(bitmap.Row(0)) {}
+  bool Full() const { return m_full; }
+  // Writes the pixel count times; a run never passes the last pixel.
+  void Put(const Rgba& p, int count) {
+    while (count-- > 0 && !m_full) {
       m_out[0] = p.b, m_out[1] = p.g, m_out[2] = p.r;
-      if (m_step == 4) m_out[3] = p.a;
-      m_out += m_step;
-      if (++m_x == m_bitmap.width) {
-        ++m_y;
-        StartRow();
+      if (Channels == 4) m_out[3] = p.a;
+      m_out += Channels;
+      if (--m_left == 0) {
+        if (++m_y == m_bitmap.height) m_full = true;
+        else m_out = m_bitmap.Row(m_y), m_left = m_bitmap.width;
       }
     }
   }
 
  private:
-  void StartRow() {
-    m_x = 0;
-    if (m_y < m_bitmap.height) m_out = m_bitmap.Row(m_y);
-  }
   CBitmapInterface& m_bitmap;
-  const int m_step;
-  int64_t m_remaining;
-  int m_x = 0, m_y = 0;
-  uint8_t* m_out = nullptr;
+  int m_left, m_y = 0;
+  uint8_t* m_out;
+  bool m_full = false;
 };
+
+// The operations, read from the stream in blocks; an operation may straddle two.
+class OpReader {
+ public:
+  explicit OpReader(CDataBin* source) : m_source(source), m_block(kBlock + 8) { Refill(); }
+  // At least `want` bytes from `at` on, unless the stream ends first.
+  void Ensure(size_t want) {
+    if (m_size - m_at < want && !m_ended) Refill();
+  }
+  const uint8_t* data() const { return m_block.data(); }
+  size_t m_at = 0, m_size = 0;
+
+ private:
+  void Refill() {
+    const size_t keep = m_size - m_at;
+    std::memmove(m_block.data(), m_block.data() + m_at, keep);
+    const uint32_t got = m_source->Read(m_block.data() + keep, static_cast<uint32_t>(kBlock));
+    if (got == 0) m_ended = true;
+    m_at = 0, m_size = keep + got;
+  }
+  static constexpr size_t kBlock = 64 * 1024;
+  CDataBin* m_source;
+  std::vector<uint8_t> m_block;
+  bool m_ended = false;
+};
+
+// Decodes the operations; false when the data end before the image does.
+template <int Channels>
+bool DecodeOps(OpReader& reader, CBitmapInterface& bitmap) {
+  PixelSink<Channels> sink(bitmap);
+  Rgba index[64] = {};
+  Rgba px = {0, 0, 0, 255};
+  int pendingZeros = 0;
+  // Zero bytes are held back: seven of them and a 1 are the end marker, not pixels.
+  auto flushZeros = [&] {
+    for (; pendingZeros > 0 && !sink.Full(); --pendingZeros) {
+      px = index[0];
+      sink.Put(px, 1);
+    }
+    pendingZeros = 0;
+  };
+  while (!sink.Full()) {
+    reader.Ensure(5);  // the longest operation
+    const uint8_t* in = reader.data();
+    size_t& p = reader.m_at;
+    const size_t n = reader.m_size;
+    if (p >= n) {
+      flushZeros();
+      return sink.Full();
+    }
+    const uint8_t op = in[p++];
+    if (op == 0x00) {
+      ++pendingZeros;
+      continue;
+    }
+    if (pendingZeros) {
+      if (op == 0x01 && pendingZeros == 7) return true;  // the end marker: what is decoded stands
+      flushZeros();
+      if (sink.Full()) break;
+    }
+    int repeat = 1;
+    if (op == kOpRGB) {
+      if (n - p < 3) return false;
+      px.r = in[p], px.g = in[p + 1], px.b = in[p + 2];
+      p += 3;
+    } else if (op == kOpRGBA) {
+      if (n - p < 4) return false;
+      px.r = in[p], px.g = in[p + 1], px.b = in[p + 2], px.a = in[p + 3];
+      p += 4;
+    } else {
+      switch (op & 0xC0) {
+        case kOpIndex:
+          px = index[op];
+          break;
+        case kOpDiff:
+          px.r = static_cast<uint8_t>(px.r + ((op >> 4) & 3) - 2);
+          px.g = static_cast<uint8_t>(px.g + ((op >> 2) & 3) - 2);
+          px.b = static_cast<uint8_t>(px.b + (op & 3) - 2);
+          break;
+        case kOpLuma: {
+          if (p >= n) return false;
+          const uint8_t next = in[p++];
+          const int dg = (op & 0x3F) - 32;
+          px.r = static_cast<uint8_t>(px.r + dg - 8 + (next >> 4));
+          px.g = static_cast<uint8_t>(px.g + dg);
+          px.b = static_cast<uint8_t>(px.b + dg - 8 + (next & 15));
+          break;
+        }
+        default:
+          repeat = (op & 0x3F) + 1;
+          break;
+      }
+    }
+    index[Hash(px)] = px;
+    sink.Put(px, repeat);
+  }
+  return true;
+}
 
 // Output gathered in blocks; every block handed to the target must be taken whole.
 class BlockWriter {
  public:
-  explicit BlockWriter(CDataBin* target) : m_target(target) { m_block.reserve(kBlock + 16); }
-  void Byte(uint8_t b) {
-    m_block.push_back(b);
-    if (m_block.size() >= kBlock) Flush();
+  explicit BlockWriter(CDataBin* target) : m_target(target), m_block(kBlock + kRoom) {}
+  // Room for up to kRoom bytes at the returned pointer; Advance says how many were used.
+  uint8_t* Room() {
+    if (m_used > kBlock) Flush();
+    return m_block.data() + m_used;
   }
+  void Advance(size_t n) { m_used += n; }
   void Bytes(const uint8_t* p, size_t n) {
-    m_block.insert(m_block.end(), p, p + n);
-    if (m_block.size() >= kBlock) Flush();
+    std::memcpy(Room(), p, n);
+    Advance(n);
   }
   void Flush() {
-    uint32_t n = static_cast<uint32_t>(m_block.size());
+    const uint32_t n = static_cast<uint32_t>(m_used);
     if (n && m_target->Write(m_block.data(), n) < n) throw static_cast<int>(IMGERR_WRITE);
-    m_block.clear();
+    m_used = 0;
   }
+  static constexpr size_t kRoom = 16;
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
   CDataBin* m_target;
   std::vector<uint8_t> m_block;
+  size_t m_used = 0;
 };
+
+template <int Channels>
+void EncodeOps(const CBitmapInterface& image, BlockWriter& out) {
+  Rgba index[64] = {};
+  uint32_t indexPacked[64] = {};
+  Rgba prev = {0, 0, 0, 255};
+  uint32_t prevPacked = Pack(prev);
+  int run = 0;
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* p = image.Row(y);
+    for (int x = 0; x < image.width; ++x, p += Channels) {
+      const Rgba px = {p[2], p[1], p[0], Channels == 4 ? p[3] : uint8_t(255)};
+      const uint32_t packed = Pack(px);
+      if (packed == prevPacked) {
+        if (++run == 62) {
+          *out.Room() = kOpRun | 61;
+          out.Advance(1);
+          run = 0;
+        }
+        continue;
+      }
+      uint8_t* o = out.Room();
+      size_t used = 0;
+      if (run > 0) {
+        o[used++] = static_cast<uint8_t>(kOpRun | (run - 1));
+        run = 0;
+      }
+      const unsigned hash = Hash(px);
+      if (indexPacked[hash] == packed) {
+        o[used++] = static_cast<uint8_t>(kOpIndex | hash);
+      } else {
+        index[hash] = px;
+        indexPacked[hash] = packed;
+        if (px.a != prev.a) {
+          o[used] = kOpRGBA, o[used + 1] = px.r, o[used + 2] = px.g, o[used + 3] = px.b, o[used + 4] = px.a;
+          used += 5;
+        } else {
+          const int8_t dr = static_cast<int8_t>(px.r - prev.r), dg = static_cast<int8_t>(px.g - prev.g),
+                       db = static_cast<int8_t>(px.b - prev.b);
+          const int drg = dr - dg, dbg = db - dg;
+          if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
+            o[used++] = static_cast<uint8_t>(kOpDiff | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2));
+          } else if (dg >= -32 && dg <= 31 && drg >= -8 && drg <= 7 && dbg >= -8 && dbg <= 7) {
+            o[used] = static_cast<uint8_t>(kOpLuma | (dg + 32));
+            o[used + 1] = static_cast<uint8_t>((drg + 8) << 4 | (dbg + 8));
+            used += 2;
+          } else {
+            o[used] = kOpRGB, o[used + 1] = px.r, o[used + 2] = px.g, o[used + 3] = px.b;
+            used += 4;
+          }
+        }
+      }
+      out.Advance(used);
+      prev = px;
+      prevPacked = packed;
+    }
+  }
+  if (run > 0) {
+    *out.Room() = static_cast<uint8_t>(kOpRun | (run - 1));
+    out.Advance(1);
+  }
+}
 
 }  // namespace
 
@@ -96,70 +255,12 @@ CBitmapInterface* CCodecQOI::ReadBitmap(CDataBin* source) {
     const PixelFormat format = channels == 3 ? PF_R8G8B8 : PF_A8R8G8B8;
     if (!Bitmap_IsSaneSize(width, height, PixelFormat_BitsPerPixel(format))) throw static_cast<int>(IMGERR_NO_BITMAP);
 
-    // The operations are read whole: the stream's own size bounds them.
-    uint32_t size = source->GetSize(), position = source->Tell();
-    std::vector<uint8_t> data(size > position ? size - position : 0);
-    data.resize(data.empty() ? 0 : source->Read(data.data(), static_cast<uint32_t>(data.size())));
-
     auto* bitmap = new CBitmap(static_cast<int>(width), static_cast<int>(height), format, nullptr);
     result = bitmap;
     if (!bitmap->pixels) throw static_cast<int>(IMGERR_NO_BITMAP);
-
-    PixelSink sink(*bitmap);
-    Rgba index[64] = {};
-    Rgba px = {0, 0, 0, 255};
-    const uint8_t* in = data.data();
-    const size_t n = data.size();
-    size_t p = 0;
-    int pendingZeros = 0;
-    // Zero bytes are held back: seven of them and a 1 are the end marker, not pixels.
-    auto flushZeros = [&] {
-      for (; pendingZeros > 0 && !sink.Full(); --pendingZeros) {
-        px = index[0];
-        sink.Put(px, 1);
-      }
-      pendingZeros = 0;
-    };
-    while (!sink.Full()) {
-      if (p >= n) {
-        flushZeros();
-        if (sink.Full()) break;
-        throw static_cast<int>(IMGERR_TRUNCATED);
-      }
-      const uint8_t op = in[p++];
-      if (op == 0x00) {
-        ++pendingZeros;
-        continue;
-      }
-      if (op == 0x01 && pendingZeros == 7) return;  // the end marker: what is decoded stands
-      flushZeros();
-      if (sink.Full()) break;
-      int64_t repeat = 1;
-      if (op == kOpRGB || op == kOpRGBA) {
-        const size_t need = op == kOpRGB ? 3 : 4;
-        if (n - p < need) throw static_cast<int>(IMGERR_TRUNCATED);
-        px.r = in[p], px.g = in[p + 1], px.b = in[p + 2];
-        if (op == kOpRGBA) px.a = in[p + 3];
-        p += need;
-      } else if ((op & 0xC0) == kOpIndex) {
-        px = index[op];
-      } else if ((op & 0xC0) == kOpDiff) {
-        px.r = static_cast<uint8_t>(px.r + ((op >> 4) & 3) - 2);
-        px.g = static_cast<uint8_t>(px.g + ((op >> 2) & 3) - 2);
-        px.b = static_cast<uint8_t>(px.b + (op & 3) - 2);
-      } else if ((op & 0xC0) == kOpLuma) {
-        if (p >= n) throw static_cast<int>(IMGERR_TRUNCATED);
-        const uint8_t next = in[p++];
-        const int dg = (op & 0x3F) - 32;
-        px.r = static_cast<uint8_t>(px.r + dg - 8 + (next >> 4));
-        px.g = static_cast<uint8_t>(px.g + dg);
-        px.b = static_cast<uint8_t>(px.b + dg - 8 + (next & 15));
-      } else {
-        repeat = (op & 0x3F) + 1;
-      }
-      index[Hash(px)] = px;
-      sink.Put(px, repeat);
-    }
+    OpReader reader(source);
+    const bool complete = channels == 3 ? DecodeOps<3>(reader, *bitmap) : DecodeOps<4>(reader, *bitmap);
+    if (!complete) throw static_cast<int>(IMGERR_TRUNCATED);
   });
 }
 
@@ -174,9 +275,11 @@ bool CCodecQOI::WriteBitmap(CBitmapInterface* bitmap, CDataBin* target) {
       if (!converted->pixels) throw static_cast<int>(IMGERR_NO_MEMORY);
       image = converted.get();
     }
-    const int channels = PixelFormat_Channels(image->format) == 3 ? 3 : 4;
-    const int step = image->bytesPerPixel;
+    const int channels = image->format == PF_R8G8B8 ? 3 : 4;
 
+    // As much room as the largest possible output, as a hint to memory targets.
+    const uint64_t largest = static_cast<uint64_t>(image->width) * image->height * (channels + 1) + 22;
+    target->Reserve(largest < UINT32_MAX ? static_cast<uint32_t>(largest) : UINT32_MAX);
     BlockWriter out(target);
     uint8_t header[14] = {'q', 'o', 'i', 'f'};
     const uint32_t w = static_cast<uint32_t>(image->width), h = static_cast<uint32_t>(image->height);
@@ -186,53 +289,8 @@ bool CCodecQOI::WriteBitmap(CBitmapInterface* bitmap, CDataBin* target) {
     }
     header[12] = static_cast<uint8_t>(channels);
     out.Bytes(header, sizeof(header));
-
-    Rgba index[64] = {};
-    Rgba prev = {0, 0, 0, 255};
-    int run = 0;
-    for (int y = 0; y < image->height; ++y) {
-      const uint8_t* p = image->Row(y);
-      for (int x = 0; x < image->width; ++x, p += step) {
-        const Rgba px = {p[2], p[1], p[0], step == 4 ? p[3] : uint8_t(255)};
-        if (px == prev) {
-          if (++run == 62) {
-            out.Byte(kOpRun | 61);
-            run = 0;
-          }
-          continue;
-        }
-        if (run > 0) {
-          out.Byte(static_cast<uint8_t>(kOpRun | (run - 1)));
-          run = 0;
-        }
-        const unsigned hash = Hash(px);
-        if (index[hash] == px) {
-          out.Byte(static_cast<uint8_t>(kOpIndex | hash));
-        } else {
-          index[hash] = px;
-          if (px.a != prev.a) {
-            const uint8_t op[5] = {kOpRGBA, px.r, px.g, px.b, px.a};
-            out.Bytes(op, 5);
-          } else {
-            const int8_t dr = static_cast<int8_t>(px.r - prev.r), dg = static_cast<int8_t>(px.g - prev.g),
-                         db = static_cast<int8_t>(px.b - prev.b);
-            const int drg = dr - dg, dbg = db - dg;
-            if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
-              out.Byte(static_cast<uint8_t>(kOpDiff | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2)));
-            } else if (dg >= -32 && dg <= 31 && drg >= -8 && drg <= 7 && dbg >= -8 && dbg <= 7) {
-              const uint8_t op[2] = {static_cast<uint8_t>(kOpLuma | (dg + 32)),
-                                     static_cast<uint8_t>((drg + 8) << 4 | (dbg + 8))};
-              out.Bytes(op, 2);
-            } else {
-              const uint8_t op[4] = {kOpRGB, px.r, px.g, px.b};
-              out.Bytes(op, 4);
-            }
-          }
-        }
-        prev = px;
-      }
-    }
-    if (run > 0) out.Byte(static_cast<uint8_t>(kOpRun | (run - 1)));
+    if (channels == 3) EncodeOps<3>(*image, out);
+    else EncodeOps<4>(*image, out);
     out.Bytes(kEndMarker, sizeof(kEndMarker));
     out.Flush();
   });
