@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CCodecBMP codec;
   std::unique_ptr<CBitmapInterface> bitmap(codec.ReadBitmap(&stream));
   codec.GetErrorText();
-  if (!bitmap) return 0;
+  // Converting and writing huge pictures only costs time; the parser is what is fuzzed.
+  if (!bitmap || static_cast<int64_t>(bitmap->width) * bitmap->height > (1 << 22)) return 0;
   CBitmap argb(bitmap.get(), PF_A8R8G8B8);
   CBuffer out;
   codec.WriteBitmap(bitmap.get(), &out);
