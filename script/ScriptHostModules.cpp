@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "script/JSColour.h"
 #include "script/ScriptHostInternal.h"
 
 namespace {
@@ -20,6 +21,7 @@ struct ScriptModule {
 };
 
 const std::initializer_list<ScriptModule> kScriptModules = {
+    {JSColour_Register, nullptr},
 };
 
 }  // namespace
