@@ -17,3 +17,4 @@
 #include "win32/registry.h"
 #include "win32/entry.h"
 #include "win32/gdi.h"
+#include "win32/files.h"

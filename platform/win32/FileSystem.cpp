@@ -1,0 +1,64 @@
+// Attributes, directories, the current directory and the one drive.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "FileInfo.h"
+#include "win32/files.h"
+
+DWORD GetFileAttributesA(LPCSTR path) {
+  if (path == nullptr || path[0] == '\0') return INVALID_FILE_ATTRIBUTES;
+  struct stat st;
+  if (stat(PzeWin32_ResolvePath(path).c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
+  return PzeWin32_FileAttributesFromStat(st);
+}
+
+BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security) {
+  if (path == nullptr || path[0] == '\0') return FALSE;
+  return mkdir(PzeWin32_ResolvePath(path).c_str(), 0777) == 0;
+}
+
+BOOL RemoveDirectoryA(LPCSTR path) {
+  if (path == nullptr || path[0] == '\0') return FALSE;
+  return rmdir(PzeWin32_ResolvePath(path).c_str()) == 0;
+}
+
+BOOL DeleteFileA(LPCSTR path) {
+  if (path == nullptr || path[0] == '\0') return FALSE;
+  const std::string resolved = PzeWin32_ResolvePath(path);
+  struct stat st;
+  if (lstat(resolved.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
+  return unlink(resolved.c_str()) == 0;
+}
+
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
+  std::string cwd(256, '\0');
+  while (getcwd(cwd.data(), cwd.size()) == nullptr) {
+    if (errno != ERANGE) return 0;
+    cwd.resize(cwd.size() * 2);
+  }
+  cwd.resize(std::strlen(cwd.c_str()));
+  const DWORD length = static_cast<DWORD>(cwd.size());
+  if (buffer == nullptr || size < length + 1) return length + 1;
+  std::memcpy(buffer, cwd.c_str(), length + 1);
+  return length;
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR path) {
+  if (path == nullptr || path[0] == '\0') return FALSE;
+  return chdir(PzeWin32_ResolvePath(path).c_str()) == 0;
+}
+
+DWORD GetLogicalDrives() { return 1u << ('C' - 'A'); }
+
+UINT GetDriveTypeA(LPCSTR root) {
+  if (root == nullptr) return DRIVE_FIXED;
+  const std::string r(root);
+  if (r == "\\" || r == "/") return DRIVE_FIXED;
+  const bool isC = r.size() >= 2 && (r[0] == 'C' || r[0] == 'c') && r[1] == ':';
+  if (isC && (r.size() == 2 || (r.size() == 3 && (r[2] == '\\' || r[2] == '/')))) return DRIVE_FIXED;
+  return DRIVE_NO_ROOT_DIR;
+}

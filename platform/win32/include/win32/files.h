@@ -1,0 +1,88 @@
+// KERNEL32 files, directories and drives, over POSIX. Every path goes through
+// one resolver, so game paths written the Windows way work: '\' is a
+// separator, a leading "C:" is the root, and a path component that does not
+// exist under its exact name matches an existing one case-insensitively.
+#pragma once
+
+#include <string>
+
+#include "windef.h"
+
+typedef struct _FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+} FILETIME, *PFILETIME, *LPFILETIME;
+
+typedef struct _SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
+typedef struct _WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  CHAR cFileName[MAX_PATH];
+  CHAR cAlternateFileName[14];
+} WIN32_FIND_DATAA, *PWIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
+
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+
+#ifndef INVALID_HANDLE_VALUE
+#define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+#endif
+
+#define DRIVE_UNKNOWN 0
+#define DRIVE_NO_ROOT_DIR 1
+#define DRIVE_REMOVABLE 2
+#define DRIVE_FIXED 3
+#define DRIVE_REMOTE 4
+#define DRIVE_CDROM 5
+#define DRIVE_RAMDISK 6
+
+// Directory search. The pattern's last component may hold '*' and '?'
+// (matched case-insensitively; "*.*" matches every name); the entries come
+// sorted as NTFS lists them ("." and ".." first, then by name ignoring case).
+HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
+BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data);
+BOOL FindClose(HANDLE search);
+
+DWORD GetFileAttributesA(LPCSTR path);
+BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
+BOOL RemoveDirectoryA(LPCSTR path);
+BOOL DeleteFileA(LPCSTR path);
+
+// The current directory as a Linux path. With a buffer too small for it, the
+// size needed including the NUL; otherwise the length written without it.
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+BOOL SetCurrentDirectoryA(LPCSTR path);
+
+// One drive: C, the root "/".
+DWORD GetLogicalDrives();
+// DRIVE_FIXED for C's root (and for null, the current drive); otherwise
+// DRIVE_NO_ROOT_DIR.
+UINT GetDriveTypeA(LPCSTR root);
+
+// Not part of the Windows API: the Linux path a Windows-style path names,
+// as every file function of the layer resolves it. An existing entry is found
+// whatever the letter case of the path; the part of the path that does not
+// exist (a file about to be created) is kept as written, after the existing
+// directories it lies in. Use it wherever a game path reaches the C runtime
+// (fopen, rename, stat).
+std::string PzeWin32_ResolvePath(const char* path);
+
+// Not part of the Windows API: the directory search's wildcard test ('*' any
+// run of characters, '?' one character, ASCII letters ignore case).
+bool PzeWin32_MatchWildcard(const char* pattern, const char* name);

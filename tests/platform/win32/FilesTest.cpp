@@ -1,0 +1,201 @@
+// The file layer: Windows-style paths on a case-sensitive file system, the
+// directory search with its wildcards, attributes, directories and drives.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory that is the current directory while the object lives.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    static int counter = 0;
+    path_ = fs::temp_directory_path() / ("pze_files_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  ~ScratchDir() {
+    fs::current_path(previous_);
+    fs::remove_all(path_);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_, previous_;
+};
+
+void Touch(const fs::path& path, const std::string& contents = "x") {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream(path) << contents;
+}
+
+std::vector<std::string> Find(const char* pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE h = FindFirstFileA(pattern, &data);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(data.cFileName);
+  } while (FindNextFileA(h, &data));
+  EXPECT_TRUE(FindClose(h));
+  return names;
+}
+
+TEST(PathResolver, FindsEveryComponentWhateverItsCase) {
+  ScratchDir dir;
+  Touch("Data/Views/Hero.PZV");
+  EXPECT_EQ(PzeWin32_ResolvePath("data\\views\\hero.pzv"), "Data/Views/Hero.PZV");
+  EXPECT_EQ(PzeWin32_ResolvePath("DATA/VIEWS/HERO.pzv"), "Data/Views/Hero.PZV");
+  EXPECT_EQ(PzeWin32_ResolvePath("Data\\Views\\"), "Data/Views/");
+  const std::string absolute = dir.path().string() + "\\DATA\\views\\HERO.PZV";
+  EXPECT_EQ(PzeWin32_ResolvePath(absolute.c_str()), dir.path().string() + "/Data/Views/Hero.PZV");
+}
+
+TEST(PathResolver, ExactNamesWinAndTiesAreBrokenByByteOrder) {
+  ScratchDir dir;
+  Touch("data/a.txt");
+  Touch("DATA/b.txt");
+  Touch("Data/c.txt");
+  EXPECT_EQ(PzeWin32_ResolvePath("data\\a.txt"), "data/a.txt");
+  EXPECT_EQ(PzeWin32_ResolvePath("Data\\C.TXT"), "Data/c.txt");
+  // No exact "dAtA": of the three, "DATA" comes first in byte order.
+  EXPECT_EQ(PzeWin32_ResolvePath("dAtA\\b.txt"), "DATA/b.txt");
+}
+
+TEST(PathResolver, KeepsWhatDoesNotExistAsWritten) {
+  ScratchDir dir;
+  fs::create_directories("Saves");
+  EXPECT_EQ(PzeWin32_ResolvePath("saves\\New\\Slot1.sav"), "Saves/New/Slot1.sav");
+  EXPECT_EQ(PzeWin32_ResolvePath("nowhere\\file"), "nowhere/file");
+  EXPECT_EQ(PzeWin32_ResolvePath(""), "");
+  EXPECT_EQ(PzeWin32_ResolvePath(nullptr), "");
+}
+
+TEST(PathResolver, DriveCIsTheRoot) {
+  EXPECT_EQ(PzeWin32_ResolvePath("C:\\"), "/");
+  EXPECT_EQ(PzeWin32_ResolvePath("c:/tmp"), "/tmp");
+  EXPECT_EQ(PzeWin32_ResolvePath("C:\\TMP"), fs::exists("/TMP") ? "/TMP" : "/tmp");
+  EXPECT_EQ(PzeWin32_ResolvePath("D:\\x"), "D:/x");
+}
+
+struct WildcardCase {
+  const char* pattern;
+  const char* name;
+  bool matches;
+};
+
+class Wildcards : public testing::TestWithParam<WildcardCase> {};
+
+TEST_P(Wildcards, MatchAsTheDirectorySearchDoes) {
+  const WildcardCase& c = GetParam();
+  EXPECT_EQ(PzeWin32_MatchWildcard(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Wildcards,
+                         testing::Values(WildcardCase{"*.DAT", "game.dat", true},
+                                         WildcardCase{"*.DAT", "GAME.DAT.bak", false},
+                                         WildcardCase{"DATA*", "data2", true}, WildcardCase{"DATA*", "DATA", true},
+                                         WildcardCase{"DATA*", "mydata", false}, WildcardCase{"?at", "Cat", true},
+                                         WildcardCase{"?at", "at", false}, WildcardCase{"*", ".", true},
+                                         WildcardCase{"*.*", "README", true}, WildcardCase{"a*b*c", "aXbYc", true},
+                                         WildcardCase{"a*b*c", "aXbY", false}, WildcardCase{"a*c", "abcbc", true},
+                                         WildcardCase{"**x", "x", true}, WildcardCase{"x", "X", true},
+                                         WildcardCase{"", "x", false}));
+
+TEST(FindFirstFile, ListsMatchesInNtfsOrderWithTheirAttributes) {
+  ScratchDir dir;
+  Touch("b.DAT", "12345");
+  Touch("A.dat", "1");
+  Touch("c.txt");
+  fs::create_directories("DATA");
+  fs::create_directories("data2");
+  EXPECT_EQ(Find("*.dat"), (std::vector<std::string>{"A.dat", "b.DAT"}));
+  EXPECT_EQ(Find("data*"), (std::vector<std::string>{"DATA", "data2"}));
+  const std::vector<std::string> all = Find("*");
+  ASSERT_EQ(all.size(), 7u);
+  EXPECT_EQ(all[0], ".");
+  EXPECT_EQ(all[1], "..");
+
+  WIN32_FIND_DATAA data;
+  HANDLE h = FindFirstFileA("B.dat", &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(data.cFileName, "b.DAT");
+  EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(data.nFileSizeLow, 5u);
+  EXPECT_FALSE(FindNextFileA(h, &data));
+  FindClose(h);
+  h = FindFirstFileA("DATA", &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+  FindClose(h);
+}
+
+TEST(FindFirstFile, SearchesInAnotherDirectoryAndFailsCleanly) {
+  ScratchDir dir;
+  Touch("Sub/One.txt");
+  Touch("Sub/two.TXT");
+  Touch("Sub/three.bin");
+  EXPECT_EQ(Find("sub\\*.txt"), (std::vector<std::string>{"One.txt", "two.TXT"}));
+  EXPECT_EQ(Find((dir.path().string() + "/SUB/t*").c_str()), (std::vector<std::string>{"three.bin", "two.TXT"}));
+  EXPECT_TRUE(Find("missing\\*").empty());
+  EXPECT_TRUE(Find("*.none").empty());
+  EXPECT_TRUE(Find("Sub\\").empty());
+  WIN32_FIND_DATAA data;
+  EXPECT_FALSE(FindNextFileA(INVALID_HANDLE_VALUE, &data));
+  EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+}
+
+TEST(FileFunctions, AttributesDirectoriesAndDeletion) {
+  ScratchDir dir;
+  Touch("Dir/File.txt");
+  EXPECT_EQ(GetFileAttributesA("dir") & FILE_ATTRIBUTE_DIRECTORY, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+  EXPECT_EQ(GetFileAttributesA("DIR\\FILE.TXT") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  EXPECT_EQ(GetFileAttributesA("dir\\none"), INVALID_FILE_ATTRIBUTES);
+
+  EXPECT_TRUE(CreateDirectoryA("dir\\Made", nullptr));
+  EXPECT_TRUE(fs::is_directory("Dir/Made"));
+  EXPECT_FALSE(CreateDirectoryA("DIR\\MADE", nullptr));  // exists, in another case
+  EXPECT_FALSE(DeleteFileA("dir\\made"));                // a directory
+  EXPECT_TRUE(RemoveDirectoryA("dir\\made"));
+  EXPECT_FALSE(fs::exists("Dir/Made"));
+
+  EXPECT_TRUE(DeleteFileA("dir\\file.TXT"));
+  EXPECT_FALSE(fs::exists("Dir/File.txt"));
+  EXPECT_FALSE(DeleteFileA("dir\\file.TXT"));
+  EXPECT_FALSE(RemoveDirectoryA("nowhere"));
+}
+
+TEST(FileFunctions, CurrentDirectory) {
+  ScratchDir dir;
+  fs::create_directories("Inner");
+  ASSERT_TRUE(SetCurrentDirectoryA("INNER"));
+  const DWORD needed = GetCurrentDirectoryA(0, nullptr);
+  std::string cwd(needed, '\0');
+  EXPECT_EQ(GetCurrentDirectoryA(needed, cwd.data()), needed - 1);
+  cwd.resize(needed - 1);
+  EXPECT_EQ(fs::path(cwd), fs::canonical(dir.path() / "Inner"));
+  char tiny[2];
+  EXPECT_EQ(GetCurrentDirectoryA(sizeof tiny, tiny), needed);
+  EXPECT_FALSE(SetCurrentDirectoryA("missing"));
+  EXPECT_FALSE(SetCurrentDirectoryA(nullptr));
+}
+
+TEST(FileFunctions, OneFixedDriveC) {
+  EXPECT_EQ(GetLogicalDrives(), 1u << 2);
+  EXPECT_EQ(GetDriveTypeA("C:\\"), static_cast<UINT>(DRIVE_FIXED));
+  EXPECT_EQ(GetDriveTypeA("c:"), static_cast<UINT>(DRIVE_FIXED));
+  EXPECT_EQ(GetDriveTypeA(nullptr), static_cast<UINT>(DRIVE_FIXED));
+  EXPECT_EQ(GetDriveTypeA("D:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+}
+
+}  // namespace
