@@ -1,5 +1,8 @@
 #include "data/CFile.h"
 
+#include <windows.h>
+
+#include <cstdint>
 #include <cstring>
 
 uint32_t ParseFileMode(const char* mode) {
@@ -12,7 +15,8 @@ uint32_t ParseFileMode(const char* mode) {
 
 CFile::CFile(const char* path, const char* mode) : m_mode(ParseFileMode(mode)) {
   if (path != nullptr && path[0] != '\0' && mode != nullptr) {
-    m_file = std::fopen(path, mode);
+    // Game paths are written the Windows way: '\' and any letter case.
+    m_file = PzeWin32_OpenFile(path, mode);
   }
 }
 
@@ -36,7 +40,9 @@ uint32_t CFile::GetSize() {
   std::fseek(m_file, 0, SEEK_END);
   const long size = std::ftell(m_file);
   std::fseek(m_file, here, SEEK_SET);
-  return size < 0 ? 0 : static_cast<uint32_t>(size);
+  // A file too large for 32-bit positions reads as long as they can reach.
+  if (size < 0) return 0;
+  return size > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
 }
 
 uint32_t CFile::Write(const void* data, uint32_t n) {

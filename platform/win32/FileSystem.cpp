@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -61,4 +62,15 @@ UINT GetDriveTypeA(LPCSTR root) {
   const bool isC = r.size() >= 2 && (r[0] == 'C' || r[0] == 'c') && r[1] == ':';
   if (isC && (r.size() == 2 || (r.size() == 3 && (r[2] == '\\' || r[2] == '/')))) return DRIVE_FIXED;
   return DRIVE_NO_ROOT_DIR;
+}
+
+FILE* PzeWin32_OpenFile(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr) return nullptr;
+  FILE* file = std::fopen(PzeWin32_ResolvePath(path).c_str(), mode);
+  struct stat st;
+  if (file != nullptr && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
 }

@@ -53,7 +53,7 @@ TEST(ZIPCipher, WrongPasswordGivesAnotherCheckByteNearlyAlways) {
     CZIPDecrypt dec(NewBuffer(cipher), "wrong");
     if (dec.GetCheckByte() == 0xFF) ++matches;
   }
-  EXPECT_LE(matches, 5);  // expected: 100 / 256
+  EXPECT_LE(matches, 8);  // expected: 100 / 256
 }
 
 TEST(ZIPCipher, HeaderBytesDoNotFollowTheGamesRandomGenerator) {

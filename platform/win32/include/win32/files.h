@@ -4,6 +4,7 @@
 // exist under its exact name matches an existing one case-insensitively.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "windef.h"
@@ -82,6 +83,10 @@ UINT GetDriveTypeA(LPCSTR root);
 // directories it lies in. Use it wherever a game path reaches the C runtime
 // (fopen, rename, stat).
 std::string PzeWin32_ResolvePath(const char* path);
+
+// Not part of the Windows API: fopen as the Windows C runtime does it: the
+// path resolved as above, and a directory is not a file that can be opened.
+FILE* PzeWin32_OpenFile(const char* path, const char* mode);
 
 // Not part of the Windows API: the directory search's wildcard test ('*' any
 // run of characters, '?' one character, ASCII letters ignore case).

@@ -1,0 +1,82 @@
+// CZIPFile: the packed archive as a folder. It reads the local file headers
+// front to back and never the central directory, so an archive whose local
+// headers carry "TXMB" in place of the ZIP signature (the game archives)
+// reads like any other. Members may be stored, Deflate or Deflate64 and
+// encrypted with the traditional PKWARE cipher under the archive password.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/CFileFolder.h"
+
+constexpr uint32_t ZIP_LOCAL_HEADER_SIGNATURE = 0x04034B50;
+constexpr uint32_t ZIP_CENTRAL_HEADER_SIGNATURE = 0x02014B50;
+// The four bytes "TXMB" in file order.
+constexpr uint32_t ZIP_TXMB_SIGNATURE = 'T' | 'X' << 8 | 'M' << 16 | static_cast<uint32_t>('B') << 24;
+
+enum ZIPMethod : uint32_t {
+  ZIP_METHOD_STORED = 0,
+  ZIP_METHOD_DEFLATE = 8,
+  ZIP_METHOD_DEFLATE64 = 9,
+};
+
+// Local-header flag bits.
+enum ZIPFlags : uint32_t {
+  ZIP_FLAG_ENCRYPTED = 1,
+  ZIP_FLAG_DATA_DESCRIPTOR = 8,
+};
+
+struct SZIPEntry {
+  std::string name;  // normalised
+  uint32_t dataOffset;
+  uint32_t compressedSize;
+  uint32_t uncompressedSize;
+  uint32_t crc32;
+  bool encrypted;
+  uint32_t method;
+  uint32_t checkByte;
+};
+
+class CZIPFile : public CFileFolder {
+ public:
+  // Nothing is read until the first Exists or Open.
+  explicit CZIPFile(const std::string& path);
+
+  // A local-header signature accepted besides the ZIP one.
+  void SetSignature(uint32_t signature) { m_signature = signature; }
+  void SetPassword(const std::string& password) { m_password = password; }
+
+  // After an unknown header signature the archive is dead: nothing exists.
+  bool Exists(const std::string& path) override;
+  // Stored members stream from the archive (each through its own file
+  // handle); compressed ones come inflated in memory. Null for a missing
+  // member, a wrong password (check byte) or damaged data.
+  CDataBin* Open(const std::string& path) override;
+  std::string GetName() override { return m_name; }
+
+  // The members in archive order (scans first).
+  const std::vector<SZIPEntry>& GetEntries();
+
+  // '\' becomes '/' and ASCII letters upper case: look-ups ignore both.
+  static std::string NormaliseName(std::string name);
+
+ private:
+  bool Scan();
+  void ReadHeaders();
+
+  std::vector<SZIPEntry> m_entries;
+  std::unordered_map<std::string, size_t> m_index;  // name -> first entry
+  bool m_scanned = false;
+  bool m_complete = false;
+  std::string m_path;
+  std::string m_name;
+  uint32_t m_signature = ZIP_LOCAL_HEADER_SIGNATURE;
+  std::string m_password;
+};
+
+// Method 8 through Inflate, 9 through Inflate64; any other method fails.
+// maxOutput bounds the inflated size.
+bool ZIPDecompress(CDataBin* in, CDataBin* out, uint32_t method, uint32_t maxOutput = UINT32_MAX);
