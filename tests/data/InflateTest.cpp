@@ -31,6 +31,8 @@ struct ZlibCase {
   int strategy;
 };
 
+void PrintTo(const ZlibCase& c, std::ostream* os) { *os << c.data << " level " << c.level; }
+
 class InflateZlibStreams : public testing::TestWithParam<ZlibCase> {};
 
 TEST_P(InflateZlibStreams, GivesZlibsInputBackAndStopsAfterTheStream) {
@@ -265,6 +267,8 @@ std::vector<EdgeCase> EdgeCases() {
       {"StoredData", false, StoredFinal(ToBytes("0123456789")), true, ToBytes("0123456789")},
   };
 }
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 class InflateEdgeStreams : public testing::TestWithParam<EdgeCase> {};
 
