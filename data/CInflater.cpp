@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "data/CDataBin.h"
 
@@ -111,7 +112,18 @@ CInflater::~CInflater() = default;
 
 bool CInflater::Inflate(CDataBin* in, CDataBin* out, uint64_t maxOutput) {
   if (in == nullptr || !in->CanRead() || out == nullptr || !out->CanWrite()) return false;
+  // Memory for the input, the window or the output can run out: that is a
+  // failed inflation, not a failure of the program.
+  try {
+    return Run(in, out, maxOutput);
+  } catch (const std::bad_alloc&) {
+    m_window.reset();
+    m_input = std::vector<uint8_t>();
+    return false;
+  }
+}
 
+bool CInflater::Run(CDataBin* in, CDataBin* out, uint64_t maxOutput) {
   const uint32_t inStart = in->Tell();
   const uint32_t inSize = in->GetSize();
   const uint32_t available = inSize > inStart ? inSize - inStart : 0;
@@ -161,7 +173,7 @@ uint64_t CInflater::ConsumedBits() const {
 bool CInflater::DecodeBlocks() {
   for (;;) {
     Refill();
-    const uint32_t final = TakeBits(1);
+    const uint32_t isFinal = TakeBits(1);
     const uint32_t type = TakeBits(2);
     if (Overran()) return false;
     bool ok = false;
@@ -179,7 +191,7 @@ bool CInflater::DecodeBlocks() {
         return false;
     }
     if (!ok || Overran()) return false;
-    if (final) return true;
+    if (isFinal) return true;
   }
 }
 

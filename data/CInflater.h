@@ -31,6 +31,7 @@ class CInflater {
   static constexpr uint32_t CODELEN_TABLE_BITS = 7;
 
  private:
+  bool Run(CDataBin* in, CDataBin* out, uint64_t maxOutput);
   bool DecodeBlocks();
   bool ReadStoredBlock();
   bool ReadDynamicHeader();

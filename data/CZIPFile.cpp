@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "data/CBuffer.h"
 #include "data/CFile.h"
@@ -16,8 +14,6 @@ namespace {
 
 constexpr uint32_t LOCAL_HEADER_SIZE = 30;
 constexpr uint32_t DATA_DESCRIPTOR_SIZE = 16;
-// Deflate turns a 258-byte match into as little as two bits.
-constexpr uint64_t MAX_DEFLATE_RATIO = 1032;
 
 uint32_t U16(const uint8_t* p) { return p[0] | p[1] << 8; }
 uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
@@ -124,13 +120,9 @@ CDataBin* CZIPFile::Open(const std::string& path) {
   }
   if (entry.method == ZIP_METHOD_STORED) return stream;
 
+  // The declared size bounds the output: an archive cannot make the reader
+  // inflate more than it admits to.
   auto* out = new CBuffer;
-  if (entry.method == ZIP_METHOD_DEFLATE) {
-    // The declared size is outside data: reserve no more than the
-    // compressed bytes can produce.
-    out->Reserve(static_cast<uint32_t>(
-        std::min<uint64_t>(entry.uncompressedSize, stream->GetSize() * MAX_DEFLATE_RATIO + 1024)));
-  }
   const bool ok = ZIPDecompress(stream, out, entry.method, entry.uncompressedSize);
   delete stream;
   if (!ok) {

@@ -10,11 +10,17 @@ namespace {
 class ArchivePassword : public testing::Test {
  protected:
   void SetUp() override {
-    if (const char* v = std::getenv("PZE_ARCHIVE_PASSWORD")) saved_ = v, hadValue_ = true;
+    if (const char* v = std::getenv("PZE_ARCHIVE_PASSWORD")) {
+      saved_ = v;
+      hadValue_ = true;
+    }
   }
   void TearDown() override {
-    if (hadValue_) setenv("PZE_ARCHIVE_PASSWORD", saved_.c_str(), 1);
-    else unsetenv("PZE_ARCHIVE_PASSWORD");
+    if (hadValue_) {
+      setenv("PZE_ARCHIVE_PASSWORD", saved_.c_str(), 1);
+    } else {
+      unsetenv("PZE_ARCHIVE_PASSWORD");
+    }
   }
   std::string saved_;
   bool hadValue_ = false;

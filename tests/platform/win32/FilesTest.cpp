@@ -94,6 +94,8 @@ struct WildcardCase {
   bool matches;
 };
 
+void PrintTo(const WildcardCase& c, std::ostream* os) { *os << c.pattern << " / " << c.name; }
+
 class Wildcards : public testing::TestWithParam<WildcardCase> {};
 
 TEST_P(Wildcards, MatchAsTheDirectorySearchDoes) {
