@@ -6,7 +6,7 @@
 
 #include <string>
 
-class CDataBin;
+#include "data/CDataBin.h"
 
 class CFileFolder {
  public:
