@@ -1,4 +1,5 @@
 // Attributes, directories, the current directory and the one drive.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,4 +74,32 @@ FILE* PzeWin32_OpenFile(const char* path, const char* mode) {
     return nullptr;
   }
   return file;
+}
+
+int PzeWin32_Rename(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0') {
+    errno = ENOENT;
+    return -1;
+  }
+  const std::string source = PzeWin32_ResolvePath(from);
+  const std::string target = PzeWin32_ResolvePath(to);
+  struct stat a, b;
+  const bool sameEntry = lstat(source.c_str(), &a) == 0 && lstat(target.c_str(), &b) == 0 &&
+                         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (sameEntry) {
+    // The target names the source itself in another letter case: the new
+    // spelling of the last component is wanted.
+    std::string respelled = target.substr(0, target.find_last_of('/') + 1);
+    const std::string wanted(to);
+    respelled += wanted.substr(wanted.find_last_of("\\/") + 1);
+    return std::rename(source.c_str(), respelled.c_str());
+  }
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without RENAME_NOREPLACE: check, then rename.
+  if (lstat(target.c_str(), &b) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return std::rename(source.c_str(), target.c_str());
 }

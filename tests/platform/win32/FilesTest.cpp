@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -175,6 +176,22 @@ TEST(FileFunctions, AttributesDirectoriesAndDeletion) {
   EXPECT_FALSE(fs::exists("Dir/File.txt"));
   EXPECT_FALSE(DeleteFileA("dir\\file.TXT"));
   EXPECT_FALSE(RemoveDirectoryA("nowhere"));
+}
+
+TEST(FileFunctions, RenameRefusesAnExistingTarget) {
+  ScratchDir dir;
+  Touch("Saves/Slot1.sav", "one");
+  Touch("Saves/Slot2.sav", "two");
+  EXPECT_EQ(PzeWin32_Rename("saves\\slot1.SAV", "SAVES\\slot2.sav"), -1);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(PzeWin32_Rename("saves\\slot1.SAV", "saves\\Slot3.sav"), 0);
+  EXPECT_TRUE(fs::exists("Saves/Slot3.sav"));
+  EXPECT_FALSE(fs::exists("Saves/Slot1.sav"));
+  // Only the letter case changes: allowed, and the new spelling is kept.
+  EXPECT_EQ(PzeWin32_Rename("saves\\slot3.sav", "saves\\SLOT3.SAV"), 0);
+  EXPECT_TRUE(fs::exists("Saves/SLOT3.SAV"));
+  EXPECT_FALSE(fs::exists("Saves/Slot3.sav"));
+  EXPECT_EQ(PzeWin32_Rename("saves\\missing", "saves\\x"), -1);
 }
 
 TEST(FileFunctions, CurrentDirectory) {

@@ -88,6 +88,12 @@ std::string PzeWin32_ResolvePath(const char* path);
 // path resolved as above, and a directory is not a file that can be opened.
 FILE* PzeWin32_OpenFile(const char* path, const char* mode);
 
+// Not part of the Windows API: rename as the Windows C runtime does it: both
+// paths resolved as above, and an existing target is refused rather than
+// replaced (a change of letter case only is allowed). 0 on success, else -1
+// with errno set.
+int PzeWin32_Rename(const char* from, const char* to);
+
 // Not part of the Windows API: the directory search's wildcard test ('*' any
 // run of characters, '?' one character, ASCII letters ignore case).
 bool PzeWin32_MatchWildcard(const char* pattern, const char* name);
