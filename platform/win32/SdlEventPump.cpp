@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform/win32/DialogControls.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Mouse.h"
@@ -77,6 +78,10 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_CLOSE:
       QueueInput(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+      NoteWindowExposed(hwnd, event.event == SDL_WINDOWEVENT_SHOWN);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       ActivateTopLevel(hwnd);

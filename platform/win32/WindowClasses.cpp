@@ -1,5 +1,6 @@
 // Window classes. Names compare without regard to case, as on Windows; the
-// predefined "Static" class serves for plain windows of any module.
+// predefined "Static", "Button" and "ComboBox" classes (the dialog controls)
+// serve windows of any module.
 #include <windows.h>
 
 #include <strings.h>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/DialogControls.h"
 #include "platform/win32/WindowTable.h"
 
 namespace win32impl {
@@ -24,10 +26,6 @@ bool IsAtomName(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFF
 bool Matches(const WindowClass& c, LPCSTR name) {
   if (IsAtomName(name)) return c.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
   return strcasecmp(c.name.c_str(), name) == 0;
-}
-
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 ATOM Register(const WNDCLASSEXA& wc) {
@@ -67,13 +65,18 @@ void EnsureSystemClasses() {
   static bool done = false;
   if (done) return;
   done = true;
-  auto c = std::make_unique<WindowClass>();
-  c->name = "Static";
-  c->proc = StaticProc;
-  c->cursor = LoadCursorA(nullptr, IDC_ARROW);
-  c->atom = g_nextAtom++;
-  c->system = true;
-  classes().push_back(std::move(c));
+  // The dialog controls (DialogControls.h).
+  const std::pair<const char*, WNDPROC> predefined[] = {
+      {"Static", StaticControlProc}, {"Button", ButtonControlProc}, {"ComboBox", ComboBoxControlProc}};
+  for (const auto& [name, proc] : predefined) {
+    auto c = std::make_unique<WindowClass>();
+    c->name = name;
+    c->proc = proc;
+    c->cursor = LoadCursorA(nullptr, IDC_ARROW);
+    c->atom = g_nextAtom++;
+    c->system = true;
+    classes().push_back(std::move(c));
+  }
 }
 
 WindowClass* FindClass(const char* name, HINSTANCE instance) {

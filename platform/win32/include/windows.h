@@ -18,3 +18,4 @@
 #include "win32/entry.h"
 #include "win32/gdi.h"
 #include "win32/files.h"
+#include "win32/controls.h"

@@ -1,0 +1,2 @@
+# The dialog controls draw their texts with SDL_ttf.
+target_link_libraries(${name} PUBLIC PkgConfig::SDL2_TTF)
