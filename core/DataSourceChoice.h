@@ -1,0 +1,50 @@
+// Where the game's data come from: the candidate archives ("*.DAT") and data
+// directories ("DATA*") of the current directory that hold the main script,
+// the user's choice among them, and the data source built from the choice
+// (the data directory, then "Library", then the packed archive).
+#pragma once
+
+#include <map>
+#include <string>
+
+class CCompoundFolder;
+class CDataBin;
+class CFileFolder;
+class CZIPFile;
+
+// Candidate name -> the title the "Select source" dialog lists it under,
+// ordered by plain byte comparison of the names.
+using SourceCandidates = std::map<std::string, std::string>;
+
+struct SDataSourceCandidates {
+  SourceCandidates archives;
+  SourceCandidates directories;
+};
+
+struct SDataSourceChoice {
+  std::string archiveName = "GAME.DAT";
+  std::string directoryName = "DATA";
+};
+
+constexpr const char* MAIN_SCRIPT_FILE_NAME = "main.pzs";
+constexpr const char* LIBRARY_DIRECTORY_NAME = "Library";
+
+// Enters `name` when the folder holds "main.pzs", under the title its
+// "settings.xml" gives, else under the name itself.
+void ProbeDataSource(CFileFolder& folder, SourceCandidates& candidates, const std::string& name);
+
+// A candidate's title from its settings: the first of a "game" element's
+// "name" (preferred) or "title", or a "window" element's "title", in document
+// order; `fallback` for a null stream, a document that does not parse or
+// whose root is not "settings", or one without such an element.
+std::string GetTitleFromSettings(CDataBin* stream, const std::string& fallback);
+
+// The archives and data directories of the current directory that qualify.
+SDataSourceCandidates FindDataSourceCandidates();
+
+// A reader of a game archive: the "TXMB" signature and the installation's
+// archive password (which is never logged or shown).
+CZIPFile* CreateGameArchive(const std::string& path);
+
+// The data source of a choice: each member only when it exists.
+CCompoundFolder* BuildDataSource(const SDataSourceChoice& choice);

@@ -1,0 +1,105 @@
+// Helpers of the start-up tests: a scratch directory that is the current
+// directory while it lives, files in it, and game archives made with
+// pzpack's writer.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/CDataBin.h"
+#include "pzpack/ArchiveWriter.h"
+
+namespace startuptest {
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  std::ofstream f(path, std::ios::binary);
+  f.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+inline std::string ReadAll(CDataBin* stream) {
+  if (!stream) return "(none)";
+  std::unique_ptr<CDataBin> owned(stream);
+  std::string text(stream->GetSize(), '\0');
+  text.resize(stream->Read(text.data(), static_cast<uint32_t>(text.size())));
+  return text;
+}
+
+struct Member {
+  std::string name;
+  std::string data;
+  bool encrypt = false;
+};
+
+// A game archive ("TXMB" local headers) with the members in order.
+inline void WriteArchive(const std::filesystem::path& path, const std::vector<Member>& members,
+                         const std::string& password = "",
+                         uint32_t signature = pzpack::kTxmbSignature) {
+  pzpack::ArchiveWriter writer(signature);
+  writer.SetPassword(password);
+  for (const Member& m : members) {
+    pzpack::ArchiveMemberOptions options;
+    options.encrypt = m.encrypt;
+    writer.Add(m.name, std::vector<uint8_t>(m.data.begin(), m.data.end()), options);
+  }
+  std::vector<uint8_t> bytes = writer.Finish();
+  WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pze_startup_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDir() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// Sets an environment variable while it lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = std::make_unique<std::string>(old);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_.c_str(), old_->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::unique_ptr<std::string> old_;
+};
+
+}  // namespace startuptest
