@@ -1,0 +1,52 @@
+// Feeds arbitrary bytes to the PNG reader; a decoded bitmap is also made
+// into the 32-bit form the Image class uses. The reader refuses critical
+// chunks with a wrong CRC, so the input's chunk CRCs are made right first
+// (most of the time) to let mutations reach the decoding behind them.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/CBuffer.h"
+#include "data/CRC32.h"
+#include "image/CBitmap.h"
+#include "image/CCodecPNG.h"
+
+namespace {
+
+uint32_t BE32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+void FixChunkCrcs(std::vector<uint8_t>& file) {
+  size_t at = 8;
+  while (at + 12 <= file.size()) {
+    const uint64_t length = BE32(&file[at]);
+    if (at + 12 + length > file.size()) return;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = at + 4; i < at + 8 + length; ++i) crc = CRC32Table[(crc ^ file[i]) & 0xFF] ^ (crc >> 8);
+    crc = ~crc;
+    uint8_t* stored = &file[at + 8 + length];
+    stored[0] = static_cast<uint8_t>(crc >> 24), stored[1] = static_cast<uint8_t>(crc >> 16);
+    stored[2] = static_cast<uint8_t>(crc >> 8), stored[3] = static_cast<uint8_t>(crc);
+    at += 12 + length;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> file(data, data + size);
+  // An input whose last byte is odd keeps its CRCs, so the check itself is fuzzed too.
+  if (!file.empty() && !(file.back() & 1)) FixChunkCrcs(file);
+  CBuffer stream;
+  if (!file.empty()) stream.Write(file.data(), static_cast<uint32_t>(file.size()));
+  stream.Seek(0);
+  CCodecPNG codec;
+  std::unique_ptr<CBitmapInterface> bitmap(codec.ReadBitmap(&stream));
+  codec.GetErrorText();
+  // Converting huge pictures only costs time; the parser is what is fuzzed.
+  if (!bitmap || static_cast<int64_t>(bitmap->width) * bitmap->height > (1 << 22)) return 0;
+  CBitmap argb(bitmap.get(), PF_A8R8G8B8);
+  return 0;
+}
