@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -205,11 +206,15 @@ class CGame {
   const std::string& GetMainScriptName() const { return m_MainScriptName; }
   const std::string& GetDefaultFontName() const { return m_DefaultFontName; }
   const SGameSettings& GetSettings() const { return m_Settings; }
+  // The settings start-up goes on with (the data-source step gives them).
+  void SetSettings(const SGameSettings& settings) { m_Settings = settings; }
 
  private:
   void StoreKey(int code);
   void ShowError(const char* text, bool ownedByWindow);
-  void CallGlobalHandler(const char* name, int a, int b, int c, int argCount);
+  // Calls a global script handler with integer arguments when the script
+  // defines it; its errors are shown and the game goes on.
+  void CallGlobalHandler(const char* name, std::initializer_list<int> args);
 
   // The record, in its documented order.
   CGameWindow* m_pGameWindow;

@@ -1,0 +1,23 @@
+// The thin facade operations over the window and the logical game size.
+#include <windows.h>
+
+#include "core/CGame.h"
+#include "core/CGameWindow.h"
+
+int CGame::GetWidth() const { return m_LogicalWidth; }
+int CGame::GetHeight() const { return m_LogicalHeight; }
+bool CGame::IsFlexible() const { return m_Settings.flexibleResolution; }
+
+void CGame::SetTitle(const char* text) {
+  if (m_pGameWindow) SetWindowTextA(m_pGameWindow->GetHandle(), text);
+}
+
+bool CGame::IsActive() const {
+  return m_pGameWindow && GetActiveWindow() == m_pGameWindow->GetHandle();
+}
+
+CSpriteBase* CGame::GetCursorSprite() {
+  // The cursor object lives in the screen's rendering queue: none without a
+  // screen.
+  return nullptr;
+}

@@ -1,0 +1,163 @@
+// Start-up, the hand-over to the script's Run, and shut-down of the game.
+#include <windows.h>
+
+#include <string>
+
+#include "core/CGame.h"
+#include "core/CGameViewport.h"
+#include "core/CGameWindow.h"
+#include "core/CTimer.h"
+#include "core/GameProbe.h"
+#include "core/MainScript.h"
+#include "core/WindowPlacement.h"
+#include "data/Random.h"
+#include "data/SpecialFolders.h"
+#include "script/ScriptHost.h"
+
+namespace {
+
+constexpr const char* kErrorTitle = "Error";
+
+}  // namespace
+
+CGame::~CGame() {
+  ShutdownScripts();
+  Shutdown();
+  if (m_pGameWindow) m_pGameWindow->SetGame(nullptr);
+  if (g_pGame == this) g_pGame = nullptr;
+}
+
+void CGame::ShowError(const char* text, bool ownedByWindow) {
+  HWND owner = (ownedByWindow && m_pGameWindow) ? m_pGameWindow->GetHandle() : nullptr;
+  MessageBoxA(owner, text, kErrorTitle, MB_OK | MB_ICONERROR);
+}
+
+bool CGame::Init() {
+  try {
+    ReportGameStep(GameStep::Shutdown, *this);
+    Shutdown();
+
+    ReportGameStep(GameStep::CreateTimer, *this);
+    m_pTimer = new CTimer;
+    PzeSrand(GetTickCount());
+
+    // Choosing the data source and reading "settings.xml" join here; until
+    // then the default settings stand.
+    m_Settings = SGameSettings();
+    ReportGameStep(GameStep::ChooseDataSource, *this);
+
+    ReportGameStep(GameStep::CreateGameWindow, *this);
+    m_pGameWindow = new CGameWindow;
+    if (!m_pGameWindow->GetHandle()) throw "Couldn't create window";
+    m_pGameWindow->SetGame(this);
+
+    ReportGameStep(GameStep::PlaceWindow, *this);
+    m_LogicalWidth = m_Settings.flexibleResolution ? m_Settings.windowWidth : m_Settings.gameWidth;
+    m_LogicalHeight =
+        m_Settings.flexibleResolution ? m_Settings.windowHeight : m_Settings.gameHeight;
+    if (m_Settings.flexibleResolution) {
+      m_pGameWindow->SetMinClientSize(m_Settings.gameWidth, m_Settings.gameHeight);
+    } else {
+      m_pGameWindow->SetMinClientSize(m_Settings.windowWidth, m_Settings.windowHeight);
+    }
+    m_pGameWindow->SetClientSize(m_Settings.windowWidth, m_Settings.windowHeight);
+    SetWindowTextA(m_pGameWindow->GetHandle(), m_Settings.windowTitle.c_str());
+    m_pViewport = m_pGameWindow->GetViewport();
+    MoveIntoWorkArea(m_pGameWindow->GetHandle());
+
+    ReportGameStep(GameStep::SetGamePointer, *this);
+    g_pGame = this;
+
+    ReportGameStep(GameStep::CreateWalkMap, *this);
+    ReportGameStep(GameStep::CreateScreen, *this);
+    ReportGameStep(GameStep::CreateSoundManager, *this);
+    ReportGameStep(GameStep::CreateResourceCache, *this);
+    return true;
+  } catch (const char* text) {
+    Shutdown();
+    ShowError(text, false);
+  } catch (const std::string& text) {
+    Shutdown();
+    ShowError(text.c_str(), false);
+  }
+  return false;
+}
+
+bool CGame::InitGame(const char* commandLine) {
+  try {
+    ReportGameStep(GameStep::ResetInput, *this);
+    g_GameStarted = false;
+    if (m_pTimer) m_pTimer->Reset();
+    m_MouseButtons = 0;
+    m_KeyCount = 0;
+
+    // The default font comes with the resource cache.
+    ReportGameStep(GameStep::TakeDefaultFont, *this);
+
+    ReportGameStep(GameStep::StartScriptHost, *this);
+    if (!ScriptHost_Init(this)) throw "Couldn't start the script host";
+
+    ReportGameStep(GameStep::DefineGlobals, *this);
+    ScriptHost_SetConstString("PARAMS", commandLine ? commandLine : "");
+    ScriptHost_SetConstNumber("WIDTH", GetWidth());
+    ScriptHost_SetConstNumber("HEIGHT", GetHeight());
+    ScriptHost_SetConstString("FOLDER_APPDATA", GetAppDataFolder().c_str());
+    ScriptHost_SetConstString("FOLDER_LOCAL_APPDATA", GetLocalAppDataFolder().c_str());
+    ScriptHost_SetConstString("FOLDER_MY_DOCUMENTS", GetMyDocumentsFolder().c_str());
+
+    ReportGameStep(GameStep::RunMainScript, *this);
+    std::string text;
+    if (!LoadMainScript(m_MainScriptName, text)) throw "Couldn't load main script";
+    if (!ScriptHost_Eval(text.c_str(), m_MainScriptName.c_str())) {
+      throw "Couldn't load main script";
+    }
+
+    ReportGameStep(GameStep::CallInit, *this);
+    if (!ScriptHost_Eval("Init ()", "CGame::InitGame ()")) throw "Unable to call Init()";
+
+    ReportGameStep(GameStep::ShowGameWindow, *this);
+    m_pGameWindow->Show(SW_SHOWNORMAL);
+
+    ReportGameStep(GameStep::Started, *this);
+    g_GameStarted = true;
+    return true;
+  } catch (const char* text) {
+    ShowError(text, true);
+  } catch (const std::string& text) {
+    ShowError(text.c_str(), true);
+  }
+  Shutdown();
+  return false;
+}
+
+void CGame::Run() {
+  try {
+    ReportGameStep(GameStep::CallRun, *this);
+    if (!ScriptHost_Eval("Run ()", "CGame::Run")) throw "Unable to call Run()";
+  } catch (const char* text) {
+    ShowError(text, true);
+  } catch (const std::string& text) {
+    ShowError(text.c_str(), true);
+  }
+}
+
+void CGame::ShutdownScripts() {
+  ScriptHost_Shutdown();
+  // The default font is released here once the resource cache exists.
+  m_pDefaultFont = nullptr;
+}
+
+void CGame::Shutdown() {
+  delete m_pTimer;
+  m_pTimer = nullptr;
+  // The screen, the resource cache, the sound manager, the data source, the
+  // backdrop and the walk map are deleted here, in that order, as each of
+  // them comes to exist.
+}
+
+void CGame::SetFullScreen(bool on) {
+  m_FullScreen = on;
+  // Applied to the screen once the game has started and a screen exists.
+}
+
+void CGame::ToggleFullScreen() { SetFullScreen(!m_FullScreen); }
