@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libqoi-dev libdeflate-dev zip 7zip
-  xvfb x11-apps
+  xvfb x11-apps x11-utils
 )
 
 missing=()

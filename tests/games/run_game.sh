@@ -45,8 +45,12 @@ cd "$work"
 if [ -n "$setup" ]; then bash -c "$setup" || { echo "setup failed: $setup" >&2; exit 1; }; fi
 
 export PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# Job control: without it bash starts background commands with SIGINT
+# ignored, and a --signal INT would never reach the game.
+set -m
 "$pze" "${args[@]}" >"$work/.stdout" 2>"$work/.stderr" &
 pid=$!
+set +m
 
 deadline=$((SECONDS + timeout_s))
 signalled=0

@@ -1,0 +1,19 @@
+if(NOT TARGET pze)
+  return()  # the entry point is not built yet
+endif()
+# The one test with a real window, under a virtual X server; skipped (with its
+# reason in the output) where xvfb-run is missing. It ends the game twice: by
+# a window manager's close request and by SIGTERM.
+pkg_check_modules(X11 IMPORTED_TARGET x11)
+if(X11_FOUND)
+  add_executable(x11_close_window ${game_dir}/x11_close_window.cpp)
+  target_link_libraries(x11_close_window PRIVATE PkgConfig::X11)
+  set(close_tool $<TARGET_FILE:x11_close_window>)
+else()
+  set(close_tool "")
+endif()
+foreach(ending wm_close sigterm)
+  add_test(NAME games.window_smoke.real_window_${ending}
+           COMMAND ${game_dir}/run_smoke.sh $<TARGET_FILE:pze> ${game_dir} ${ending} "${close_tool}")
+  set_tests_properties(games.window_smoke.real_window_${ending} PROPERTIES SKIP_RETURN_CODE 77)
+endforeach()
