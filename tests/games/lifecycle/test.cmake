@@ -1,5 +1,5 @@
-if(NOT TARGET pze)
-  return()  # the entry point is not built yet
+if(NOT TARGET pze OR NOT EXISTS ${PROJECT_SOURCE_DIR}/script/JSGame.cpp)
+  return()  # the entry point or the game's script functions are not built yet
 endif()
 # SDL turns SIGTERM and SIGINT into SDL_QUIT, the platform into WM_CLOSE, the
 # game window into the quit message: the script's Quit ends its own loop.
