@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "script/JSColour.h"
+#include "script/JSGame.h"
 #include "script/ScriptHostInternal.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct ScriptModule {
 };
 
 const std::initializer_list<ScriptModule> kScriptModules = {
+    {JSGame_Register, nullptr},
     {JSColour_Register, nullptr},
 };
 

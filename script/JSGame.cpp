@@ -1,0 +1,165 @@
+#include "script/JSGame.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/CGame.h"
+#include "data/Random.h"
+#include "script/ScriptHost.h"
+
+namespace {
+
+CGame* Game() { return ScriptHost_GetGame(); }
+
+struct Constant {
+  const char* name;
+  int32_t value;
+};
+
+constexpr Constant kConstants[] = {
+    {"BACKGROUND", 0},   {"AUTO", -1},        {"ONTOP", -2},        {"EAST", 0},
+    {"WEST", 1},         {"SOUTH", 2},        {"NORTH", 3},         {"SOUTHEAST", 4},
+    {"SOUTHWEST", 5},    {"NORTHEAST", 6},    {"NORTHWEST", 7},     {"ALIGN_NONE", 0},
+    {"ALIGN_TOP", 0},    {"ALIGN_BOTTOM", 2}, {"ALIGN_LEFT", 0},    {"ALIGN_RIGHT", 2},
+    {"ALIGN_CENTER", 1}, {"ALIGN_CENTRE", 1},
+};
+
+// The arguments joined with blanks (each converted to a string), shown in a
+// box with an exclamation icon and one OK button.
+duk_ret_t JS_alert(duk_context* ctx) {
+  const duk_idx_t count = duk_get_top(ctx);
+  duk_push_string(ctx, " ");
+  duk_insert(ctx, 0);
+  duk_join(ctx, count);
+  MessageBoxA(nullptr, duk_get_string(ctx, -1), "Alert", MB_ICONEXCLAMATION | MB_OK);
+  return 0;
+}
+
+duk_ret_t JS_debug(duk_context*) { return 0; }
+
+duk_ret_t JS_GC(duk_context* ctx) {
+  duk_gc(ctx, 0);
+  return 0;
+}
+
+duk_ret_t JS_Animate(duk_context*) {
+  Game()->Animate();
+  return 0;
+}
+
+// Waits without displaying; a following "Wait" measures from its end.
+duk_ret_t JS_Delay(duk_context* ctx) {
+  const float seconds = static_cast<float>(duk_to_number(ctx, 0));
+  Game()->MarkTime();
+  Game()->Delay(seconds, false);
+  Game()->MarkTime();
+  return 0;
+}
+
+duk_ret_t JS_Display(duk_context*) {
+  Game()->Display();
+  return 0;
+}
+
+duk_ret_t JS_GetParams(duk_context* ctx) {
+  duk_push_string(ctx, JSGame_CommandLineTail(GetCommandLineA()));
+  return 1;
+}
+
+duk_ret_t JS_GoFullScreen(duk_context* ctx) {
+  const bool on = duk_get_top(ctx) == 0 || duk_require_boolean(ctx, 0);
+  Game()->SetFullScreen(on);
+  return 0;
+}
+
+duk_ret_t JS_Idle(duk_context*) {
+  Game()->MessagePump(0, 0);
+  return 0;
+}
+
+duk_ret_t JS_IsFullScreen(duk_context* ctx) {
+  duk_push_boolean(ctx, Game()->IsFullScreen());
+  return 1;
+}
+
+duk_ret_t JS_Mark(duk_context*) {
+  Game()->MarkTime();
+  return 0;
+}
+
+// [min,] max: min defaults to 0, max to 32767; with more arguments the first
+// is min and the last max. Only min to min + 32767 can come out.
+duk_ret_t JS_RandomInt(duk_context* ctx) {
+  const duk_idx_t count = duk_get_top(ctx);
+  int32_t min = 0;
+  int32_t max = PZE_RAND_MAX;
+  if (count == 1) {
+    max = duk_require_int(ctx, 0);
+  } else if (count >= 2) {
+    min = duk_require_int(ctx, 0);
+    max = duk_require_int(ctx, count - 1);
+  }
+  if (min > max) return -3;
+  // 64 bits: the span of the whole 32-bit range is 2^32.
+  const int64_t span = static_cast<int64_t>(max) - min + 1;
+  duk_push_int(ctx, static_cast<int32_t>(PzeRand() % span + min));
+  return 1;
+}
+
+duk_ret_t JS_SetTitle(duk_context* ctx) {
+  Game()->SetTitle(duk_require_string(ctx, 0));
+  return 0;
+}
+
+// Waits with display until the time has passed since the last mark.
+duk_ret_t JS_Wait(duk_context* ctx) {
+  Game()->Delay(static_cast<float>(duk_to_number(ctx, 0)), true);
+  return 0;
+}
+
+struct Function {
+  const char* name;
+  duk_c_function native;
+  duk_idx_t nargs;
+};
+
+constexpr Function kFunctions[] = {
+    {"alert", JS_alert, DUK_VARARGS},
+    {"debug", JS_debug, DUK_VARARGS},
+    {"GC", JS_GC, 0},
+    {"Alert", JS_alert, DUK_VARARGS},
+    {"Animate", JS_Animate, 0},
+    {"Delay", JS_Delay, 1},
+    {"Display", JS_Display, 0},
+    {"GetParams", JS_GetParams, 0},
+    {"GoFullScreen", JS_GoFullScreen, DUK_VARARGS},
+    {"Idle", JS_Idle, 0},
+    {"IsFullScreen", JS_IsFullScreen, 0},
+    {"Mark", JS_Mark, 0},
+    {"RandomInt", JS_RandomInt, DUK_VARARGS},
+    {"SetTitle", JS_SetTitle, 1},
+    {"Wait", JS_Wait, 1},
+};
+
+}  // namespace
+
+bool JSGame_Register() {
+  for (const Constant& constant : kConstants) ScriptHost_SetConstNumber(constant.name, constant.value);
+  for (const Function& function : kFunctions) {
+    ScriptHost_RegisterFunction(function.name, function.native, function.nargs);
+  }
+  return true;
+}
+
+const char* JSGame_CommandLineTail(const char* commandLine) {
+  bool quoted = false;
+  for (const char* p = commandLine; *p; ++p) {
+    if (*p == '"') {
+      quoted = !quoted;
+    } else if ((*p == ' ' || *p == '\t') && !quoted) {
+      return p + 1;
+    }
+  }
+  return "";
+}
