@@ -102,6 +102,4 @@ LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return proc(hwnd, message, wParam, lParam);
 }
 
-int ProcedureDepth() { return table().depth; }
-
 }  // namespace win32impl

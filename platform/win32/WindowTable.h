@@ -90,7 +90,6 @@ bool IsDescendant(HWND ancestor, HWND hwnd);
 // Window procedure calls, counted so retired windows are freed only when no
 // call is running.
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-int ProcedureDepth();
 
 WindowClass* FindClass(const char* name, HINSTANCE instance);
 void EnsureSystemClasses();
