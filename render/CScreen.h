@@ -1,0 +1,170 @@
+// The screen manager: ties the game window to the render device and holds
+// everything a frame is made of. It keeps the display mode (back buffer, the
+// logical game size and the scale between them, windowed or full screen,
+// fixed or flexible resolution), the background and the rendering queue,
+// composes and presents frames, and reports failures as a last-error code.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "render/CRenderer.h"
+#include "render/ScreenErrorCode.h"
+
+class CBitmap;
+class CBitmapInterface;
+class CBitmapProxy;
+class CGameViewport;
+class CGameWindow;
+class CGUIElement;
+class CPicture;
+class CSpriteBase;
+class CTileLayers;
+
+struct SDisplayMode {
+  int width;
+  int height;
+  int bitsPerPixel;
+};
+
+// One texture of the backdrop picture or of a band of its depth mask: the
+// top-left corner in picture pixels (y from the top), the texture's size.
+struct SBackgroundTile {
+  int x;
+  int y;
+  float z;  // 0.0 for picture tiles, the band's depth for mask tiles
+  int width;
+  int height;
+  RenderTexture texture;
+};
+
+enum BackgroundKind : int { BACKGROUND_COLOUR = 0, BACKGROUND_PICTURE = 1 };
+
+class CScreen {
+ public:
+  CScreen();
+  ~CScreen();
+  CScreen(const CScreen&) = delete;
+  CScreen& operator=(const CScreen&) = delete;
+
+  // --- Set-up and display mode ---------------------------------------------
+  // Records the window and its viewport and takes the window's client size
+  // at the desktop's colour depth as the display mode.
+  void AttachWindow(CGameWindow* window);
+  void SetDisplayModeValues(int width, int height, int bitsPerPixel);
+  bool SetDisplayMode(const SDisplayMode& mode);
+  // With a flexible resolution the back buffer always equals the logical size.
+  void SetFlexibleResolution(bool on) { m_FlexibleResolution = on; }
+  bool IsFlexibleResolution() const { return m_FlexibleResolution; }
+  void SetLogicalSize(int width, int height);
+  bool CreateRenderer();
+  // A fixed-resolution back buffer follows a resized viewport.
+  void ResizeBackBuffer(int width, int height);
+  void SetFullScreen(bool on);
+  bool IsFullScreen() const { return m_FullScreen; }
+  // Re-applies the device states and the background after a device reset.
+  void RestoreAfterReset();
+  void ShutdownRenderer();
+
+  int GetLogicalWidth() const { return m_LogicalWidth; }
+  int GetLogicalHeight() const { return m_LogicalHeight; }
+  int GetBackBufferWidth() const { return m_BackBufferWidth; }
+  int GetBackBufferHeight() const { return m_BackBufferHeight; }
+  int GetBackBufferBits() const { return m_BackBufferBits; }
+  float GetScaleX() const { return m_ScaleX; }
+  float GetScaleY() const { return m_ScaleY; }
+  CRenderer* GetRenderer() const { return m_pRenderer; }
+
+  // --- Rendering queue: each resets the last error, then sets it ----------
+  bool AddObject(CSpriteBase* object);
+  bool RemoveObject(CSpriteBase* object);
+  bool AddGUIElement(CGUIElement* element);
+  bool RemoveGUIElement(CGUIElement* element);
+  bool AddImageLayer(CBitmapProxy* image);
+  bool RemoveImageLayer(CBitmapProxy* image);
+  // Null clears the cursor; otherwise the object must be queued.
+  bool SetCursor(CSpriteBase* object);
+  CSpriteBase* GetCursor() const { return m_pCursor; }
+  void SetTileLayers(CTileLayers* layers) { m_pTileLayers = layers; }
+  CTileLayers* GetTileLayers() const { return m_pTileLayers; }
+  const std::vector<CSpriteBase*>& GetObjects() const { return m_RenderQueue; }
+  const std::vector<CGUIElement*>& GetGUIElements() const { return m_GUIElements; }
+  const std::vector<CBitmapProxy*>& GetImageLayers() const { return m_ImageLayers; }
+
+  // --- Background ----------------------------------------------------------
+  void SetBackgroundColour(uint32_t colour);
+  uint32_t GetBackgroundColour() const { return m_BackgroundColour; }
+  // Null gives the colour background with the stored colour.
+  void SetBackdropPicture(CPicture* picture);
+  BackgroundKind GetBackgroundKind() const { return m_BackgroundKind; }
+  // The backdrop's scale and offset in logical units.
+  void SetBackgroundTransform(float scaleX, float scaleY, float offsetX, float offsetY);
+
+  // --- Frames and capture ----------------------------------------------------
+  void Render();
+  // One frame drawn at the logical size into a new bitmap of width x height
+  // (the caller owns it); null on failure.
+  CBitmap* RenderToImage(int width, int height);
+
+  // --- Device forwarders -----------------------------------------------------
+  void SetTexture(RenderTexture texture);
+  RenderTexture CreateTextureFromImage(const CBitmapInterface* bitmap);
+  void ReleaseTexture(RenderTexture texture);
+  void UploadImage(RenderTexture texture, const CBitmapInterface* bitmap, bool discard);
+  void SetBlendMode(int mode, bool force = false);
+  void SetFiltering(bool on, bool force = false);
+  void SetDepthTest(bool on, bool force = false);
+  void SetDepthWrite(bool on, bool force = false);
+  // Logical coordinates, right and bottom exclusive.
+  bool SetClipRect(int left, int top, int right, int bottom);
+  void ResetClipRect();
+
+  // --- Errors ----------------------------------------------------------------
+  static const char* GetErrorText(int code);
+  const char* GetLastErrorText() const { return GetErrorText(m_LastError); }
+  ScreenErrorCode GetLastError() const { return m_LastError; }
+
+ private:
+  void UpdateScales();
+  // Resets the device to a new back-buffer size; on failure the screen keeps
+  // its old size and scales (the device keeps its old buffers).
+  bool ResizeDevice(int width, int height);
+  void DrawBackground();
+
+  CGameWindow* m_pGameWindow;
+  CGameViewport* m_pViewport;
+  CRenderer* m_pRenderer;
+  bool m_FullScreen;
+  bool m_FlexibleResolution;
+  int m_BackBufferWidth;
+  int m_BackBufferHeight;
+  int m_BackBufferBits;
+  int m_WindowedWidth;
+  int m_WindowedHeight;
+  int m_WindowedBits;
+  int m_LogicalWidth;
+  int m_LogicalHeight;
+  float m_ScaleX;
+  float m_ScaleY;
+  WINDOWPLACEMENT m_WindowedPlacement;
+  BackgroundKind m_BackgroundKind;
+  uint32_t m_BackgroundColour;
+  CPicture* m_pBackdropPicture;
+  float m_BackgroundScaleX;
+  float m_BackgroundScaleY;
+  float m_BackgroundOffsetX;
+  float m_BackgroundOffsetY;
+  std::vector<SBackgroundTile> m_BackgroundTiles;
+  std::vector<SBackgroundTile> m_MaskTiles;
+  CTileLayers* m_pTileLayers;
+  std::vector<CSpriteBase*> m_RenderQueue;
+  std::vector<CSpriteBase*> m_TopmostList;
+  std::vector<CSpriteBase*> m_NormalList;
+  std::vector<CSpriteBase*> m_NoncorporealList;
+  std::vector<CGUIElement*> m_GUIElements;
+  std::vector<CBitmapProxy*> m_ImageLayers;
+  CSpriteBase* m_pCursor;
+  ScreenErrorCode m_LastError;
+};

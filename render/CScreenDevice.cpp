@@ -1,0 +1,45 @@
+// Thin forwarders to the render device for the drawing code.
+#include "render/CScreen.h"
+
+void CScreen::SetTexture(RenderTexture texture) {
+  if (m_pRenderer) m_pRenderer->SetTexture(texture);
+}
+
+RenderTexture CScreen::CreateTextureFromImage(const CBitmapInterface* bitmap) {
+  if (!bitmap || !m_pRenderer) return nullptr;
+  return m_pRenderer->CreateTextureFromImage(bitmap);
+}
+
+void CScreen::ReleaseTexture(RenderTexture texture) {
+  if (m_pRenderer) m_pRenderer->ReleaseTexture(texture);
+}
+
+void CScreen::UploadImage(RenderTexture texture, const CBitmapInterface* bitmap, bool discard) {
+  if (m_pRenderer) m_pRenderer->UploadImage(texture, bitmap, discard);
+}
+
+void CScreen::SetBlendMode(int mode, bool force) {
+  if (m_pRenderer) m_pRenderer->SetBlendMode(mode, force);
+}
+
+void CScreen::SetFiltering(bool on, bool force) {
+  if (m_pRenderer) m_pRenderer->SetFiltering(on, force);
+}
+
+void CScreen::SetDepthTest(bool on, bool force) {
+  if (m_pRenderer) m_pRenderer->SetDepthTest(on, force);
+}
+
+void CScreen::SetDepthWrite(bool on, bool force) {
+  if (m_pRenderer) m_pRenderer->SetDepthWrite(on, force);
+}
+
+bool CScreen::SetClipRect(int left, int top, int right, int bottom) {
+  if (!m_pRenderer) return false;
+  return m_pRenderer->SetClipRect(static_cast<int>(left * m_ScaleX), static_cast<int>(top * m_ScaleY),
+                                  static_cast<int>(right * m_ScaleX), static_cast<int>(bottom * m_ScaleY));
+}
+
+void CScreen::ResetClipRect() {
+  if (m_pRenderer) m_pRenderer->ResetClipRect();
+}
