@@ -6,6 +6,7 @@
 
 #include "core/CGame.h"
 #include "core/CGameViewport.h"
+#include "render/CScreen.h"
 #include "script/ScriptHost.h"
 
 void CGame::StoreKey(int code) {
@@ -50,11 +51,23 @@ void CGame::OnMouseEvent(int x, int y, MouseEventType type, int notches) {
 void CGame::OnResize(int width, int height) {
   if (!IsFlexible()) {
     // A fixed resolution resizes the screen's back buffer and draws a frame
-    // at once; both come with the screen.
+    // at once.
+    if (m_pScreen) {
+      m_pScreen->ResizeBackBuffer(width, height);
+      m_pScreen->Render();
+    }
     return;
   }
-  m_LogicalWidth = width;
-  m_LogicalHeight = height;
+  if (m_pScreen) {
+    // The screen keeps its size when the device cannot take the new one (a
+    // minimised window): the script sees the size the game really has.
+    m_pScreen->SetLogicalSize(width, height);
+    width = m_pScreen->GetLogicalWidth();
+    height = m_pScreen->GetLogicalHeight();
+  } else {
+    m_LogicalWidth = width;
+    m_LogicalHeight = height;
+  }
   if (!ScriptHost_GetContext()) return;
   ScriptHost_SetConstNumber("WIDTH", width);
   ScriptHost_SetConstNumber("HEIGHT", height);

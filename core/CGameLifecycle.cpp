@@ -12,6 +12,7 @@
 #include "core/WindowPlacement.h"
 #include "data/Random.h"
 #include "data/SpecialFolders.h"
+#include "render/CScreen.h"
 #include "script/ScriptHost.h"
 
 namespace {
@@ -70,6 +71,12 @@ bool CGame::Init() {
 
     ReportGameStep(GameStep::CreateWalkMap, *this);
     ReportGameStep(GameStep::CreateScreen, *this);
+    m_pScreen = new CScreen;
+    m_pScreen->AttachWindow(m_pGameWindow);
+    m_pScreen->SetFullScreen(false);
+    m_pScreen->SetFlexibleResolution(m_Settings.flexibleResolution);
+    m_pScreen->SetLogicalSize(m_LogicalWidth, m_LogicalHeight);
+    if (!m_pScreen->CreateRenderer()) throw m_pScreen->GetLastErrorText();
     ReportGameStep(GameStep::CreateSoundManager, *this);
     ReportGameStep(GameStep::CreateResourceCache, *this);
     return true;
@@ -117,6 +124,7 @@ bool CGame::InitGame(const char* commandLine) {
 
     ReportGameStep(GameStep::ShowGameWindow, *this);
     m_pGameWindow->Show(SW_SHOWNORMAL);
+    m_pScreen->SetFullScreen(m_FullScreen);
 
     ReportGameStep(GameStep::Started, *this);
     g_GameStarted = true;
@@ -150,14 +158,20 @@ void CGame::ShutdownScripts() {
 void CGame::Shutdown() {
   delete m_pTimer;
   m_pTimer = nullptr;
-  // The screen, the resource cache, the sound manager, the data source, the
-  // backdrop and the walk map are deleted here, in that order, as each of
-  // them comes to exist.
+  if (m_pScreen) {
+    delete m_pScreen;
+    m_pScreen = nullptr;
+    // A full-screen display gets a moment to return to the desktop.
+    if (m_FullScreen) Sleep(1000);
+  }
+  // The resource cache, the sound manager, the data source, the backdrop
+  // and the walk map follow here, in that order, as each of them comes to
+  // exist.
 }
 
 void CGame::SetFullScreen(bool on) {
   m_FullScreen = on;
-  // Applied to the screen once the game has started and a screen exists.
+  if (g_GameStarted && m_pScreen) m_pScreen->SetFullScreen(on);
 }
 
 void CGame::ToggleFullScreen() { SetFullScreen(!m_FullScreen); }

@@ -7,6 +7,7 @@
 #include "core/CGame.h"
 #include "core/CTimer.h"
 #include "core/GameProbe.h"
+#include "render/CScreen.h"
 #include "script/ScriptHost.h"
 
 namespace {
@@ -57,8 +58,12 @@ void CGame::Animate() {
 void CGame::Display() {
   ReportGameStep(GameStep::Display, *this);
   if (!MessagePump(0, 0)) return;
-  // The background transform, the frame itself and the sound manager's
-  // periodic call follow here once the screen and the sound manager exist.
+  if (m_pScreen) {
+    // Without a backdrop picture the background is not moved or scaled.
+    m_pScreen->SetBackgroundTransform(1.0f, 1.0f, 0.0f, 0.0f);
+    m_pScreen->Render();
+  }
+  // The sound manager's periodic call follows here once it exists.
 }
 
 void CGame::Delay(float seconds, bool display) {
