@@ -60,7 +60,7 @@ TEST(BackgroundColourGame, TheScriptsColourReachesTheScreen) {
   for (uint32_t p : frame) ASSERT_EQ(p & 0xFFFFFF, 0x3366CCu);
 
   // Frame capture: opaque, at the game's logical size.
-  std::unique_ptr<CBitmap> image(game->RenderToImage(160, 120));
+  std::unique_ptr<CBitmap> image(screen->RenderToImage(160, 120));
   ASSERT_NE(image, nullptr);
   for (int y = 0; y < image->height; ++y) {
     for (int x = 0; x < image->width; ++x) {

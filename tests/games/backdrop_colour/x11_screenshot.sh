@@ -7,7 +7,8 @@
 # usage: x11_screenshot.sh PZE GAME_DIR COLOUR MIN_PIXELS
 set -uo pipefail
 
-pze=$1 game=$2 colour=$(echo "$3" | tr 'A-F' 'a-f') min_pixels=$4
+self=$(realpath "$0") pze=$(realpath "$1") game=$(realpath "$2")
+colour=$(echo "$3" | tr 'A-F' 'a-f') min_pixels=$4
 
 for tool in xvfb-run xwd; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -22,7 +23,7 @@ if [ -z "${PZE_IN_XVFB:-}" ]; then
   cp -r "$game"/. "$work"/
   cd "$work" || exit 1
   # A 24-bit screen: the default 8-bit one would quantise the colour.
-  PZE_IN_XVFB=1 xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
+  PZE_IN_XVFB=1 xvfb-run -a -s "-screen 0 800x600x24" "$self" "$pze" "$game" "$colour" "$min_pixels"
   exit $?
 fi
 
@@ -35,25 +36,30 @@ be32() {
 
 # Pixels of the screenshot $1 that have the colour.
 count_colour() {
-  local shot=$1 header_size bits byte_order colours
+  local shot=$1 header_size width height byte_order bits line colours
   header_size=$(be32 "$shot" 0)
+  width=$(be32 "$shot" 4)
+  height=$(be32 "$shot" 5)
   byte_order=$(be32 "$shot" 7)
   bits=$(be32 "$shot" 11)
+  line=$(be32 "$shot" 12)
   colours=$(be32 "$shot" 19)
-  if [ "$bits" -ne 32 ] || [ "$byte_order" -ne 0 ]; then
+  if { [ "$bits" -ne 24 ] && [ "$bits" -ne 32 ]; } || [ "$byte_order" -ne 0 ]; then
     echo "unexpected screenshot layout: $bits bits per pixel, byte order $byte_order" >&2
     echo 0
     return
   fi
-  # Little-endian words 0xXXRRGGBB: the last six hex digits are the colour.
-  od -An -v -tx4 -w4 -j $((header_size + colours * 12)) "$shot" |
-    awk -v c="$colour" 'substr($1, 3) == c { n++ } END { print n + 0 }'
+  # One row a line; each pixel blue, green, red (and a pad byte at 32 bits).
+  od -An -v -tx1 -w"$line" -j $((header_size + colours * 12)) "$shot" |
+    awk -v c="$colour" -v w="$width" -v h="$height" -v step=$((bits / 8)) '
+      NR <= h { for (i = 1; i <= w * step; i += step) if ($(i + 2) $(i + 1) $i == c) n++ }
+      END { print n + 0 }'
 }
 
 "$pze" >stdout.txt 2>stderr.txt &
 pid=$!
-found=0 pixels=0
-for _ in $(seq 1 200); do
+found=0 pixels=0 deadline=$((SECONDS + 30))
+while [ $SECONDS -lt $deadline ]; do
   kill -0 "$pid" 2>/dev/null || break
   if xwd -root -silent >shot.xwd 2>/dev/null; then
     pixels=$(count_colour shot.xwd)
