@@ -11,6 +11,8 @@
 
 #include "RenderTestSupport.h"
 #include "core/CGame.h"
+#include "core/CGameViewport.h"
+#include "core/CGameWindow.h"
 #include "image/CBitmap.h"
 #include "render/CScreen.h"
 
@@ -69,6 +71,71 @@ TEST(BackgroundColourGame, TheScriptsColourReachesTheScreen) {
       ASSERT_EQ(p, 0xFF3366CCu) << x << "," << y;
     }
   }
+  game.reset();
+}
+
+RECT WindowRect(HWND window) {
+  RECT r = {};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+RECT ClientRect(HWND window) {
+  RECT r = {};
+  GetClientRect(window, &r);
+  return r;
+}
+
+TEST(BackgroundColourGame, FullScreenIsABorderlessWindowOverTheMonitor) {
+  ScopedD3D8Profile profile;
+  GameFolder folder("backdrop_colour");
+  PzeWin32_ScopedMessageBoxCapture boxes;
+  auto game = std::make_unique<CGame>();
+  ASSERT_TRUE(game->Init());
+  ASSERT_TRUE(game->InitGame(""));
+  CScreen* screen = game->GetScreen();
+  HWND frame = game->GetGameWindow()->GetHandle();
+  HWND viewport = game->GetViewport()->GetHandle();
+  const RECT windowed = WindowRect(frame);
+  ASSERT_EQ(screen->GetBackBufferWidth(), 320);
+  ASSERT_EQ(screen->GetBackBufferHeight(), 240);
+
+  game->SetFullScreen(true);
+  EXPECT_TRUE(screen->IsFullScreen());
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(frame, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT bounds = WindowRect(frame);
+  EXPECT_EQ(bounds.left, monitor.rcMonitor.left);
+  EXPECT_EQ(bounds.top, monitor.rcMonitor.top);
+  EXPECT_EQ(bounds.right, monitor.rcMonitor.right);
+  EXPECT_EQ(bounds.bottom, monitor.rcMonitor.bottom);
+  EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & WS_CAPTION, 0);
+  // The back buffer is the letterboxed viewport, at the game's scale.
+  const RECT client = ClientRect(viewport);
+  EXPECT_EQ(screen->GetBackBufferWidth(), client.right);
+  EXPECT_EQ(screen->GetBackBufferHeight(), client.bottom);
+  EXPECT_EQ(g_RendererD3D8.present.BackBufferWidth, UINT(client.right));
+  const float logicalWidth = float(screen->GetLogicalWidth()), logicalHeight = float(screen->GetLogicalHeight());
+  EXPECT_EQ(screen->GetScaleX(), float(client.right) / logicalWidth);
+  EXPECT_EQ(screen->GetScaleY(), float(client.bottom) / logicalHeight);
+  game->Display();
+  std::vector<uint32_t> frameColours = ReadTarget(g_RendererD3D8.device, client.right, client.bottom);
+  ASSERT_FALSE(frameColours.empty());
+  EXPECT_EQ(frameColours.back() & 0xFFFFFF, 0x3366CCu);
+
+  game->SetFullScreen(false);
+  EXPECT_FALSE(screen->IsFullScreen());
+  const RECT restored = WindowRect(frame);
+  EXPECT_EQ(restored.left, windowed.left);
+  EXPECT_EQ(restored.top, windowed.top);
+  EXPECT_EQ(restored.right, windowed.right);
+  EXPECT_EQ(restored.bottom, windowed.bottom);
+  EXPECT_NE(GetWindowLongA(frame, GWL_STYLE) & WS_CAPTION, 0);
+  EXPECT_EQ(screen->GetBackBufferWidth(), 320);
+  EXPECT_EQ(screen->GetBackBufferHeight(), 240);
+  EXPECT_EQ(screen->GetScaleX(), 320.0f / logicalWidth);
+  for (const auto& box : boxes.calls) ADD_FAILURE() << box.caption << ": " << box.text;
   game.reset();
 }
 
