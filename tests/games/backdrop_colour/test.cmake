@@ -1,7 +1,7 @@
 # The script's background colour in a real window: under Xvfb, screenshots of
 # the root window (xwd) are taken until the game's client area shows the
 # colour; then the game is asked to close. Skipped where xvfb-run is missing.
-if(NOT TARGET pze)
+if(NOT TARGET pze OR NOT EXISTS ${PROJECT_SOURCE_DIR}/script/JSGame.cpp)
   return()
 endif()
 add_test(NAME games.backdrop_colour.real_window_under_xvfb
