@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "core/CGame.h"
 #include "data/Random.h"
+#include "script/JSColour.h"
 #include "script/ScriptHost.h"
 
 namespace {
@@ -49,6 +51,12 @@ duk_ret_t JS_Animate(duk_context*) {
 }
 
 // Waits without displaying; a following "Wait" measures from its end.
+// Drops the backdrop picture; the background keeps its colour.
+duk_ret_t JS_ClearBackdrop(duk_context*) {
+  Game()->SetBackdrop(nullptr);
+  return 0;
+}
+
 duk_ret_t JS_Delay(duk_context* ctx) {
   const float seconds = static_cast<float>(duk_to_number(ctx, 0));
   Game()->MarkTime();
@@ -60,6 +68,17 @@ duk_ret_t JS_Delay(duk_context* ctx) {
 duk_ret_t JS_Display(duk_context*) {
   Game()->Display();
   return 0;
+}
+
+// The backdrop picture's name, or else the background colour.
+duk_ret_t JS_GetBackdrop(duk_context* ctx) {
+  const std::string& name = Game()->GetBackdropName();
+  if (!name.empty()) {
+    duk_push_string(ctx, name.c_str());
+  } else {
+    JSColour_Push(Game()->GetBackgroundColour());
+  }
+  return 1;
 }
 
 duk_ret_t JS_GetParams(duk_context* ctx) {
@@ -107,6 +126,19 @@ duk_ret_t JS_RandomInt(duk_context* ctx) {
   return 1;
 }
 
+// A Colour as it is; a picture name; a number as 0xRRGGBB made opaque.
+duk_ret_t JS_SetBackdrop(duk_context* ctx) {
+  if (duk_is_object(ctx, 0) && JSColour_IsColour(ctx, 0)) {
+    uint32_t colour;
+    Game()->ClearBackdrop(JSColour_Read(colour, 0));
+  } else if (!duk_is_number(ctx, 0)) {
+    Game()->SetBackdrop(duk_require_string(ctx, 0));
+  } else {
+    Game()->ClearBackdrop(duk_require_uint(ctx, 0) | 0xFF000000u);
+  }
+  return 0;
+}
+
 duk_ret_t JS_SetTitle(duk_context* ctx) {
   Game()->SetTitle(duk_require_string(ctx, 0));
   return 0;
@@ -130,14 +162,17 @@ constexpr Function kFunctions[] = {
     {"GC", JS_GC, 0},
     {"Alert", JS_alert, DUK_VARARGS},
     {"Animate", JS_Animate, 0},
+    {"ClearBackdrop", JS_ClearBackdrop, 0},
     {"Delay", JS_Delay, 1},
     {"Display", JS_Display, 0},
+    {"GetBackdrop", JS_GetBackdrop, 0},
     {"GetParams", JS_GetParams, 0},
     {"GoFullScreen", JS_GoFullScreen, DUK_VARARGS},
     {"Idle", JS_Idle, 0},
     {"IsFullScreen", JS_IsFullScreen, 0},
     {"Mark", JS_Mark, 0},
     {"RandomInt", JS_RandomInt, DUK_VARARGS},
+    {"SetBackdrop", JS_SetBackdrop, 1},
     {"SetTitle", JS_SetTitle, 1},
     {"Wait", JS_Wait, 1},
 };
