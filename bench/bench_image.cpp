@@ -1,6 +1,7 @@
 // Image codecs against their reference implementations: PNG decoding against
 // libpng, QOI encoding and decoding against qoi.h. Prints, after the usual
 // table, each of our timings as a ratio to the reference (below 1 is faster).
+// Steadier figures: --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -211,15 +212,23 @@ BENCHMARK(BM_QoiEncode_Reference)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_QoiDecode_Ours)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QoiDecode_Reference)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so that ours can be set against the reference.
+// Keeps each run's time so that ours can be set against the reference: the
+// median when the runs are repeated (--benchmark_repetitions), which steadies
+// the ratio on a busy machine.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      std::string name = run.run_name.str();
+      name = name.substr(0, name.find("/repeats"));
+      if (run.run_type == Run::RT_Iteration && !medians.count(name)) times[name] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        times[name] = run.GetAdjustedRealTime(), medians[name] = true;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  std::map<std::string, bool> medians;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 // Largest side and largest pixel memory any bitmap may have: sizes that come
 // from files are checked against these before anything is allocated.
 constexpr int64_t kBitmapMaxSide = 32768;
-constexpr int64_t kBitmapMaxBytes = int64_t(1) << 30;
+constexpr int64_t kBitmapMaxBytes = int64_t(1) << 28;  // 256 MiB: 8192 x 8192 at 32 bits
 
 // Bytes per row for a width at a bit depth, rows padded to 4 bytes (64-bit).
 inline int64_t Bitmap_Pitch(int64_t width, int64_t bitsPerPixel) {

@@ -27,90 +27,88 @@ uint32_t BE32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
-// Pixels in order, top row first, into a bottom-up bitmap of 3 or 4 bytes a pixel.
-template <int Channels>
-class PixelSink {
- public:
-  explicit PixelSink(CBitmapInterface& bitmap) : m_bitmap(bitmap), m_left(bitmap.width), m_out(bitmap.Row(0)) {}
-  bool Full() const { return m_full; }
-  // Writes the pixel count times; a run never passes the last pixel.
-  void Put(const Rgba& p, int count) {
-    while (count-- > 0 && !m_full) {
-      m_out[0] = p.b, m_out[1] = p.g, m_out[2] = p.r;
-      if (Channels == 4) m_out[3] = p.a;
-      m_out += Channels;
-      if (--m_left == 0) {
-        if (++m_y == m_bitmap.height) m_full = true;
-        else m_out = m_bitmap.Row(m_y), m_left = m_bitmap.width;
-      }
-    }
-  }
-
- private:
-  CBitmapInterface& m_bitmap;
-  int m_left, m_y = 0;
-  uint8_t* m_out;
-  bool m_full = false;
-};
-
 // The operations, read from the stream in blocks; an operation may straddle two.
 class OpReader {
  public:
-  explicit OpReader(CDataBin* source) : m_source(source), m_block(kBlock + 8) { Refill(); }
-  // At least `want` bytes from `at` on, unless the stream ends first.
-  void Ensure(size_t want) {
-    if (m_size - m_at < want && !m_ended) Refill();
+  explicit OpReader(CDataBin* source) : m_source(source), m_block(kBlock + 8) {}
+  // Keeps the unread bytes from `at` on and appends what the stream has next;
+  // false when the stream has nothing more.
+  bool Refill(size_t at) {
+    const size_t keep = m_size - at;
+    std::memmove(m_block.data(), m_block.data() + at, keep);
+    const uint32_t got = m_ended ? 0 : m_source->Read(m_block.data() + keep, static_cast<uint32_t>(kBlock));
+    if (got == 0) m_ended = true;
+    m_size = keep + got;
+    return got > 0;
   }
   const uint8_t* data() const { return m_block.data(); }
-  size_t m_at = 0, m_size = 0;
+  size_t size() const { return m_size; }
 
  private:
-  void Refill() {
-    const size_t keep = m_size - m_at;
-    std::memmove(m_block.data(), m_block.data() + m_at, keep);
-    const uint32_t got = m_source->Read(m_block.data() + keep, static_cast<uint32_t>(kBlock));
-    if (got == 0) m_ended = true;
-    m_at = 0, m_size = keep + got;
-  }
   static constexpr size_t kBlock = 64 * 1024;
   CDataBin* m_source;
   std::vector<uint8_t> m_block;
+  size_t m_size = 0;
   bool m_ended = false;
 };
 
-// Decodes the operations; false when the data end before the image does.
+// Decodes the operations into the bitmap, top row first; false when the data
+// end before the image does. The loop keeps its state in locals so that the
+// pixel stores cannot be taken to overwrite it.
 template <int Channels>
 bool DecodeOps(OpReader& reader, CBitmapInterface& bitmap) {
-  PixelSink<Channels> sink(bitmap);
+  const int width = bitmap.width, height = bitmap.height;
   Rgba index[64] = {};
   Rgba px = {0, 0, 0, 255};
+  int y = 0, left = width;
+  uint8_t* out = bitmap.Row(0);
+  // Writes px count times; true once the last pixel is written (runs stop there).
+  auto put = [&](int count) {
+    while (count > 0) {
+      const int k = count < left ? count : left;
+      if (Channels == 4) {
+        const uint32_t v = static_cast<uint32_t>(px.b) | static_cast<uint32_t>(px.g) << 8 |
+                           static_cast<uint32_t>(px.r) << 16 | static_cast<uint32_t>(px.a) << 24;
+        for (int i = 0; i < k; ++i) std::memcpy(out + 4 * i, &v, 4);
+      } else {
+        for (int i = 0; i < k; ++i) out[3 * i] = px.b, out[3 * i + 1] = px.g, out[3 * i + 2] = px.r;
+      }
+      out += k * Channels, left -= k, count -= k;
+      if (left == 0) {
+        if (++y == height) return true;
+        out = bitmap.Row(y), left = width;
+      }
+    }
+    return false;
+  };
+  reader.Refill(0);
+  const uint8_t* in = reader.data();
+  size_t p = 0, n = reader.size();
   int pendingZeros = 0;
   // Zero bytes are held back: seven of them and a 1 are the end marker, not pixels.
   auto flushZeros = [&] {
-    for (; pendingZeros > 0 && !sink.Full(); --pendingZeros) {
-      px = index[0];
-      sink.Put(px, 1);
-    }
+    const int zeros = pendingZeros;
     pendingZeros = 0;
+    for (int i = 0; i < zeros; ++i) {
+      px = index[0];
+      if (put(1)) return true;
+    }
+    return false;
   };
-  while (!sink.Full()) {
-    reader.Ensure(5);  // the longest operation
-    const uint8_t* in = reader.data();
-    size_t& p = reader.m_at;
-    const size_t n = reader.m_size;
-    if (p >= n) {
-      flushZeros();
-      return sink.Full();
+  for (;;) {
+    if (__builtin_expect(n - p < 5, 0)) {  // fewer bytes than the longest operation: fetch more
+      reader.Refill(p);
+      in = reader.data(), p = 0, n = reader.size();
+      if (n == 0) return flushZeros();
     }
     const uint8_t op = in[p++];
-    if (op == 0x00) {
+    if (__builtin_expect(op == 0x00, 0)) {
       ++pendingZeros;
       continue;
     }
-    if (pendingZeros) {
+    if (__builtin_expect(pendingZeros != 0, 0)) {
       if (op == 0x01 && pendingZeros == 7) return true;  // the end marker: what is decoded stands
-      flushZeros();
-      if (sink.Full()) break;
+      if (flushZeros()) return true;
     }
     int repeat = 1;
     if (op == kOpRGB) {
@@ -146,43 +144,39 @@ bool DecodeOps(OpReader& reader, CBitmapInterface& bitmap) {
       }
     }
     index[Hash(px)] = px;
-    sink.Put(px, repeat);
+    if (repeat == 1 && left > 1) {  // the common case: one pixel inside the row
+      out[0] = px.b, out[1] = px.g, out[2] = px.r;
+      if (Channels == 4) out[3] = px.a;
+      out += Channels, --left;
+    } else if (put(repeat)) {
+      return true;
+    }
   }
-  return true;
 }
 
-// Output gathered in blocks; every block handed to the target must be taken whole.
+// Output gathered in one block; every block handed to the target must be taken whole.
 class BlockWriter {
  public:
+  static constexpr size_t kBlock = 64 * 1024, kRoom = 16;
   explicit BlockWriter(CDataBin* target) : m_target(target), m_block(kBlock + kRoom) {}
-  // Room for up to kRoom bytes at the returned pointer; Advance says how many were used.
-  uint8_t* Room() {
-    if (m_used > kBlock) Flush();
-    return m_block.data() + m_used;
+  uint8_t* Begin() { return m_block.data(); }
+  // Hands the first n bytes of the block to the target.
+  void Flush(size_t n) {
+    if (n && m_target->Write(m_block.data(), static_cast<uint32_t>(n)) < n) throw static_cast<int>(IMGERR_WRITE);
   }
-  void Advance(size_t n) { m_used += n; }
-  void Bytes(const uint8_t* p, size_t n) {
-    std::memcpy(Room(), p, n);
-    Advance(n);
-  }
-  void Flush() {
-    const uint32_t n = static_cast<uint32_t>(m_used);
-    if (n && m_target->Write(m_block.data(), n) < n) throw static_cast<int>(IMGERR_WRITE);
-    m_used = 0;
-  }
-  static constexpr size_t kRoom = 16;
 
  private:
-  static constexpr size_t kBlock = 64 * 1024;
   CDataBin* m_target;
   std::vector<uint8_t> m_block;
-  size_t m_used = 0;
 };
 
+// Encodes the pixels, top row first, after the header already in the block.
 template <int Channels>
-void EncodeOps(const CBitmapInterface& image, BlockWriter& out) {
-  Rgba index[64] = {};
-  uint32_t indexPacked[64] = {};
+void EncodeOps(const CBitmapInterface& image, BlockWriter& writer, size_t used) {
+  uint8_t* const begin = writer.Begin();
+  uint8_t* const limit = begin + BlockWriter::kBlock;
+  uint8_t* o = begin + used;
+  uint32_t index[64] = {};
   Rgba prev = {0, 0, 0, 255};
   uint32_t prevPacked = Pack(prev);
   int run = 0;
@@ -193,52 +187,51 @@ void EncodeOps(const CBitmapInterface& image, BlockWriter& out) {
       const uint32_t packed = Pack(px);
       if (packed == prevPacked) {
         if (++run == 62) {
-          *out.Room() = kOpRun | 61;
-          out.Advance(1);
+          *o++ = kOpRun | 61;
           run = 0;
         }
-        continue;
-      }
-      uint8_t* o = out.Room();
-      size_t used = 0;
-      if (run > 0) {
-        o[used++] = static_cast<uint8_t>(kOpRun | (run - 1));
-        run = 0;
-      }
-      const unsigned hash = Hash(px);
-      if (indexPacked[hash] == packed) {
-        o[used++] = static_cast<uint8_t>(kOpIndex | hash);
       } else {
-        index[hash] = px;
-        indexPacked[hash] = packed;
-        if (px.a != prev.a) {
-          o[used] = kOpRGBA, o[used + 1] = px.r, o[used + 2] = px.g, o[used + 3] = px.b, o[used + 4] = px.a;
-          used += 5;
+        if (run > 0) {
+          *o++ = static_cast<uint8_t>(kOpRun | (run - 1));
+          run = 0;
+        }
+        const unsigned hash = Hash(px);
+        if (index[hash] == packed) {
+          *o++ = static_cast<uint8_t>(kOpIndex | hash);
         } else {
-          const int8_t dr = static_cast<int8_t>(px.r - prev.r), dg = static_cast<int8_t>(px.g - prev.g),
-                       db = static_cast<int8_t>(px.b - prev.b);
-          const int drg = dr - dg, dbg = db - dg;
-          if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
-            o[used++] = static_cast<uint8_t>(kOpDiff | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2));
-          } else if (dg >= -32 && dg <= 31 && drg >= -8 && drg <= 7 && dbg >= -8 && dbg <= 7) {
-            o[used] = static_cast<uint8_t>(kOpLuma | (dg + 32));
-            o[used + 1] = static_cast<uint8_t>((drg + 8) << 4 | (dbg + 8));
-            used += 2;
+          index[hash] = packed;
+          if (px.a != prev.a) {
+            o[0] = kOpRGBA, o[1] = px.r, o[2] = px.g, o[3] = px.b, o[4] = px.a;
+            o += 5;
           } else {
-            o[used] = kOpRGB, o[used + 1] = px.r, o[used + 2] = px.g, o[used + 3] = px.b;
-            used += 4;
+            const int8_t dr = static_cast<int8_t>(px.r - prev.r), dg = static_cast<int8_t>(px.g - prev.g),
+                         db = static_cast<int8_t>(px.b - prev.b);
+            const int drg = dr - dg, dbg = db - dg;
+            if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
+              *o++ = static_cast<uint8_t>(kOpDiff | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2));
+            } else if (dg >= -32 && dg <= 31 && drg >= -8 && drg <= 7 && dbg >= -8 && dbg <= 7) {
+              o[0] = static_cast<uint8_t>(kOpLuma | (dg + 32));
+              o[1] = static_cast<uint8_t>((drg + 8) << 4 | (dbg + 8));
+              o += 2;
+            } else {
+              o[0] = kOpRGB, o[1] = px.r, o[2] = px.g, o[3] = px.b;
+              o += 4;
+            }
           }
         }
+        prev = px;
+        prevPacked = packed;
       }
-      out.Advance(used);
-      prev = px;
-      prevPacked = packed;
+      if (o >= limit) {
+        writer.Flush(static_cast<size_t>(o - begin));
+        o = begin;
+      }
     }
   }
-  if (run > 0) {
-    *out.Room() = static_cast<uint8_t>(kOpRun | (run - 1));
-    out.Advance(1);
-  }
+  if (run > 0) *o++ = static_cast<uint8_t>(kOpRun | (run - 1));
+  std::memcpy(o, kEndMarker, sizeof(kEndMarker));
+  o += sizeof(kEndMarker);
+  writer.Flush(static_cast<size_t>(o - begin));
 }
 
 }  // namespace
@@ -280,18 +273,17 @@ bool CCodecQOI::WriteBitmap(CBitmapInterface* bitmap, CDataBin* target) {
     // As much room as the largest possible output, as a hint to memory targets.
     const uint64_t largest = static_cast<uint64_t>(image->width) * image->height * (channels + 1) + 22;
     target->Reserve(largest < UINT32_MAX ? static_cast<uint32_t>(largest) : UINT32_MAX);
-    BlockWriter out(target);
-    uint8_t header[14] = {'q', 'o', 'i', 'f'};
+    BlockWriter writer(target);
+    uint8_t* header = writer.Begin();
+    std::memcpy(header, "qoif", 4);
     const uint32_t w = static_cast<uint32_t>(image->width), h = static_cast<uint32_t>(image->height);
     for (int i = 0; i < 4; ++i) {
       header[4 + i] = static_cast<uint8_t>(w >> (24 - 8 * i));
       header[8 + i] = static_cast<uint8_t>(h >> (24 - 8 * i));
     }
     header[12] = static_cast<uint8_t>(channels);
-    out.Bytes(header, sizeof(header));
-    if (channels == 3) EncodeOps<3>(*image, out);
-    else EncodeOps<4>(*image, out);
-    out.Bytes(kEndMarker, sizeof(kEndMarker));
-    out.Flush();
+    header[13] = 0;  // colour space
+    if (channels == 3) EncodeOps<3>(*image, writer, 14);
+    else EncodeOps<4>(*image, writer, 14);
   });
 }

@@ -8,7 +8,7 @@ namespace {
 
 // Limits of one DIB section: as large as any bitmap of the engine may be.
 constexpr int64_t kMaxSide = 32768;
-constexpr int64_t kMaxBytes = int64_t(1) << 30;
+constexpr int64_t kMaxBytes = int64_t(1) << 28;
 
 // What a fresh memory device context has selected: a 1x1 monochrome bitmap.
 struct StockBitmap {

@@ -239,7 +239,7 @@ TEST(CodecBMP, Failures) {
       {"negative width", withPixels(file(-4, 4, 24), 64), 0x80000},
       {"height past the cap", withPixels(file(1, 1 << 20, 24), 64), 0x80000},
       {"most negative height", withPixels(file(1, INT32_MIN, 24), 64), 0x80000},
-      {"huge and short", withPixels(file(16000, 16000, 24), 64), 0x70000},
+      {"huge and short", withPixels(file(9000, 9000, 24), 64), 0x70000},
       {"two bits: no DIB", withPixels(file(1, 1, 2), 64), 0x80000},
   };
   for (const auto& c : cases) {

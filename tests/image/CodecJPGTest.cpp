@@ -108,7 +108,9 @@ TEST(CodecJPG, ReadsLibjpegFilesWithinTolerance) {
     EXPECT_EQ(bitmap->format, c.channels == 1 ? PF_GREY8 : PF_R8G8B8);
     EXPECT_EQ(bitmap->width, c.width);
     EXPECT_EQ(bitmap->height, c.height);
-    if (c.channels == 1) EXPECT_EQ(bitmap->GetPaletteEntry(200), 0xC8C8C8u);
+    if (c.channels == 1) {
+      EXPECT_EQ(bitmap->GetPaletteEntry(200), 0xC8C8C8u);
+    }
     EXPECT_GT(Psnr(*bitmap, px, c.channels), 30.0) << c.width << "x" << c.height;
   }
 }
@@ -181,10 +183,10 @@ TEST(CodecJPG, Failures) {
 
 TEST(CodecJPG, HugeDeclaredSizeWithLittleDataIsRefused) {
   std::vector<uint8_t> bytes = LibjpegEncode(Picture(8, 8, 1), 8, 8, 1, false);
-  // Patch the frame header's size to 30000 x 30000.
+  // Patch the frame header's size to 16000 x 16000.
   for (size_t i = 0; i + 8 < bytes.size(); ++i)
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
-      bytes[i + 5] = 30000 >> 8, bytes[i + 6] = 30000 & 255, bytes[i + 7] = 30000 >> 8, bytes[i + 8] = 30000 & 255;
+      bytes[i + 5] = 16000 >> 8, bytes[i + 6] = 16000 & 255, bytes[i + 7] = 16000 >> 8, bytes[i + 8] = 16000 & 255;
       break;
     }
   CCodecJPG codec;
