@@ -206,10 +206,11 @@ class CGame {
   const std::string& GetMainScriptName() const { return m_MainScriptName; }
   const std::string& GetDefaultFontName() const { return m_DefaultFontName; }
   const SGameSettings& GetSettings() const { return m_Settings; }
-  // The settings start-up goes on with (the data-source step gives them).
-  void SetSettings(const SGameSettings& settings) { m_Settings = settings; }
 
  private:
+  // Start-up step 3: the data source and "settings.xml"; false when the
+  // user cancelled the choice of source.
+  bool ChooseDataSourceAndSettings();
   void StoreKey(int code);
   void ShowError(const char* text, bool ownedByWindow);
   // Calls a global script handler with integer arguments when the script

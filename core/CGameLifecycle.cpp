@@ -7,9 +7,11 @@
 #include "core/CGameViewport.h"
 #include "core/CGameWindow.h"
 #include "core/CTimer.h"
+#include "core/DataSourceChoice.h"
 #include "core/GameProbe.h"
 #include "core/MainScript.h"
 #include "core/WindowPlacement.h"
+#include "data/CCompoundFolder.h"
 #include "data/Random.h"
 #include "data/SpecialFolders.h"
 #include "render/CScreen.h"
@@ -42,10 +44,8 @@ bool CGame::Init() {
     m_pTimer = new CTimer;
     PzeSrand(GetTickCount());
 
-    // Choosing the data source and reading "settings.xml" join here; until
-    // then the default settings stand.
-    m_Settings = SGameSettings();
     ReportGameStep(GameStep::ChooseDataSource, *this);
+    if (!ChooseDataSourceAndSettings()) return false;  // cancelled: no message
 
     ReportGameStep(GameStep::CreateGameWindow, *this);
     m_pGameWindow = new CGameWindow;
@@ -114,7 +114,7 @@ bool CGame::InitGame(const char* commandLine) {
 
     ReportGameStep(GameStep::RunMainScript, *this);
     std::string text;
-    if (!LoadMainScript(m_MainScriptName, text)) throw "Couldn't load main script";
+    if (!LoadMainScript(m_pDataSource, m_MainScriptName, text)) throw "Couldn't load main script";
     if (!ScriptHost_Eval(text.c_str(), m_MainScriptName.c_str())) {
       throw "Couldn't load main script";
     }
@@ -164,9 +164,27 @@ void CGame::Shutdown() {
     // A full-screen display gets a moment to return to the desktop.
     if (m_FullScreen) Sleep(1000);
   }
-  // The resource cache, the sound manager, the data source, the backdrop
-  // and the walk map follow here, in that order, as each of them comes to
-  // exist.
+  // The resource cache and the sound manager are deleted here, in that
+  // order, before the data source, as each of them comes to exist.
+  delete m_pDataSource;
+  m_pDataSource = nullptr;
+  // The backdrop and the walk map follow.
+}
+
+bool CGame::ChooseDataSourceAndSettings() {
+  SDataSourceChoice choice;
+  if (!ChooseDataSource(FindDataSourceCandidates(), choice)) return false;
+  // Kept at once, so a failure further on deletes it with the rest.
+  m_pDataSource = BuildDataSource(choice);
+  SSettingsFile file = ReadSettingsFile(m_pDataSource);
+  m_Settings = file.settings;
+  m_MainScriptName = file.mainScriptName;
+  m_DefaultFontName = file.defaultFontName;
+  m_FullScreen = file.fullScreen;
+  RECT work = {0, 0, 0, 0};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  ApplyWindowSizeRules(m_Settings, work.right - work.left, work.bottom - work.top);
+  return true;
 }
 
 void CGame::SetFullScreen(bool on) {

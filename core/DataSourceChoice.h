@@ -48,3 +48,13 @@ CZIPFile* CreateGameArchive(const std::string& path);
 
 // The data source of a choice: each member only when it exists.
 CCompoundFolder* BuildDataSource(const SDataSourceChoice& choice);
+
+// More than one archive or more than one directory: the user chooses.
+bool NeedsSourceDialog(const SDataSourceCandidates& candidates);
+
+// Lets the user choose in the "Select source" dialog when there is a choice
+// (a drop-down list "Packed archive" and/or "Directory", listing the titles
+// in the order of the names); the chosen names replace the defaults in
+// `choice`. False when the user cancelled or closed the dialog. Throws the
+// message text when the dialog cannot be created.
+bool ChooseDataSource(const SDataSourceCandidates& candidates, SDataSourceChoice& choice);

@@ -1,12 +1,16 @@
 #include "core/MainScript.h"
 
-#include "data/CFile.h"
+#include <memory>
 
-bool LoadMainScript(const std::string& name, std::string& text) {
-  CFile file(("DATA/" + name + ".pzs").c_str(), "rb");
-  if (!file.IsOpen()) return false;
-  uint32_t size = file.GetSize();
+#include "data/CDataBin.h"
+#include "data/CFileFolder.h"
+
+bool LoadMainScript(CFileFolder* source, const std::string& name, std::string& text) {
+  if (!source) return false;
+  std::unique_ptr<CDataBin> stream(source->OpenFile(name + ".pzs"));
+  if (!stream) return false;
+  uint32_t size = stream->GetSize() - stream->Tell();
   text.assign(size, '\0');
-  text.resize(file.Read(text.data(), size));
+  text.resize(stream->Read(text.data(), size));
   return true;
 }

@@ -1,7 +1,10 @@
-// Reads the game's main script, "<name>.pzs", from the data directory "DATA".
-// This direct read serves until the resource cache and the data source exist.
+// Reads the game's main script, "<name>.pzs", through the data source (a
+// loose file in the current directory first). This read serves until the
+// resource cache exists.
 #pragma once
 
 #include <string>
 
-bool LoadMainScript(const std::string& name, std::string& text);
+class CFileFolder;
+
+bool LoadMainScript(CFileFolder* source, const std::string& name, std::string& text);

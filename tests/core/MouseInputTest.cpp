@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -26,12 +27,8 @@ class MouseInputTest : public ::testing::Test {
  protected:
   void Start(const char* script, bool flexible = false) {
     dir.WriteScript(script);
-    log.onStep = [flexible](GameStep step, CGame& game) {
-      if (step != GameStep::ChooseDataSource || !flexible) return;
-      SGameSettings settings;
-      settings.flexibleResolution = true;
-      game.SetSettings(settings);
-    };
+    if (flexible)
+      std::ofstream(dir.path() + "/DATA/settings.xml") << "<settings><game resolution=\"flexible\"/></settings>";
     game = std::make_unique<CGame>();
     ASSERT_TRUE(game->Init());
     ASSERT_TRUE(game->InitGame(""));
