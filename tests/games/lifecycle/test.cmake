@@ -1,6 +1,3 @@
-if(NOT TARGET pze OR NOT EXISTS ${PROJECT_SOURCE_DIR}/script/JSGame.cpp)
-  return()  # the entry point or the game's script functions are not built yet
-endif()
 # SDL turns SIGTERM and SIGINT into SDL_QUIT, the platform into WM_CLOSE, the
 # game window into the quit message: the script's Quit ends its own loop.
 foreach(sig TERM INT)

@@ -1,6 +1,3 @@
-if(NOT TARGET pze)
-  return()  # the entry point is not built yet
-endif()
 # A game folder without a data directory: nothing holds the main script.
 add_test(NAME games.missing_main.reported
          COMMAND ${PZE_GAME_RUNNER} --pze $<TARGET_FILE:pze> --game ${game_dir}

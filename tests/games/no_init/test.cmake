@@ -1,6 +1,3 @@
-if(NOT TARGET pze)
-  return()  # the entry point is not built yet
-endif()
 add_test(NAME games.no_init.one_error_box
          COMMAND ${PZE_GAME_RUNNER} --pze $<TARGET_FILE:pze> --game ${game_dir}
                  --errors 1

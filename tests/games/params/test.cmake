@@ -1,6 +1,3 @@
-if(NOT TARGET pze OR NOT EXISTS ${PROJECT_SOURCE_DIR}/script/JSGame.cpp)
-  return()  # the entry point or the game's script functions are not built yet
-endif()
 # The platform rebuilds one command line from argv (arguments with blanks are
 # quoted); "PARAMS" is that line after the program's name and the blanks
 # after it, quotes and trailing blanks included, and "GetParams" agrees.

@@ -1,6 +1,3 @@
-if(NOT TARGET pze OR NOT EXISTS ${PROJECT_SOURCE_DIR}/script/JSGame.cpp)
-  return()  # the entry point or the game's script functions are not built yet
-endif()
 # The one test with a real window, under a virtual X server; skipped (with its
 # reason in the output) where xvfb-run is missing. It ends the game twice: by
 # a window manager's close request and by SIGTERM.
