@@ -6,10 +6,6 @@
 
 #include <win32/pze_internal.h>
 
-// Weak until the win32 layer's window table is linked in: without it there
-// is no window to present into.
-bool PzeWin32_GetPresentTarget(HWND hwnd, SDL_Window** window, SDL_Rect* rect) __attribute__((weak));
-
 namespace pze::d3d8 {
 
 void Presenter::Release() {
@@ -31,7 +27,7 @@ void Presenter::Release() {
 HRESULT Presenter::Show(HWND target, SoftSurface* backBuffer) {
   SDL_Window* window = nullptr;
   SDL_Rect rect{0, 0, 0, 0};
-  if (!PzeWin32_GetPresentTarget || !PzeWin32_GetPresentTarget(target, &window, &rect) || !window)
+  if (!PzeWin32_GetPresentTarget(target, &window, &rect) || !window)
     return D3DERR_INVALIDCALL;
   if (window != window_ || SDL_GetWindowFromID(windowId_) != window_) {
     Release();
