@@ -211,6 +211,7 @@ class CGame {
   // Start-up step 3: the data source and "settings.xml"; false when the
   // user cancelled the choice of source.
   bool ChooseDataSourceAndSettings();
+  void ReportWindowPlacement();
   void StoreKey(int code);
   void ShowError(const char* text, bool ownedByWindow);
   // Calls a global script handler with integer arguments when the script

@@ -13,6 +13,7 @@
 #include "core/WindowPlacement.h"
 #include "data/CCompoundFolder.h"
 #include "data/Random.h"
+#include "data/StringUtils.h"
 #include "data/SpecialFolders.h"
 #include "render/CScreen.h"
 #include "script/ScriptHost.h"
@@ -65,6 +66,7 @@ bool CGame::Init() {
     SetWindowTextA(m_pGameWindow->GetHandle(), m_Settings.windowTitle.c_str());
     m_pViewport = m_pGameWindow->GetViewport();
     MoveIntoWorkArea(m_pGameWindow->GetHandle());
+    ReportWindowPlacement();
 
     ReportGameStep(GameStep::SetGamePointer, *this);
     g_pGame = this;
@@ -169,6 +171,19 @@ void CGame::Shutdown() {
   delete m_pDataSource;
   m_pDataSource = nullptr;
   // The backdrop and the walk map follow.
+}
+
+// For the debugger output (PZE_DEBUG=1): what the window became.
+void CGame::ReportWindowPlacement() {
+  HWND frame = m_pGameWindow->GetHandle();
+  RECT client = {0, 0, 0, 0}, window = {0, 0, 0, 0};
+  GetClientRect(frame, &client);
+  GetWindowRect(frame, &window);
+  OutputDebugStringA(Format("Game window \"%s\": client %dx%d at (%d, %d), game %dx%d%s\n",
+                            m_Settings.windowTitle.c_str(), static_cast<int>(client.right), static_cast<int>(client.bottom),
+                            static_cast<int>(window.left), static_cast<int>(window.top), m_Settings.gameWidth,
+                            m_Settings.gameHeight, m_Settings.flexibleResolution ? " (flexible)" : "")
+                         .c_str());
 }
 
 bool CGame::ChooseDataSourceAndSettings() {
