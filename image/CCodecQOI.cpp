@@ -58,8 +58,15 @@ class OpReader {
 template <int Channels>
 bool DecodeOps(OpReader& reader, CBitmapInterface& bitmap) {
   const int width = bitmap.width, height = bitmap.height;
-  Rgba index[64] = {};
-  Rgba px = {0, 0, 0, 255};
+  // The index and the pixel move as whole 32-bit words: byte stores followed
+  // by a word load would stall the processor on every INDEX operation.
+  uint32_t index[64] = {};
+  union {
+    Rgba px;
+    uint32_t word;
+  } current;
+  Rgba& px = current.px;
+  px = {0, 0, 0, 255};
   int y = 0, left = width;
   uint8_t* out = bitmap.Row(0);
   // Writes px count times; true once the last pixel is written (runs stop there).
@@ -84,32 +91,20 @@ bool DecodeOps(OpReader& reader, CBitmapInterface& bitmap) {
   reader.Refill(0);
   const uint8_t* in = reader.data();
   size_t p = 0, n = reader.size();
-  int pendingZeros = 0;
-  // Zero bytes are held back: seven of them and a 1 are the end marker, not pixels.
-  auto flushZeros = [&] {
-    const int zeros = pendingZeros;
-    pendingZeros = 0;
-    for (int i = 0; i < zeros; ++i) {
-      px = index[0];
-      if (put(1)) return true;
-    }
-    return false;
-  };
+  bool afterZero = false;  // the previous operation was a zero byte
   for (;;) {
-    if (__builtin_expect(n - p < 5, 0)) {  // fewer bytes than the longest operation: fetch more
+    if (__builtin_expect(n - p < 8, 0)) {  // fewer bytes than an operation or the end marker: fetch more
       reader.Refill(p);
       in = reader.data(), p = 0, n = reader.size();
-      if (n == 0) return flushZeros();
+      if (n == 0) return false;
     }
     const uint8_t op = in[p++];
-    if (__builtin_expect(op == 0x00, 0)) {
-      ++pendingZeros;
-      continue;
-    }
-    if (__builtin_expect(pendingZeros != 0, 0)) {
-      if (op == 0x01 && pendingZeros == 7) return true;  // the end marker: what is decoded stands
-      if (flushZeros()) return true;
-    }
+    // Seven zero operations and a 1 are the end marker: what is decoded stands.
+    // A zero that follows another zero, or one not followed by six zeros and a 1, is INDEX 0.
+    if (__builtin_expect(op == 0x00, 0) && !afterZero && n - p >= 7 && in[p + 6] == 0x01 &&
+        std::memcmp(in + p, "\0\0\0\0\0\0", 6) == 0)
+      return true;
+    afterZero = op == 0x00;
     int repeat = 1;
     if (op == kOpRGB) {
       if (n - p < 3) return false;
@@ -122,7 +117,7 @@ bool DecodeOps(OpReader& reader, CBitmapInterface& bitmap) {
     } else {
       switch (op & 0xC0) {
         case kOpIndex:
-          px = index[op];
+          current.word = index[op];
           break;
         case kOpDiff:
           px.r = static_cast<uint8_t>(px.r + ((op >> 4) & 3) - 2);
@@ -143,7 +138,7 @@ bool DecodeOps(OpReader& reader, CBitmapInterface& bitmap) {
           break;
       }
     }
-    index[Hash(px)] = px;
+    index[Hash(px)] = current.word;
     if (repeat == 1 && left > 1) {  // the common case: one pixel inside the row
       out[0] = px.b, out[1] = px.g, out[2] = px.r;
       if (Channels == 4) out[3] = px.a;
