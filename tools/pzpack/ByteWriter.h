@@ -19,7 +19,7 @@ inline void PutI32(std::vector<uint8_t>& out, int32_t value) { PutU32(out, stati
 
 inline void PutTag(std::vector<uint8_t>& out, const std::string& tag) {
   if (tag.size() != 4) throw std::invalid_argument("file tags have four characters: " + tag);
-  out.insert(out.end(), tag.begin(), tag.end());
+  for (char c : tag) out.push_back(static_cast<uint8_t>(c));
 }
 
 inline void PutBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
