@@ -1,3 +1,43 @@
+# The demo's views, fonts and pictures, made by pzpack from the sources in
+# assets/ into ${DEMO_DATA} (included by CMakeLists.txt, which builds the
+# `demo` target from demo_outputs).
+set(DEMO_ASSETS ${CMAKE_CURRENT_SOURCE_DIR}/assets)
+set(DEMO_FONT_TTF /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+
+# The backdrop: a pillar in priority band 8 that hides what stands behind it,
+# walkable grass, and two hotspots (1 the pillar, 2 the sun).
+add_custom_command(
+  OUTPUT ${DEMO_DATA}/backdrop.PZP
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DATA}
+  COMMAND pzpack picture
+          --walk ${DEMO_ASSETS}/backdrop.walk
+          --depth ${DEMO_ASSETS}/backdrop.depth
+          --hotspots ${DEMO_ASSETS}/backdrop.hotspots
+          --name 1=pillar --name 2=sun
+          ${DEMO_DATA}/backdrop.PZP ${DEMO_ASSETS}/backdrop.png
+  DEPENDS pzpack ${DEMO_ASSETS}/backdrop.png ${DEMO_ASSETS}/backdrop.walk
+          ${DEMO_ASSETS}/backdrop.depth ${DEMO_ASSETS}/backdrop.hotspots
+  VERBATIM)
+
+# A walker of four frames (loop 0, facing right) and its mirror (loop 1),
+# anchored at the bottom centre of its feet.
+add_custom_command(
+  OUTPUT ${DEMO_DATA}/walker.PZV
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DATA}
+  COMMAND pzpack view ${DEMO_DATA}/walker.PZV --loop ${DEMO_ASSETS}/walker.png:4 --mirror 0
+  DEPENDS pzpack ${DEMO_ASSETS}/walker.png
+  VERBATIM)
+
+# The default font of settings.xml ("0").
+add_custom_command(
+  OUTPUT ${DEMO_DATA}/0.PZF
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DATA}
+  COMMAND pzpack font --size 11 ${DEMO_DATA}/0.PZF ${DEMO_FONT_TTF}
+  DEPENDS pzpack ${DEMO_FONT_TTF}
+  VERBATIM)
+
+list(APPEND demo_outputs ${DEMO_DATA}/backdrop.PZP ${DEMO_DATA}/walker.PZV ${DEMO_DATA}/0.PZF)
+
 # The demo packed into a game archive: ${CMAKE_BINARY_DIR}/demo-packed holds
 # only GAME.DAT ("TXMB" local headers, Deflate), made by pzpack from the
 # demo's DATA folder; run the demo from it with

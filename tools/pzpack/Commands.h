@@ -10,4 +10,14 @@ namespace pzpack {
 // pzpack archive [--zip] [--store] [--level N] [--encrypt] OUTPUT INPUT_DIR
 int RunArchiveCommand(const std::vector<std::string>& args);
 
+// pzpack view [OPTIONS] OUTPUT (--loop [--shift X,Y] FRAME.png[:N]... | --mirror LOOP)...
+int RunViewCommand(const std::vector<std::string>& args);
+
+// pzpack font [--size PT] [--count N] [--bpp 8|32] [--colour RRGGBB] [--filter] OUTPUT FONT.ttf
+int RunFontCommand(const std::vector<std::string>& args);
+
+// pzpack picture [--walk F] [--hotspots F] [--control F] [--depth F] [--name ID=TEXT]... [--bpp 24|32]
+//                [--filter] OUTPUT BACKDROP.png
+int RunPictureCommand(const std::vector<std::string>& args);
+
 }  // namespace pzpack

@@ -16,6 +16,9 @@ struct Command {
 
 const Command kCommands[] = {
     {"archive", pzpack::RunArchiveCommand, "pack a directory into a packed archive (GAME.DAT)"},
+    {"view", pzpack::RunViewCommand, "make a view (.PZV) from PNG frames"},
+    {"font", pzpack::RunFontCommand, "make a font (.PZF) from a TrueType font"},
+    {"picture", pzpack::RunPictureCommand, "make a backdrop picture (.PZP) from a PNG and its masks"},
 };
 
 void PrintUsage(FILE* to) {
