@@ -60,6 +60,9 @@ class CScreen {
   bool IsFlexibleResolution() const { return m_FlexibleResolution; }
   void SetLogicalSize(int width, int height);
   bool CreateRenderer();
+  // Takes ownership of a renderer that is already initialised, in place of
+  // the one CreateRenderer makes (a test's recording device).
+  void AdoptRenderer(CRenderer* renderer);
   // A fixed-resolution back buffer follows a resized viewport.
   void ResizeBackBuffer(int width, int height);
   void SetFullScreen(bool on);

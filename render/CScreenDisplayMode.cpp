@@ -4,6 +4,7 @@
 #include "core/CGameWindow.h"
 #include "render/CRendererD3D8.h"
 #include "render/CScreen.h"
+#include "render/CView.h"
 
 namespace {
 
@@ -103,7 +104,16 @@ bool CScreen::CreateRenderer() {
   }
   m_pRenderer = renderer;
   RestoreAfterReset();
+  CView::SetScreen(this);
   return true;
+}
+
+void CScreen::AdoptRenderer(CRenderer* renderer) {
+  ShutdownRenderer();
+  m_LastError = SCREEN_OK;
+  m_pRenderer = renderer;
+  RestoreAfterReset();
+  if (renderer) CView::SetScreen(this);
 }
 
 void CScreen::RestoreAfterReset() {
@@ -117,6 +127,7 @@ void CScreen::RestoreAfterReset() {
 
 void CScreen::ShutdownRenderer() {
   if (!m_pRenderer) return;
+  if (CView::GetScreen() == this) CView::SetScreen(nullptr);
   m_pRenderer->Shutdown();
   delete m_pRenderer;
   m_pRenderer = nullptr;

@@ -1,5 +1,7 @@
 #include "render/SCel.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "render/CView.h"
@@ -20,30 +22,44 @@ void SCel::ComputeUV(int pageWidth, int pageHeight) {
 SCel SCel::MirrorCopy() const {
   SCel copy = *this;
   std::swap(copy.leftU, copy.rightU);
-  copy.xshift = -xshift;
+  // The most negative offset has no opposite in 32 bits: it becomes the largest.
+  copy.xshift = xshift == std::numeric_limits<int32_t>::min() ? -(xshift + 1) : -xshift;
   return copy;
 }
 
+namespace {
+
+// Offsets come from files: the arithmetic is done wide so that no offset
+// can overflow it.
+int64_t AnchorToCel(int64_t v, int32_t shift, int32_t size, int align) {
+  v -= shift;
+  if (align == CEL_ALIGN_CENTRE) v += size >> 1;
+  else if (align == CEL_ALIGN_END) v += int64_t{size} - 1;
+  return v;
+}
+
+int Saturate(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 void SCel::PointToCel(int& x, int& y, int xalign, int yalign) const {
-  x -= xshift;
-  y -= yshift;
-  if (xalign == CEL_ALIGN_CENTRE) x += width >> 1;
-  else if (xalign == CEL_ALIGN_END) x += width - 1;
-  if (yalign == CEL_ALIGN_CENTRE) y += height >> 1;
-  else if (yalign == CEL_ALIGN_END) y += height - 1;
+  x = Saturate(AnchorToCel(x, xshift, width, xalign));
+  y = Saturate(AnchorToCel(y, yshift, height, yalign));
 }
 
 bool SCel::HitTest(int x, int y, int xalign, int yalign) const {
-  PointToCel(x, y, xalign, yalign);
-  return x >= 0 && x < width && y >= 0 && y < height;
+  const int64_t cx = AnchorToCel(x, xshift, width, xalign), cy = AnchorToCel(y, yshift, height, yalign);
+  return cx >= 0 && cx < width && cy >= 0 && cy < height;
 }
 
 void SCel::BuildQuad(SVertex* v, int xalign, int yalign, int w, int h) const {
-  int x0 = xshift, y0 = yshift;
+  int64_t x0 = xshift, y0 = yshift;
   if (xalign == CEL_ALIGN_CENTRE) x0 -= w >> 1;
-  else if (xalign == CEL_ALIGN_END) x0 += 1 - w;
+  else if (xalign == CEL_ALIGN_END) x0 += 1 - int64_t{w};
   if (yalign == CEL_ALIGN_CENTRE) y0 -= h >> 1;
-  else if (yalign == CEL_ALIGN_END) y0 += 1 - h;
+  else if (yalign == CEL_ALIGN_END) y0 += 1 - int64_t{h};
   const float left = static_cast<float>(x0) - texelU, right = static_cast<float>(x0 + w) - texelU;
   const float top = static_cast<float>(y0) - texelV, bottom = static_cast<float>(y0 + h) - texelV;
   v[0].x = left, v[0].y = top, v[0].u = leftU, v[0].v = topV;

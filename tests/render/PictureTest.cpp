@@ -254,7 +254,8 @@ const RefusedCase kRefused[] = {
     {"Depth12", [] { return Header(4, 4, 12, 32); }, "Unsupported picture depth (8, 16, 24 or 32 bits per pixel)"},
     {"Depth0", [] { return Header(4, 4, 0, 0); }, "Unsupported picture depth (8, 16, 24 or 32 bits per pixel)"},
     {"PixelsCutShort", [] { return Header(100, 100, 32, 100 * 100 * 4 - 8 - 1); }, "Picture pixel data is incomplete"},
-    {"HugeSizeFromATinyFile", [] { return Header(16384, 16384, 32, 0); }, "Picture pixel data is incomplete"},
+    {"HugeSizeFromATinyFile", [] { return Header(8000, 8000, 32, 0); }, "Picture pixel data is incomplete"},
+    {"BeyondTheBitmapMemoryLimit", [] { return Header(16384, 16384, 32, 0); }, "Unsupported picture size"},
     {"NameTooLong",
      [] {
        std::string name(CPicture::kMaxHotspotNameLength + 1, 'n');

@@ -1,5 +1,6 @@
 // Packing cels into texture pages (positions, new rows, new pages, the
 // duplicated border), texture coordinates and the cel geometry helpers.
+#include <cstdint>
 #include <utility>
 
 #include "ViewTestSupport.h"
@@ -222,6 +223,25 @@ TEST(CelGeometry, HitTestWithBottomCentreAlignment) {
   cel.PointToCel(x, y, 0, 0);
   EXPECT_EQ(x, -5);
   EXPECT_EQ(y, -1);
+}
+
+TEST(CelGeometry, OffsetsAtTheLimitsOfTheirRange) {
+  // Offsets come from files; none may overflow the arithmetic.
+  SCel cel;
+  cel.width = 4;
+  cel.height = 4;
+  cel.xshift = INT32_MIN;
+  cel.yshift = INT32_MAX;
+  EXPECT_FALSE(cel.HitTest(0, 0, 1, 2));
+  EXPECT_TRUE(cel.HitTest(INT32_MIN + 3, INT32_MAX, 0, 0));
+  int x = INT32_MAX, y = INT32_MIN;
+  cel.PointToCel(x, y, 2, 2);
+  EXPECT_EQ(x, INT32_MAX);
+  EXPECT_EQ(y, INT32_MIN);
+  SVertex v[4];
+  cel.BuildQuad(v, 1, 2, 4, 4);
+  EXPECT_EQ(v[0].x, static_cast<float>(int64_t{INT32_MIN} - 2));
+  EXPECT_EQ(cel.MirrorCopy().xshift, INT32_MAX);
 }
 
 TEST(CelGeometry, MirrorCopySwapsTheHorizontalCoordinates) {
