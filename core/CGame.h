@@ -154,7 +154,9 @@ class CGame {
   void BackdropToScreen(int& x, int& y);
   void ScreenToBackdrop(int& x, int& y);
 
-  std::string GetHotspot(int x, int y);
+  // The name at a screen point: "*" for nothing, null for a hotspot without
+  // a name.
+  const char* GetHotspot(int x, int y);
   int GetControl(int x, int y);
   int GetWalkability(int x, int y);
   void SetPriorityViewportHeight(int height) { m_PriorityViewportHeight = height; }
@@ -212,6 +214,13 @@ class CGame {
   // user cancelled the choice of source.
   bool ChooseDataSourceAndSettings();
   void ReportWindowPlacement();
+  // The backdrop picture of that name when it loads with pixels, else null.
+  CPicture* LoadBackdropPicture(const char* name);
+  // The backdrop's display scale and offset, given to the screen before a
+  // frame is drawn.
+  void ApplyBackgroundTransform();
+  // Start-up: one reference on the default font, when it loads.
+  void TakeDefaultFont();
   void StoreKey(int code);
   void ShowError(const char* text, bool ownedByWindow);
   // Calls a global script handler with integer arguments when the script

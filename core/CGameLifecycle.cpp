@@ -1,6 +1,7 @@
 // Start-up, the hand-over to the script's Run, and shut-down of the game.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "core/CGame.h"
@@ -9,18 +10,33 @@
 #include "core/CTimer.h"
 #include "core/DataSourceChoice.h"
 #include "core/GameProbe.h"
-#include "core/MainScript.h"
 #include "core/WindowPlacement.h"
 #include "data/CCompoundFolder.h"
 #include "data/Random.h"
 #include "data/StringUtils.h"
 #include "data/SpecialFolders.h"
+#include "render/CFont.h"
+#include "render/CPicture.h"
+#include "render/CResourceCache.h"
 #include "render/CScreen.h"
+#include "render/CScriptText.h"
 #include "script/ScriptHost.h"
+#include "sound/CSoundManagerFMOD.h"
+#include "sound/CSoundManagerWin32.h"
 
 namespace {
 
 constexpr const char* kErrorTitle = "Error";
+
+// The FMOD back end when it starts, else, silently, the WAVE-only one.
+CSoundManager* CreateSoundManager(HWND window) {
+  CSoundManager* manager = new CSoundManagerFMOD(window);
+  if (!manager->IsActive()) {
+    delete manager;
+    manager = new CSoundManagerWin32(window);
+  }
+  return manager;
+}
 
 }  // namespace
 
@@ -80,7 +96,9 @@ bool CGame::Init() {
     m_pScreen->SetLogicalSize(m_LogicalWidth, m_LogicalHeight);
     if (!m_pScreen->CreateRenderer()) throw m_pScreen->GetLastErrorText();
     ReportGameStep(GameStep::CreateSoundManager, *this);
+    m_pSoundManager = CreateSoundManager(m_pGameWindow->GetHandle());
     ReportGameStep(GameStep::CreateResourceCache, *this);
+    m_pResourceCache = new CResourceCache(m_pScreen, m_pSoundManager, m_pDataSource);
     return true;
   } catch (const char* text) {
     Shutdown();
@@ -100,8 +118,8 @@ bool CGame::InitGame(const char* commandLine) {
     m_MouseButtons = 0;
     m_KeyCount = 0;
 
-    // The default font comes with the resource cache.
     ReportGameStep(GameStep::TakeDefaultFont, *this);
+    TakeDefaultFont();
 
     ReportGameStep(GameStep::StartScriptHost, *this);
     if (!ScriptHost_Init(this)) throw "Couldn't start the script host";
@@ -115,11 +133,8 @@ bool CGame::InitGame(const char* commandLine) {
     ScriptHost_SetConstString("FOLDER_MY_DOCUMENTS", GetMyDocumentsFolder().c_str());
 
     ReportGameStep(GameStep::RunMainScript, *this);
-    std::string text;
-    if (!LoadMainScript(m_pDataSource, m_MainScriptName, text)) throw "Couldn't load main script";
-    if (!ScriptHost_Eval(text.c_str(), m_MainScriptName.c_str())) {
-      throw "Couldn't load main script";
-    }
+    std::unique_ptr<CScriptText> mainScript(GetScript(m_MainScriptName.c_str()));
+    if (!RunScript(mainScript.get(), nullptr)) throw "Couldn't load main script";
 
     ReportGameStep(GameStep::CallInit, *this);
     if (!ScriptHost_Eval("Init ()", "CGame::InitGame ()")) throw "Unable to call Init()";
@@ -151,26 +166,63 @@ void CGame::Run() {
   }
 }
 
+// A game without its default font still starts: text drawing then has no
+// font until the script asks for one, and the first font it asks for becomes
+// the default (GetFont).
+void CGame::TakeDefaultFont() {
+  m_pDefaultFont = m_pResourceCache ? m_pResourceCache->GetFont(m_DefaultFontName.c_str()) : nullptr;
+  if (m_pDefaultFont) {
+    ++m_pDefaultFont->refCount;
+  } else {
+    std::string text = "Couldn't load the default font [" + m_DefaultFontName + "]\n";
+    OutputDebugStringA(text.c_str());
+  }
+}
+
 void CGame::ShutdownScripts() {
   ScriptHost_Shutdown();
-  // The default font is released here once the resource cache exists.
+  if (m_pResourceCache && m_pDefaultFont) m_pResourceCache->ReleaseFont(m_pDefaultFont);
   m_pDefaultFont = nullptr;
 }
 
+// Each service is reported to the probe just before it is deleted, and only
+// when it exists.
 void CGame::Shutdown() {
-  delete m_pTimer;
-  m_pTimer = nullptr;
+  if (m_pTimer) {
+    ReportGameStep(GameStep::DeleteTimer, *this);
+    delete m_pTimer;
+    m_pTimer = nullptr;
+  }
   if (m_pScreen) {
+    ReportGameStep(GameStep::DeleteScreen, *this);
     delete m_pScreen;
     m_pScreen = nullptr;
     // A full-screen display gets a moment to return to the desktop.
     if (m_FullScreen) Sleep(1000);
   }
-  // The resource cache and the sound manager are deleted here, in that
-  // order, before the data source, as each of them comes to exist.
-  delete m_pDataSource;
-  m_pDataSource = nullptr;
-  // The backdrop and the walk map follow.
+  // The cache frees its sounds through the sound manager, so it goes first.
+  if (m_pResourceCache) {
+    ReportGameStep(GameStep::DeleteResourceCache, *this);
+    delete m_pResourceCache;
+    m_pResourceCache = nullptr;
+    m_pDefaultFont = nullptr;  // the cache deleted it
+  }
+  if (m_pSoundManager) {
+    ReportGameStep(GameStep::DeleteSoundManager, *this);
+    delete m_pSoundManager;
+    m_pSoundManager = nullptr;
+  }
+  if (m_pDataSource) {
+    ReportGameStep(GameStep::DeleteDataSource, *this);
+    delete m_pDataSource;
+    m_pDataSource = nullptr;
+  }
+  if (m_pBackdrop) {
+    ReportGameStep(GameStep::DeleteBackdrop, *this);
+    delete m_pBackdrop;
+    m_pBackdrop = nullptr;
+  }
+  // The walk map follows once it exists.
 }
 
 // For the debugger output (PZE_DEBUG=1): what the window became.

@@ -9,6 +9,7 @@
 #include "core/GameProbe.h"
 #include "render/CScreen.h"
 #include "script/ScriptHost.h"
+#include "sound/CSoundManager.h"
 
 namespace {
 
@@ -58,12 +59,9 @@ void CGame::Animate() {
 void CGame::Display() {
   ReportGameStep(GameStep::Display, *this);
   if (!MessagePump(0, 0)) return;
-  if (m_pScreen) {
-    // Without a backdrop picture the background is not moved or scaled.
-    m_pScreen->SetBackgroundTransform(1.0f, 1.0f, 0.0f, 0.0f);
-    m_pScreen->Render();
-  }
-  // The sound manager's periodic call follows here once it exists.
+  ApplyBackgroundTransform();
+  if (m_pScreen) m_pScreen->Render();
+  if (m_pSoundManager) m_pSoundManager->Update();
 }
 
 void CGame::Delay(float seconds, bool display) {

@@ -30,6 +30,14 @@ enum class GameStep {
   // CGame::Run and the frame loop.
   CallRun,
   Display,
+  // CGame::Shutdown, in order; each is reported just before that service is
+  // deleted, and only when it exists.
+  DeleteTimer,
+  DeleteScreen,
+  DeleteResourceCache,
+  DeleteSoundManager,
+  DeleteDataSource,
+  DeleteBackdrop,
 };
 
 class CGame;

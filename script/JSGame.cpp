@@ -8,6 +8,7 @@
 #include "core/CGame.h"
 #include "data/Random.h"
 #include "script/JSColour.h"
+#include "scene_api/JSTilesPoint.h"
 #include "script/ScriptHost.h"
 
 namespace {
@@ -40,8 +41,11 @@ duk_ret_t JS_alert(duk_context* ctx) {
 
 duk_ret_t JS_debug(duk_context*) { return 0; }
 
+// Collects the script heap's garbage first, so that the resources only
+// collected objects held are dropped by the cache.
 duk_ret_t JS_GC(duk_context* ctx) {
   duk_gc(ctx, 0);
+  if (Game()) Game()->CollectGarbage();
   return 0;
 }
 
@@ -50,13 +54,26 @@ duk_ret_t JS_Animate(duk_context*) {
   return 0;
 }
 
-// Waits without displaying; a following "Wait" measures from its end.
+duk_ret_t JS_BackdropExists(duk_context* ctx) {
+  duk_push_boolean(ctx, Game()->PictureExists(duk_require_string(ctx, 0)));
+  return 1;
+}
+
+duk_ret_t JS_BackdropToScreen(duk_context* ctx) {
+  int x, y;
+  if (JSTiles_GetXY(ctx, 0, x, y) == 0) return -5;
+  Game()->BackdropToScreen(x, y);
+  ScriptHost_PushPoint(ctx, x, y);
+  return 1;
+}
+
 // Drops the backdrop picture; the background keeps its colour.
 duk_ret_t JS_ClearBackdrop(duk_context*) {
   Game()->SetBackdrop(nullptr);
   return 0;
 }
 
+// Waits without displaying; a following "Wait" measures from its end.
 duk_ret_t JS_Delay(duk_context* ctx) {
   const float seconds = static_cast<float>(duk_to_number(ctx, 0));
   Game()->MarkTime();
@@ -81,8 +98,51 @@ duk_ret_t JS_GetBackdrop(duk_context* ctx) {
   return 1;
 }
 
+duk_ret_t JS_GetBackdropHeight(duk_context* ctx) {
+  duk_push_int(ctx, Game()->GetBackdropDisplayHeight());
+  return 1;
+}
+
+duk_ret_t JS_GetBackdropWidth(duk_context* ctx) {
+  duk_push_int(ctx, Game()->GetBackdropDisplayWidth());
+  return 1;
+}
+
+duk_ret_t JS_GetBackdropXOffset(duk_context* ctx) {
+  duk_push_int(ctx, Game()->GetBackdropOffsetX());
+  return 1;
+}
+
+duk_ret_t JS_GetBackdropYOffset(duk_context* ctx) {
+  duk_push_int(ctx, Game()->GetBackdropOffsetY());
+  return 1;
+}
+
+// A backdrop point; arguments that are no point are a SyntaxError.
+duk_ret_t JS_GetControl(duk_context* ctx) {
+  int x, y;
+  if (JSTiles_GetXY(ctx, 0, x, y) == 0) return -5;
+  duk_push_int(ctx, Game()->GetControl(x, y));
+  return 1;
+}
+
+// A screen point: the hotspot's name, "*" for nothing there.
+duk_ret_t JS_GetHotspot(duk_context* ctx) {
+  int x, y;
+  if (JSTiles_GetXY(ctx, 0, x, y) == 0) return -5;
+  duk_push_string(ctx, Game()->GetHotspot(x, y));
+  return 1;
+}
+
 duk_ret_t JS_GetParams(duk_context* ctx) {
   duk_push_string(ctx, JSGame_CommandLineTail(GetCommandLineA()));
+  return 1;
+}
+
+duk_ret_t JS_GetWalkability(duk_context* ctx) {
+  int x, y;
+  if (JSTiles_GetXY(ctx, 0, x, y) == 0) return -5;
+  duk_push_int(ctx, Game()->GetWalkability(x, y));
   return 1;
 }
 
@@ -126,6 +186,14 @@ duk_ret_t JS_RandomInt(duk_context* ctx) {
   return 1;
 }
 
+duk_ret_t JS_ScreenToBackdrop(duk_context* ctx) {
+  int x, y;
+  if (JSTiles_GetXY(ctx, 0, x, y) == 0) return -5;
+  Game()->ScreenToBackdrop(x, y);
+  ScriptHost_PushPoint(ctx, x, y);
+  return 1;
+}
+
 // A Colour as it is; a picture name; a number as 0xRRGGBB made opaque.
 duk_ret_t JS_SetBackdrop(duk_context* ctx) {
   if (duk_is_object(ctx, 0) && JSColour_IsColour(ctx, 0)) {
@@ -136,6 +204,29 @@ duk_ret_t JS_SetBackdrop(duk_context* ctx) {
   } else {
     Game()->ClearBackdrop(duk_require_uint(ctx, 0) | 0xFF000000u);
   }
+  return 0;
+}
+
+bool IsAbsent(duk_context* ctx, duk_idx_t index) { return duk_is_null_or_undefined(ctx, index); }
+
+// An absent size (undefined or null) counts as 0, which keeps the aspect.
+duk_ret_t JS_SetBackdropDimensions(duk_context* ctx) {
+  const int width = IsAbsent(ctx, 0) ? 0 : duk_require_int(ctx, 0);
+  const int height = IsAbsent(ctx, 1) ? 0 : duk_require_int(ctx, 1);
+  Game()->SetBackdropDimensions(width, height);
+  return 0;
+}
+
+duk_ret_t JS_SetBackdropOffset(duk_context* ctx) {
+  Game()->SetBackdropOffset(duk_require_int(ctx, 0), duk_require_int(ctx, 1));
+  return 0;
+}
+
+// Absent: automatic (-1). The height is read as an unsigned number, so a
+// negative one is 0.
+duk_ret_t JS_SetPriorityViewportHeight(duk_context* ctx) {
+  const int height = IsAbsent(ctx, 0) ? -1 : static_cast<int>(duk_require_uint(ctx, 0));
+  Game()->SetPriorityViewportHeight(height);
   return 0;
 }
 
@@ -162,17 +253,31 @@ constexpr Function kFunctions[] = {
     {"GC", JS_GC, 0},
     {"Alert", JS_alert, DUK_VARARGS},
     {"Animate", JS_Animate, 0},
+    {"BackdropExists", JS_BackdropExists, 1},
+    {"BackdropToScreen", JS_BackdropToScreen, DUK_VARARGS},
     {"ClearBackdrop", JS_ClearBackdrop, 0},
     {"Delay", JS_Delay, 1},
     {"Display", JS_Display, 0},
     {"GetBackdrop", JS_GetBackdrop, 0},
+    {"GetBackdropHeight", JS_GetBackdropHeight, 0},
+    {"GetBackdropWidth", JS_GetBackdropWidth, 0},
+    {"GetBackdropXOffset", JS_GetBackdropXOffset, 0},
+    {"GetBackdropYOffset", JS_GetBackdropYOffset, 0},
+    {"GetControl", JS_GetControl, DUK_VARARGS},
+    {"GetHotspot", JS_GetHotspot, DUK_VARARGS},
     {"GetParams", JS_GetParams, 0},
+    {"GetWalkability", JS_GetWalkability, DUK_VARARGS},
     {"GoFullScreen", JS_GoFullScreen, DUK_VARARGS},
     {"Idle", JS_Idle, 0},
     {"IsFullScreen", JS_IsFullScreen, 0},
     {"Mark", JS_Mark, 0},
     {"RandomInt", JS_RandomInt, DUK_VARARGS},
+    {"PictureExists", JS_BackdropExists, 1},
+    {"ScreenToBackdrop", JS_ScreenToBackdrop, DUK_VARARGS},
     {"SetBackdrop", JS_SetBackdrop, 1},
+    {"SetBackdropDimensions", JS_SetBackdropDimensions, 2},
+    {"SetBackdropOffset", JS_SetBackdropOffset, 2},
+    {"SetPriorityViewportHeight", JS_SetPriorityViewportHeight, 1},
     {"SetTitle", JS_SetTitle, 1},
     {"Wait", JS_Wait, 1},
 };

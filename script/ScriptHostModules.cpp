@@ -13,6 +13,7 @@
 #include "script/JSColour.h"
 #include "script/JSGame.h"
 #include "script/ScriptHostInternal.h"
+#include "sound/JSSound.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct ScriptModule {
 const std::initializer_list<ScriptModule> kScriptModules = {
     {JSGame_Register, nullptr},
     {JSColour_Register, nullptr},
+    {JSSound_Register, JSSound_Shutdown},
 };
 
 }  // namespace

@@ -53,6 +53,12 @@ const char* GameStepName(GameStep step) {
     case GameStep::Started: return "Started";
     case GameStep::CallRun: return "CallRun";
     case GameStep::Display: return "Display";
+    case GameStep::DeleteTimer: return "DeleteTimer";
+    case GameStep::DeleteScreen: return "DeleteScreen";
+    case GameStep::DeleteResourceCache: return "DeleteResourceCache";
+    case GameStep::DeleteSoundManager: return "DeleteSoundManager";
+    case GameStep::DeleteDataSource: return "DeleteDataSource";
+    case GameStep::DeleteBackdrop: return "DeleteBackdrop";
   }
   return "?";
 }

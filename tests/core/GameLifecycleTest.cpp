@@ -64,6 +64,11 @@ TEST_F(GameLifecycleTest, StartsInOrderAndShowsTheWindowOnlyAfterInit) {
     expected.push_back(e);
   }
   expected.push_back("note:Run");
+  // The services go in their fixed order (no backdrop was set).
+  for (const std::string& e : Steps({"DeleteTimer", "DeleteScreen", "DeleteResourceCache",
+                                     "DeleteSoundManager", "DeleteDataSource"})) {
+    expected.push_back(e);
+  }
   EXPECT_EQ(log.events, expected) << log.Joined();
   EXPECT_EQ(visibleAtNote, (std::vector<bool>{false, false, true}));
   EXPECT_EQ(g_pGame, nullptr) << "the destroyed game is no longer the process's game";
