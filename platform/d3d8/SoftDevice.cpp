@@ -57,6 +57,9 @@ bool Intersect(int& x0, int& y0, int& x1, int& y1, int cx0, int cy0, int cx1, in
   return x0 < x1 && y0 < y1;
 }
 
+void Fill(uint32_t* p, size_t n, uint32_t value) { FillPixels(p, n, value); }
+void Fill(uint8_t* p, size_t n, uint8_t value) { std::memset(p, value, n); }
+
 }  // namespace
 
 HRESULT ValidatePresentParameters(const D3DPRESENT_PARAMETERS& pp) {
@@ -369,11 +372,18 @@ HRESULT SoftDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
     int x0 = int(std::clamp<LONG>(r.x1, 0, 1 << 30)), y0 = int(std::clamp<LONG>(r.y1, 0, 1 << 30));
     int x1 = int(std::clamp<LONG>(r.x2, 0, 1 << 30)), y1 = int(std::clamp<LONG>(r.y2, 0, 1 << 30));
     if (!Intersect(x0, y0, x1, y1, vx0, vy0, std::min(vx1, rt->width()), std::min(vy1, rt->height()))) continue;
-    for (int y = y0; y < y1; ++y) {
-      if (flags & D3DCLEAR_TARGET) std::fill_n(rt->colour() + size_t(y) * rt->width() + x0, x1 - x0, c);
-      if (flags & D3DCLEAR_ZBUFFER) std::fill_n(ds->depth() + size_t(y) * ds->width() + x0, x1 - x0, zq);
-      if (flags & D3DCLEAR_STENCIL) std::fill_n(ds->stencil() + size_t(y) * ds->width() + x0, x1 - x0, sq);
-    }
+    // Rows that span the whole surface are one block.
+    auto fill = [&](auto* pixels, int pitch, auto value) {
+      const size_t width = size_t(x1 - x0);
+      if (x0 == 0 && x1 == pitch) {
+        Fill(pixels + size_t(y0) * pitch, width * size_t(y1 - y0), value);
+        return;
+      }
+      for (int y = y0; y < y1; ++y) Fill(pixels + size_t(y) * pitch + x0, width, value);
+    };
+    if (flags & D3DCLEAR_TARGET) fill(rt->colour(), rt->width(), c);
+    if (flags & D3DCLEAR_ZBUFFER) fill(ds->depth(), ds->width(), zq);
+    if (flags & D3DCLEAR_STENCIL) fill(ds->stencil(), ds->width(), sq);
   }
   return D3D_OK;
 }
@@ -533,7 +543,7 @@ HRESULT SoftDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const voi
   const PzeD3D8Profile& p = PzeD3D8_Profile();
   RasterOptions options;
   options.cull = D3DCULL(states_.cull);
-  options.genericSpansOnly = p.genericSpansOnly;
+  options.spans = p.genericSpansOnly ? SpanPath::Generic : SpanPath::Vector;
   options.noQuadPath = p.noQuadPath;
   rasterizer_.Draw(ps, clip, options, type, count, static_cast<const uint8_t*>(vertices), stride);
   return D3D_OK;

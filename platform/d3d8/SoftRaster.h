@@ -70,6 +70,8 @@ struct PrimitiveInputs {
   const int32_t* columns = nullptr;      // QuadPoint: texel column per pixel, from the span's x
   const LinearTap* linearColumns = nullptr;  // QuadLinear
   int quadLeft = 0;                      // pixel x of columns[0]
+  bool consecutiveColumns = false;       // QuadPoint: columns[i] == columns[0] + i
+  bool onlyVisibleTexels = false;        // spans are drawn only over texels of alpha above 0
 };
 
 // One span: n pixels from (x, y). Interpolants are 32.32 fixed point at the
@@ -87,14 +89,22 @@ struct SpanArgs {
 
 using SpanFunc = void (*)(const PipelineState&, const PrimitiveInputs&, const SpanArgs&);
 
-// Picks the loop for a primitive: a specialised one when the state is one
-// of the common combinations, else the generic one (which handles every
-// state). forceGeneric selects the generic loop always.
-SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, bool forceGeneric);
+// Which loops may draw: only the generic one (the reference, which handles
+// every state), also the scalar loops specialised per state, or also the
+// vector (SSE2) loops where the state has one.
+enum class SpanPath { Generic, Scalar, Vector };
 
-// Straight copy of texel runs: a quad whose columns are consecutive texels,
-// opaque, unmodulated, without tests. Returns whether it applies.
-bool QuadIsStraightCopy(const PipelineState& ps, const PrimitiveInputs& in, int n);
+// Picks the loop for a primitive: a specialised one when the state is one
+// of the common combinations and the path allows it, else the generic one.
+SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, SpanPath path);
+
+// Whether every pixel of a point-sampled quad takes its texel unchanged:
+// opaque, unmodulated, without tests. Such rows are copies of texels, and
+// rows of the same texel row are copies of each other.
+bool QuadCopiesTexels(const PipelineState& ps, const PrimitiveInputs& in);
+
+// Sets n pixels (or depths) to one value.
+void FillPixels(uint32_t* p, size_t n, uint32_t value);
 
 inline uint32_t Mul255(uint32_t a, uint32_t b) {
   uint32_t t = a * b + 128;

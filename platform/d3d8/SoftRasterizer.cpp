@@ -43,6 +43,12 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
+// floor(v) for v well inside the 32-bit integer range, without a library call.
+double FloorSmall(double v) {
+  const double t = double(int32_t(v));
+  return t > v ? t - 1 : t;
+}
+
 int64_t ToFixed(double v) { return int64_t(std::floor(v * kFixedOne)); }
 int64_t StepToFixed(double v) { return int64_t(std::nearbyint(v * kFixedOne)); }
 
@@ -264,6 +270,11 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   in.quadLeft = int(px0);
 
   const TexelImage* tex = ps_.texture;
+  // With "alpha greater than a reference", texels of alpha 0 draw nothing:
+  // only the pixels over runs of visible texels need to be visited.
+  const bool byRuns = in.fetch == Fetch::QuadPoint && local.alphaTest && local.alphaFunc == D3DCMP_GREATER &&
+                      local.alphaSource != Source::Diffuse && tex->anyZeroAlpha;
+  if (byRuns && tex->runStart[tex->height] == 0) return;
   double t0 = 0, tStep = 0;
   if (in.fetch != Fetch::None) {
     const double w = tex->width, h = tex->height;
@@ -271,112 +282,138 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
     const double s0 = double(uL) * w - half, sStep = (double(uR) - uL) * w / (double(xR) - xL);
     t0 = double(vT) * h - half;
     tStep = (double(vB) - vT) * h / (double(yB) - yT);
-    if (in.fetch == Fetch::QuadPoint) {
-      columns_.resize(size_t(n));
-      for (int i = 0; i < n; ++i) {
-        double s = std::clamp(s0 + (double(px0 + i) - xL) * sStep, -8.0, w + 8.0);
-        columns_[size_t(i)] = int32_t(std::clamp(std::floor(s), 0.0, w - 1));
-      }
-      in.columns = columns_.data();
-    } else {
-      taps_.resize(size_t(n));
-      for (int i = 0; i < n; ++i) {
-        double s = std::clamp(s0 + (double(px0 + i) - xL) * sStep, -8.0, w + 8.0);
-        double fl = std::floor(s);
-        LinearTap& tap = taps_[size_t(i)];
-        tap.i0 = int32_t(std::clamp(fl, 0.0, w - 1));
-        tap.i1 = int32_t(std::clamp(fl + 1, 0.0, w - 1));
-        tap.f = uint32_t((s - fl) * 256.0);
-      }
-      in.linearColumns = taps_.data();
-    }
+    BuildColumns(ps_, in, px0, n, s0, sStep, xL);
   }
 
-  SpanFunc span = SelectSpanFunc(local, in, options_.genericSpansOnly);
-  const bool copy = !options_.genericSpansOnly && QuadIsStraightCopy(local, in, n);
-  // With "alpha greater than a reference", texels of alpha 0 draw nothing:
-  // only the pixels over runs of visible texels need to be visited.
-  const bool byRuns = !copy && in.fetch == Fetch::QuadPoint && local.alphaTest &&
-                      local.alphaFunc == D3DCMP_GREATER && local.alphaSource != Source::Diffuse &&
-                      tex->anyZeroAlpha;
-  const bool increasing = in.fetch == Fetch::QuadPoint && columns_[size_t(n - 1)] >= columns_[0];
-  // Inside the runs every texel has alpha above 0, so with an opaque colour
-  // and reference 0 the test passes there and the loop need not make it.
-  SpanFunc runSpan = span;
+  const bool copies = in.fetch == Fetch::QuadPoint && options_.spans != SpanPath::Generic && QuadCopiesTexels(local, in);
+  in.onlyVisibleTexels = byRuns;
+  SpanFunc span = SelectSpanFunc(local, in, options_.spans);
+  if (byRuns) IndexColumns(in, n);
   piecesRow_ = -1;
-  if (byRuns && local.alphaRef == 0 && (colour >> 24) == 255) {
-    PipelineState untested = local;
-    untested.alphaTest = false;
-    runSpan = SelectSpanFunc(untested, in, options_.genericSpansOnly);
-  }
   SpanArgs sa;
   sa.x = int(px0);
   sa.n = n;
+  int32_t lastRow = -1;
   for (int64_t py = py0; py <= py1; ++py) {
     sa.y = int(py);
-    if (in.fetch != Fetch::None) {
+    if (in.fetch == Fetch::QuadPoint) {
+      // floor(t) clamped to the texture is t clamped first, then truncated.
+      const double t = t0 + (double(py) - yT) * tStep;
+      sa.row0 = int32_t(std::min(std::max(t, 0.0), double(tex->height - 1)));
+      if (byRuns) {
+        if (tex->runStart[sa.row0] == tex->runStart[sa.row0 + 1]) continue;
+        // Rows of a magnified quad repeat their texel row: its pieces are kept.
+        if (sa.row0 != piecesRow_) FindPieces(*tex, sa.row0);
+        for (const auto& [offset, count] : pieces_) {
+          sa.x = int(px0) + offset;
+          sa.n = count;
+          span(local, in, sa);
+        }
+        continue;
+      }
+      if (copies) {
+        uint32_t* out = local.colour + size_t(py) * local.colourPitch + px0;
+        if (in.consecutiveColumns) {
+          std::memcpy(out, tex->texels + size_t(sa.row0) * tex->width + in.columns[0], size_t(n) * 4);
+          continue;
+        }
+        // Rows of a magnified quad repeat their texel row.
+        if (sa.row0 == lastRow) {
+          std::memcpy(out, out - local.colourPitch, size_t(n) * 4);
+          continue;
+        }
+        lastRow = sa.row0;
+      }
+    } else if (in.fetch == Fetch::QuadLinear) {
       const double h = tex->height;
-      double t = std::clamp(t0 + (double(py) - yT) * tStep, -8.0, h + 8.0);
-      double fl = std::floor(t);
+      const double t = std::clamp(t0 + (double(py) - yT) * tStep, -8.0, h + 8.0);
+      const double fl = FloorSmall(t);
       sa.row0 = int32_t(std::clamp(fl, 0.0, h - 1));
       sa.row1 = int32_t(std::clamp(fl + 1, 0.0, h - 1));
       sa.rowWeight = uint32_t((t - fl) * 256.0);
-      if (copy) {
-        std::memcpy(local.colour + size_t(py) * local.colourPitch + px0,
-                    tex->texels + size_t(sa.row0) * tex->width + in.columns[0], size_t(n) * 4);
-        continue;
-      }
-      if (byRuns) {
-        DrawRowByRuns(local, in, sa, runSpan, increasing);
-        continue;
-      }
     }
     span(local, in, sa);
   }
 }
 
-void Rasterizer::DrawRowByRuns(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& row,
-                               SpanFunc span, bool increasing) {
-  // Rows of a magnified quad repeat their texel row: its pieces are kept.
-  if (row.row0 != piecesRow_) {
-    piecesRow_ = row.row0;
-    pieces_.clear();
-    const TexelImage* tex = ps.texture;
-    const int32_t* cols = in.columns;
-    const int n = row.n;
-    const int32_t lo = std::min(cols[0], cols[n - 1]), hi = std::max(cols[0], cols[n - 1]);
-    const int32_t* run = tex->runs + 2 * size_t(tex->runStart[row.row0]);
-    const int32_t* end = tex->runs + 2 * size_t(tex->runStart[row.row0 + 1]);
-    // Skip the runs that end before the quad's first texel.
-    size_t count = size_t(end - run) / 2, first = 0;
-    while (count > 0) {
-      size_t half = count / 2;
-      if (run[2 * (first + half) + 1] <= lo) {
-        first += half + 1;
-        count -= half + 1;
-      } else {
-        count = half;
-      }
+void Rasterizer::BuildColumns(const PipelineState& ps, PrimitiveInputs& in, int64_t px0, int n, double s0,
+                              double sStep, float xL) {
+  const double w = ps.texture->width, xl = xL;
+  if (in.fetch == Fetch::QuadPoint) {
+    // floor(s) clamped to the texture is s clamped first, then truncated.
+    columns_.resize(size_t(n));
+    int32_t* cols = columns_.data();
+    bool consecutive = true;
+    for (int i = 0; i < n; ++i) {
+      const double s = s0 + (double(px0 + i) - xl) * sStep;
+      cols[i] = int32_t(std::min(std::max(s, 0.0), w - 1));
+      consecutive &= cols[i] == cols[0] + i;
     }
-    for (run += 2 * first; run < end && run[0] <= hi; run += 2) {
-      const int32_t a = run[0], b = run[1];
-      const int32_t* i0;
-      const int32_t* i1;
-      if (increasing) {
-        i0 = std::partition_point(cols, cols + n, [a](int32_t c) { return c < a; });
-        i1 = std::partition_point(i0, cols + n, [b](int32_t c) { return c < b; });
-      } else {
-        i0 = std::partition_point(cols, cols + n, [b](int32_t c) { return c >= b; });
-        i1 = std::partition_point(i0, cols + n, [a](int32_t c) { return c >= a; });
-      }
-      if (i0 != i1) pieces_.push_back({int(i0 - cols), int(i1 - i0)});
+    in.columns = cols;
+    in.consecutiveColumns = consecutive;
+    return;
+  }
+  taps_.resize(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    const double s = std::clamp(s0 + (double(px0 + i) - xl) * sStep, -8.0, w + 8.0);
+    const double fl = FloorSmall(s);
+    LinearTap& tap = taps_[size_t(i)];
+    tap.i0 = int32_t(std::clamp(fl, 0.0, w - 1));
+    tap.i1 = int32_t(std::clamp(fl + 1, 0.0, w - 1));
+    tap.f = uint32_t((s - fl) * 256.0);
+  }
+  in.linearColumns = taps_.data();
+}
+
+void Rasterizer::IndexColumns(const PrimitiveInputs& in, int n) {
+  const int32_t* cols = in.columns;
+  columnsIncreasing_ = cols[n - 1] >= cols[0];
+  columnLo_ = std::min(cols[0], cols[n - 1]);
+  columnHi_ = std::max(cols[0], cols[n - 1]);
+  columnsConsecutive_ = in.consecutiveColumns;
+  if (columnsConsecutive_) return;  // the pixel count before column c is c - columnLo_
+  columnIndex_.resize(size_t(columnHi_ - columnLo_) + 2);
+  int j = 0;
+  if (columnsIncreasing_) {
+    for (int32_t c = columnLo_; c <= columnHi_ + 1; ++c) {
+      while (j < n && cols[j] < c) ++j;
+      columnIndex_[size_t(c - columnLo_)] = j;
+    }
+  } else {
+    for (int32_t c = columnHi_ + 1; c >= columnLo_; --c) {
+      while (j < n && cols[j] >= c) ++j;
+      columnIndex_[size_t(c - columnLo_)] = j;
     }
   }
-  SpanArgs part = row;
-  for (const auto& [offset, count] : pieces_) {
-    part.x = row.x + offset;
-    part.n = count;
-    span(ps, in, part);
+}
+
+void Rasterizer::FindPieces(const TexelImage& tex, int32_t row) {
+  piecesRow_ = row;
+  pieces_.clear();
+  const int32_t lo = columnLo_, hi = columnHi_;
+  const int32_t* run = tex.runs + 2 * size_t(tex.runStart[row]);
+  const int32_t* end = tex.runs + 2 * size_t(tex.runStart[row + 1]);
+  // Skip the runs that end before the quad's first texel.
+  size_t count = size_t(end - run) / 2, first = 0;
+  while (count > 0) {
+    size_t half = count / 2;
+    if (run[2 * (first + half) + 1] <= lo) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  const int32_t* index = columnIndex_.data() - lo;
+  for (run += 2 * first; run < end && run[0] <= hi; run += 2) {
+    const int32_t a = std::max(run[0], lo), b = std::min(run[1], hi + 1);
+    if (columnsConsecutive_) {
+      pieces_.push_back({a - lo, b - a});
+      continue;
+    }
+    const int i0 = columnsIncreasing_ ? index[a] : index[b];
+    const int i1 = columnsIncreasing_ ? index[b] : index[a];
+    if (i0 != i1) pieces_.push_back({i0, i1 - i0});
   }
 }
 
@@ -411,7 +448,7 @@ void Rasterizer::DrawTriangle(const SoftVertex& a, const SoftVertex& b, const So
       pc[k] = setup.Make((a.colour >> shift) & 255, (b.colour >> shift) & 255, (c.colour >> shift) & 255);
     }
   }
-  SpanFunc span = SelectSpanFunc(local, in, options_.genericSpansOnly);
+  SpanFunc span = SelectSpanFunc(local, in, options_.spans);
 
   auto emit = [&](int py, int xl, int xr) {
     SpanArgs sa;

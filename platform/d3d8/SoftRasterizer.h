@@ -31,7 +31,7 @@ struct ClipRect {
 
 struct RasterOptions {
   D3DCULL cull = D3DCULL_NONE;
-  bool genericSpansOnly = false;
+  SpanPath spans = SpanPath::Vector;
   bool noQuadPath = false;
 };
 
@@ -47,8 +47,11 @@ class Rasterizer {
   bool TryQuad(const SoftVertex* tri0, const SoftVertex* tri1);
   void DrawQuad(float xL, float xR, float yT, float yB, float uL, float uR, float vT, float vB, float z,
                 uint32_t colour);
-  void DrawRowByRuns(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& row, SpanFunc span,
-                     bool increasing);
+  void BuildColumns(const PipelineState& ps, PrimitiveInputs& in, int64_t px0, int n, double s0, double sStep,
+                    float xL);
+  void IndexColumns(const PrimitiveInputs& in, int n);
+  // The visible runs of one texel row as pieces_ of the quad's pixels.
+  void FindPieces(const TexelImage& tex, int32_t row);
   void DrawTriangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
   bool Culled(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c) const;
   // Resolves what is constant for a primitive; false when nothing is drawn.
@@ -61,6 +64,13 @@ class Rasterizer {
   UINT stride_ = 0;
   std::vector<int32_t> columns_;
   std::vector<LinearTap> taps_;
+  // Runs of visible texels as pixels of the quad: the column range, and
+  // per texel column c from columnLo_ to columnHi_ + 1 the pixel count
+  // before it (columns increasing) or from it on (decreasing).
+  int32_t columnLo_ = 0, columnHi_ = -1;
+  bool columnsIncreasing_ = true;
+  bool columnsConsecutive_ = false;  // then columnIndex_ is not needed
+  std::vector<int32_t> columnIndex_;
   std::vector<std::pair<int, int>> pieces_;  // pixel offset and count of visible runs
   int32_t piecesRow_ = -1;                    // the texel row pieces_ belongs to
 };

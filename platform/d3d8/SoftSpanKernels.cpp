@@ -8,124 +8,11 @@
 
 #include "platform/d3d8/SoftFormats.h"
 #include "platform/d3d8/SoftRaster.h"
+#include "platform/d3d8/SoftSpanPixel.h"
 
 namespace pze::d3d8 {
 
 namespace {
-
-constexpr uint32_t kOpaqueBlack = 0xFF000000u;
-
-[[gnu::always_inline]] inline uint32_t ModulateArgb(uint32_t a, uint32_t b) {
-  return (Mul255(a >> 24, b >> 24) << 24) | (Mul255((a >> 16) & 255, (b >> 16) & 255) << 16) |
-         (Mul255((a >> 8) & 255, (b >> 8) & 255) << 8) | Mul255(a & 255, b & 255);
-}
-
-// dst * (255 - src alpha) + src, per channel, saturated.
-[[gnu::always_inline]] inline uint32_t BlendPremultiplied(uint32_t s, uint32_t d) {
-  uint32_t ia = 255 - (s >> 24);
-  if (ia == 0) return s;
-  uint32_t rb = (d & 0x00FF00FFu) * ia + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  uint32_t ag = ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
-  ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  rb += s & 0x00FF00FFu;
-  ag += (s >> 8) & 0x00FF00FFu;
-  uint32_t ovrb = rb & 0x01000100u, ovag = ag & 0x01000100u;
-  rb = (rb | (ovrb - (ovrb >> 8))) & 0x00FF00FFu;
-  ag = (ag | (ovag - (ovag >> 8))) & 0x00FF00FFu;
-  return rb | (ag << 8);
-}
-
-[[gnu::always_inline]] inline uint32_t AddSaturated(uint32_t s, uint32_t d) {
-  uint32_t rb = (s & 0x00FF00FFu) + (d & 0x00FF00FFu);
-  uint32_t ag = ((s >> 8) & 0x00FF00FFu) + ((d >> 8) & 0x00FF00FFu);
-  uint32_t ovrb = rb & 0x01000100u, ovag = ag & 0x01000100u;
-  rb = (rb | (ovrb - (ovrb >> 8))) & 0x00FF00FFu;
-  ag = (ag | (ovag - (ovag >> 8))) & 0x00FF00FFu;
-  return rb | (ag << 8);
-}
-
-inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    uint32_t a = (c00 >> shift) & 255, b = (c10 >> shift) & 255, c = (c01 >> shift) & 255, d = (c11 >> shift) & 255;
-    uint32_t top = a * (256 - fx) + b * fx;
-    uint32_t bottom = c * (256 - fx) + d * fx;
-    out |= ((top * (256 - fy) + bottom * fy + 32768) >> 16) << shift;
-  }
-  return out;
-}
-
-inline int32_t ClampIndex(int64_t i, int32_t size) {
-  return int32_t(std::clamp<int64_t>(i, 0, size - 1));
-}
-
-// Texel fetchers: a small object per span that yields the texel of pixel i.
-template <Fetch F>
-struct Fetcher;
-
-template <>
-struct Fetcher<Fetch::None> {
-  Fetcher(const PipelineState&, const PrimitiveInputs&, const SpanArgs&) {}
-  uint32_t operator()(int) const { return kOpaqueBlack; }
-};
-
-template <>
-struct Fetcher<Fetch::QuadPoint> {
-  const uint32_t* row;
-  const int32_t* cols;
-  Fetcher(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& sa)
-      : row(ps.texture->texels + size_t(sa.row0) * ps.texture->width), cols(in.columns + (sa.x - in.quadLeft)) {}
-  uint32_t operator()(int i) const { return row[cols[i]]; }
-};
-
-template <>
-struct Fetcher<Fetch::QuadLinear> {
-  const uint32_t* row0;
-  const uint32_t* row1;
-  const LinearTap* taps;
-  uint32_t fy;
-  Fetcher(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& sa)
-      : row0(ps.texture->texels + size_t(sa.row0) * ps.texture->width),
-        row1(ps.texture->texels + size_t(sa.row1) * ps.texture->width),
-        taps(in.linearColumns + (sa.x - in.quadLeft)),
-        fy(sa.rowWeight) {}
-  uint32_t operator()(int i) const {
-    const LinearTap& t = taps[i];
-    return Bilinear(row0[t.i0], row0[t.i1], row1[t.i0], row1[t.i1], t.f, fy);
-  }
-};
-
-template <>
-struct Fetcher<Fetch::TriPoint> {
-  const TexelImage* tex;
-  int64_t s, t, ds, dt;
-  Fetcher(const PipelineState& ps, const PrimitiveInputs&, const SpanArgs& sa)
-      : tex(ps.texture), s(sa.s), t(sa.t), ds(sa.ds), dt(sa.dt) {}
-  uint32_t operator()(int i) const {
-    int32_t x = ClampIndex((s + ds * i) >> 32, tex->width);
-    int32_t y = ClampIndex((t + dt * i) >> 32, tex->height);
-    return tex->texels[size_t(y) * tex->width + x];
-  }
-};
-
-template <>
-struct Fetcher<Fetch::TriLinear> {
-  const TexelImage* tex;
-  int64_t s, t, ds, dt;
-  Fetcher(const PipelineState& ps, const PrimitiveInputs&, const SpanArgs& sa)
-      : tex(ps.texture), s(sa.s), t(sa.t), ds(sa.ds), dt(sa.dt) {}
-  uint32_t operator()(int i) const {
-    int64_t si = s + ds * i, ti = t + dt * i;
-    int64_t x = si >> 32, y = ti >> 32;
-    uint32_t fx = uint32_t(si >> 24) & 255, fy = uint32_t(ti >> 24) & 255;
-    int32_t x0 = ClampIndex(x, tex->width), x1 = ClampIndex(x + 1, tex->width);
-    int32_t y0 = ClampIndex(y, tex->height), y1 = ClampIndex(y + 1, tex->height);
-    const uint32_t* r0 = tex->texels + size_t(y0) * tex->width;
-    const uint32_t* r1 = tex->texels + size_t(y1) * tex->width;
-    return Bilinear(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
-  }
-};
 
 // ---- the generic loop ----
 
@@ -206,43 +93,15 @@ void GenericSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanA
 
 // ---- the specialised loops ----
 
-enum class BlendKind { Replace, Premultiplied, Add, NoColour };
-enum class DepthKind { Off, Test, TestWrite };
-
 template <Fetch F, bool White, bool AlphaTest, BlendKind B, DepthKind D>
 void FastSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& sa) {
   Fetcher<F> fetch(ps, in, sa);
-  uint32_t* __restrict dst = ps.colour + size_t(sa.y) * ps.colourPitch + sa.x;
-  uint32_t* __restrict zb = nullptr;
+  uint32_t* dst = ps.colour + size_t(sa.y) * ps.colourPitch + sa.x;
+  uint32_t* zb = nullptr;
   if constexpr (D != DepthKind::Off) zb = ps.depth + size_t(sa.y) * ps.depthPitch + sa.x;
-  const uint32_t zq = in.depth;
-  const uint32_t colour = in.colour;
-  const uint32_t alphaRef = ps.alphaRef;
+  const uint32_t zq = in.depth, colour = in.colour, alphaRef = ps.alphaRef;
   const int n = sa.n;
-  for (int i = 0; i < n; ++i) {
-    uint32_t src;
-    if constexpr (F == Fetch::None) {
-      src = colour;
-    } else {
-      src = fetch(i);
-      if constexpr (!White) src = ModulateArgb(src, colour);
-      if constexpr (AlphaTest) {
-        if ((src >> 24) <= alphaRef) continue;
-      }
-    }
-    if constexpr (D == DepthKind::TestWrite && B == BlendKind::NoColour && (F == Fetch::None || !AlphaTest)) {
-      // A depth-only pass: less-or-equal with writing is a minimum.
-      zb[i] = std::min(zb[i], zq);
-      continue;
-    }
-    if constexpr (D != DepthKind::Off) {
-      if (zq > zb[i]) continue;
-      if constexpr (D == DepthKind::TestWrite) zb[i] = zq;
-    }
-    if constexpr (B == BlendKind::Replace) dst[i] = src;
-    else if constexpr (B == BlendKind::Premultiplied) dst[i] = BlendPremultiplied(src, dst[i]);
-    else if constexpr (B == BlendKind::Add) dst[i] = AddSaturated(src, dst[i]);
-  }
+  for (int i = 0; i < n; ++i) FastPixel<F, White, AlphaTest, B, D>(fetch, colour, alphaRef, zq, dst, zb, i);
 }
 
 // Untextured spans without depth are plain fills or one blend per pixel.
@@ -251,7 +110,7 @@ void FillSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs
   uint32_t* __restrict dst = ps.colour + size_t(sa.y) * ps.colourPitch + sa.x;
   const uint32_t c = in.colour;
   if constexpr (B == BlendKind::Replace) {
-    std::fill(dst, dst + sa.n, c);
+    FillPixels(dst, size_t(sa.n), c);
   } else if constexpr (B == BlendKind::Premultiplied) {
     for (int i = 0; i < sa.n; ++i) dst[i] = BlendPremultiplied(c, dst[i]);
   } else if constexpr (B == BlendKind::Add) {
@@ -316,22 +175,20 @@ bool ClassifyBlend(const PipelineState& ps, BlendKind* out) {
 
 }  // namespace
 
-bool QuadIsStraightCopy(const PipelineState& ps, const PrimitiveInputs& in, int n) {
-  if (in.fetch != Fetch::QuadPoint || in.colour != 0xFFFFFFFFu || ps.target565 || ps.stencilTest ||
-      ps.depthTest || ps.colourSource != Source::Modulate || ps.alphaSource != Source::Modulate)
+bool QuadCopiesTexels(const PipelineState& ps, const PrimitiveInputs& in) {
+  if (in.fetch != Fetch::QuadPoint || in.colour != 0xFFFFFFFFu || ps.target565 ||
+      ps.stencilTest || ps.depthTest || ps.colourSource != Source::Modulate || ps.alphaSource != Source::Modulate)
     return false;
   if (ps.alphaTest && (ps.alphaFunc != D3DCMP_GREATER || ps.alphaRef != 0 || ps.texture->anyZeroAlpha)) return false;
   BlendKind b;
   if (!ClassifyBlend(ps, &b)) return false;
-  if (b == BlendKind::Premultiplied && ps.texture->anyPartialAlpha) return false;
-  if (b != BlendKind::Replace && b != BlendKind::Premultiplied) return false;
-  for (int i = 1; i < n; ++i)
-    if (in.columns[i] != in.columns[0] + i) return false;
-  return true;
+  // Blending keeps the target under every texel below alpha 255.
+  if (b == BlendKind::Premultiplied && (ps.texture->anyPartialAlpha || ps.texture->anyZeroAlpha)) return false;
+  return b == BlendKind::Replace || b == BlendKind::Premultiplied;
 }
 
-SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, bool forceGeneric) {
-  if (forceGeneric || ps.target565 || ps.stencilTest || !in.constantColour) return PickGeneric(in.fetch);
+SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, SpanPath path) {
+  if (path == SpanPath::Generic || ps.target565 || ps.stencilTest || !in.constantColour) return PickGeneric(in.fetch);
   BlendKind blend;
   if (!ClassifyBlend(ps, &blend)) return PickGeneric(in.fetch);
   DepthKind depth = DepthKind::Off;
@@ -339,13 +196,17 @@ SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, bool
     if (ps.depthFunc != D3DCMP_LESSEQUAL || !in.constantDepth) return PickGeneric(in.fetch);
     depth = ps.depthWrite ? DepthKind::TestWrite : DepthKind::Test;
   }
+  // The vector loops compare depths as signed 32-bit integers.
+  const bool vector = path == SpanPath::Vector && ps.depthMax < 0x80000000u;
   if (in.fetch == Fetch::None) {
     // Untextured: the colour is the diffuse colour; an alpha test on it is
     // decided once per primitive by the caller.
     if (ps.colourSource != Source::Diffuse || ps.alphaSource != Source::Diffuse) return PickGeneric(in.fetch);
+    if (depth == DepthKind::Off && blend == BlendKind::Replace) return &FillSpan<BlendKind::Replace>;
+    if (vector)
+      if (SpanFunc f = SelectVectorSpan(Fetch::None, false, false, false, blend, depth)) return f;
     if (depth == DepthKind::Off) {
       switch (blend) {
-        case BlendKind::Replace: return &FillSpan<BlendKind::Replace>;
         case BlendKind::Premultiplied: return &FillSpan<BlendKind::Premultiplied>;
         case BlendKind::Add: return &FillSpan<BlendKind::Add>;
         default: return &FillSpan<BlendKind::NoColour>;
@@ -354,14 +215,19 @@ SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, bool
     return PickBlend<Fetch::None, false, false>(blend, depth);
   }
   if (ps.colourSource != Source::Modulate || ps.alphaSource != Source::Modulate) return PickGeneric(in.fetch);
+  const bool zeroAlpha = ps.texture->anyZeroAlpha && !in.onlyVisibleTexels;
   bool alphaTest = ps.alphaTest;
   if (alphaTest) {
     if (ps.alphaFunc != D3DCMP_GREATER) return PickGeneric(in.fetch);
-    // A texture without alpha 0 passes "greater than 0" wherever the colour is opaque.
-    if (ps.alphaRef == 0 && !ps.texture->anyZeroAlpha && (in.colour >> 24) == 255) alphaTest = false;
+    // Without texels of alpha 0, "greater than 0" passes wherever the colour is opaque.
+    if (ps.alphaRef == 0 && !zeroAlpha && (in.colour >> 24) == 255) alphaTest = false;
   }
-  bool white = in.colour == 0xFFFFFFFFu;
-  if (blend == BlendKind::Premultiplied && white && !ps.texture->anyPartialAlpha) blend = BlendKind::Replace;
+  const bool white = in.colour == 0xFFFFFFFFu;
+  // Opaque texels replace the target; texels of alpha 0 would keep it unless the test discards them.
+  if (blend == BlendKind::Premultiplied && white && !ps.texture->anyPartialAlpha && (!zeroAlpha || alphaTest))
+    blend = BlendKind::Replace;
+  if (vector)
+    if (SpanFunc f = SelectVectorSpan(in.fetch, in.consecutiveColumns, white, alphaTest, blend, depth)) return f;
   switch (in.fetch) {
     case Fetch::QuadPoint: return PickTextured<Fetch::QuadPoint>(white, alphaTest, blend, depth);
     case Fetch::QuadLinear: return PickTextured<Fetch::QuadLinear>(white, alphaTest, blend, depth);

@@ -312,6 +312,24 @@ TEST_P(Raster, PremultipliedTexturedBlendWithTint) {
   EXPECT_EQ(Pixel(0, 0), 0xFFB07038u);
 }
 
+TEST_P(Raster, PremultipliedBlendWithoutAlphaTestKeepsTheTargetUnderClearTexels) {
+  // Opaque and fully clear texels only: the clear one adds nothing to the target.
+  for (bool depth : {false, true}) {
+    MakeDevice(4, 4);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00102030u, 1.0f, 0);
+    IDirect3DTexture8* t = MakeTexture(2, 1, {0x00000000u, 0xFF00FF00u});
+    Textured(t);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    Blend(D3DBLEND_ONE, D3DBLEND_INVSRCALPHA);
+    Depth(depth, depth);
+    Quad(-0.5f, -0.5f, 1.5f, 0.5f, 0xFFFFFFFFu, 0.5f);
+    EXPECT_EQ(Pixel(0, 0), 0xFF102030u) << "depth " << depth;
+    EXPECT_EQ(Pixel(1, 0), kGreen) << "depth " << depth;
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_P(Raster, ModulateMultipliesTexelAndDiffuse) {
   MakeDevice(4, 4);
   IDirect3DTexture8* t = MakeTexture(1, 1, {0xFF804020u});

@@ -1,0 +1,184 @@
+// Vector loops (SSE2, the x86-64 baseline) for the span combinations frames
+// are mostly made of: point-sampled quads and untextured spans, four pixels
+// at a time, with the scalar pixel of the same combination for the last
+// few. Every operation is the scalar arithmetic lane by lane, so both give
+// the same bits; the tests compare them on random spans.
+#include <cstring>
+
+#include "platform/d3d8/SoftSpanPixel.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace pze::d3d8 {
+
+#ifdef __SSE2__
+
+namespace {
+
+[[gnu::always_inline]] inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// round(a * b / 255) on 16-bit lanes of 0..255.
+[[gnu::always_inline]] inline __m128i Mul255x8(__m128i a, __m128i b) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Texel times colour per channel; colour16 holds the colour's channels twice as 16-bit lanes.
+[[gnu::always_inline]] inline __m128i Modulate4(__m128i texels, __m128i colour16) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i lo = Mul255x8(_mm_unpacklo_epi8(texels, zero), colour16);
+  __m128i hi = Mul255x8(_mm_unpackhi_epi8(texels, zero), colour16);
+  return _mm_packus_epi16(lo, hi);
+}
+
+// dst * (255 - src alpha) + src per channel, saturated.
+[[gnu::always_inline]] inline __m128i BlendPremultiplied4(__m128i src, __m128i dst) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i ia = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(src, 24));
+  ia = _mm_or_si128(ia, _mm_slli_epi32(ia, 16));
+  __m128i lo = Mul255x8(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(ia, ia));
+  __m128i hi = Mul255x8(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(ia, ia));
+  return _mm_adds_epu8(_mm_packus_epi16(lo, hi), src);
+}
+
+template <bool Consecutive>
+[[gnu::always_inline]] inline __m128i FetchPoint4(const Fetcher<Fetch::QuadPoint>& f, int i) {
+  if constexpr (Consecutive) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(f.row + f.cols[0] + i));
+  } else {
+    const int32_t* c = f.cols + i;
+    return _mm_setr_epi32(int(f.row[c[0]]), int(f.row[c[1]]), int(f.row[c[2]]), int(f.row[c[3]]));
+  }
+}
+
+inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+template <Fetch F, bool Consecutive, bool White, bool AlphaTest, BlendKind B, DepthKind D>
+void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& sa) {
+  static_assert(F == Fetch::None || F == Fetch::QuadPoint);
+  constexpr bool textured = F != Fetch::None;
+  constexpr bool tested = textured && AlphaTest;
+  constexpr bool depthMinimum = D == DepthKind::TestWrite && B == BlendKind::NoColour && !tested;
+  constexpr bool partial = tested || D != DepthKind::Off;  // some pixels may keep the target
+  Fetcher<F> fetch(ps, in, sa);
+  uint32_t* dst = ps.colour + size_t(sa.y) * ps.colourPitch + sa.x;
+  uint32_t* zb = nullptr;
+  if constexpr (D != DepthKind::Off) zb = ps.depth + size_t(sa.y) * ps.depthPitch + sa.x;
+  const uint32_t zq = in.depth, colour = in.colour, alphaRef = ps.alphaRef;
+  const __m128i zqv = _mm_set1_epi32(int(zq));
+  const __m128i colourv = _mm_set1_epi32(int(colour));
+  const __m128i colour16 = _mm_unpacklo_epi8(colourv, _mm_setzero_si128());
+  const __m128i refv = _mm_set1_epi32(int(alphaRef));
+  const int n = sa.n;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    if constexpr (depthMinimum) {
+      __m128i z = Load(zb + i);
+      Store(zb + i, Select(_mm_cmpgt_epi32(z, zqv), zqv, z));
+      continue;
+    }
+    __m128i src = colourv;
+    __m128i keep = _mm_set1_epi32(-1);
+    if constexpr (textured && (B != BlendKind::NoColour || tested)) {
+      src = FetchPoint4<Consecutive>(fetch, i);
+      if constexpr (!White) src = Modulate4(src, colour16);
+      if constexpr (tested) keep = _mm_cmpgt_epi32(_mm_srli_epi32(src, 24), refv);
+    }
+    if constexpr (D != DepthKind::Off) {
+      __m128i z = Load(zb + i);
+      keep = _mm_andnot_si128(_mm_cmpgt_epi32(zqv, z), keep);
+      if constexpr (D == DepthKind::TestWrite) Store(zb + i, Select(keep, zqv, z));
+    }
+    if constexpr (B == BlendKind::NoColour) continue;
+    if constexpr (partial) {
+      if (_mm_movemask_epi8(keep) == 0) continue;
+    }
+    __m128i out = src;
+    __m128i d = _mm_setzero_si128();
+    if constexpr (B != BlendKind::Replace || partial) d = Load(dst + i);
+    if constexpr (B == BlendKind::Premultiplied) {
+      // Opaque texels (the inside of most sprites) are their own blend.
+      const __m128i opaque = _mm_cmpeq_epi32(_mm_or_si128(src, _mm_set1_epi32(0x00FFFFFF)), _mm_set1_epi32(-1));
+      if (_mm_movemask_epi8(opaque) != 0xFFFF) out = BlendPremultiplied4(src, d);
+    }
+    else if constexpr (B == BlendKind::Add) out = _mm_adds_epu8(src, d);
+    if constexpr (partial) out = Select(keep, out, d);
+    Store(dst + i, out);
+  }
+  for (; i < n; ++i) FastPixel<F, White, AlphaTest, B, D>(fetch, colour, alphaRef, zq, dst, zb, i);
+}
+
+template <Fetch F, bool C, bool W, bool A, BlendKind B>
+SpanFunc PickDepth(DepthKind d) {
+  switch (d) {
+    case DepthKind::Off: return &VectorSpan<F, C, W, A, B, DepthKind::Off>;
+    case DepthKind::Test: return &VectorSpan<F, C, W, A, B, DepthKind::Test>;
+    default: return &VectorSpan<F, C, W, A, B, DepthKind::TestWrite>;
+  }
+}
+
+template <Fetch F, bool C, bool W, bool A>
+SpanFunc PickBlend(BlendKind b, DepthKind d) {
+  switch (b) {
+    case BlendKind::Replace: return PickDepth<F, C, W, A, BlendKind::Replace>(d);
+    case BlendKind::Premultiplied: return PickDepth<F, C, W, A, BlendKind::Premultiplied>(d);
+    case BlendKind::Add: return PickDepth<F, C, W, A, BlendKind::Add>(d);
+    default: return PickDepth<F, C, W, A, BlendKind::NoColour>(d);
+  }
+}
+
+template <bool C>
+SpanFunc PickPoint(bool white, bool alphaTest, BlendKind b, DepthKind d) {
+  if (white) return alphaTest ? PickBlend<Fetch::QuadPoint, C, true, true>(b, d)
+                              : PickBlend<Fetch::QuadPoint, C, true, false>(b, d);
+  return alphaTest ? PickBlend<Fetch::QuadPoint, C, false, true>(b, d) : PickBlend<Fetch::QuadPoint, C, false, false>(b, d);
+}
+
+}  // namespace
+
+SpanFunc SelectVectorSpan(Fetch fetch, bool consecutiveColumns, bool white, bool alphaTest, BlendKind blend,
+                          DepthKind depth) {
+  switch (fetch) {
+    case Fetch::None: return PickBlend<Fetch::None, false, false, false>(blend, depth);
+    case Fetch::QuadPoint:
+      return consecutiveColumns ? PickPoint<true>(white, alphaTest, blend, depth)
+                                : PickPoint<false>(white, alphaTest, blend, depth);
+    default: return nullptr;
+  }
+}
+
+void FillPixels(uint32_t* p, size_t n, uint32_t value) {
+  if ((value & 0xFF) * 0x01010101u == value) {
+    std::memset(p, int(value & 0xFF), n * 4);
+    return;
+  }
+  size_t i = 0;
+  for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & 15) != 0; ++i) p[i] = value;
+  const __m128i v = _mm_set1_epi32(int(value));
+  for (; i + 16 <= n; i += 16) {
+    auto* q = reinterpret_cast<__m128i*>(p + i);
+    _mm_store_si128(q, v);
+    _mm_store_si128(q + 1, v);
+    _mm_store_si128(q + 2, v);
+    _mm_store_si128(q + 3, v);
+  }
+  for (; i + 4 <= n; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), v);
+  for (; i < n; ++i) p[i] = value;
+}
+
+#else  // no SSE2: the scalar loops draw everything
+
+SpanFunc SelectVectorSpan(Fetch, bool, bool, bool, BlendKind, DepthKind) { return nullptr; }
+
+void FillPixels(uint32_t* p, size_t n, uint32_t value) {
+  for (size_t i = 0; i < n; ++i) p[i] = value;
+}
+
+#endif
+
+}  // namespace pze::d3d8
