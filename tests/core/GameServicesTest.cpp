@@ -1,0 +1,175 @@
+// The services the game creates at start-up and deletes at the end: the
+// choice of sound back end, the resource cache with the default font, and
+// the order of shut-down.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CoreTestSupport.h"
+#include "StartupTestSupport.h"
+#include "core/CGame.h"
+#include "core/CGameWindow.h"
+#include "pzpack/FontWriter.h"
+#include "pzpack/PictureWriter.h"
+#include "pzpack/SoundWriter.h"
+#include "pzpack/ViewWriter.h"
+#include "render/CFont.h"
+#include "render/CResourceCache.h"
+#include "sound/CSoundManagerFMOD.h"
+#include "sound/CSoundManagerWin32.h"
+
+namespace {
+
+using startuptest::ScopedEnv;
+
+void WriteData(const TempGameDir& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(dir.path() + "/DATA");
+  std::ofstream(dir.path() + "/DATA/" + name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> FontFile() {
+  std::vector<pzpack::ViewCel> glyphs(3);
+  for (pzpack::ViewCel& glyph : glyphs) {
+    glyph.width = 2;
+    glyph.height = 3;
+    glyph.pixels.assign(6, 0xFFFFFFFFu);
+  }
+  return pzpack::WriteView(pzpack::FontFromGlyphs(std::move(glyphs), 8));
+}
+
+class GameServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.WriteScript("function Init() {}\nfunction Run() {}\n"); }
+  void TearDown() override {
+    game.reset();
+    DestroyLeftWindow(log.gameWindow);
+  }
+  void Start() {
+    game = std::make_unique<CGame>();
+    ASSERT_TRUE(game->Init());
+    ASSERT_TRUE(game->InitGame(""));
+  }
+  void ExpectNoBoxes() {
+    for (const auto& box : log.boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+  }
+
+  ScopedEnv dummyAudio{"SDL_AUDIODRIVER", "dummy"};
+  TempGameDir dir;
+  GameEventLog log;
+  std::unique_ptr<CGame> game;
+};
+
+TEST_F(GameServicesTest, FmodIsTheSoundBackEndWhenItStarts) {
+  ScopedEnv fmod("PZE_NO_FMOD", nullptr);
+  Start();
+  EXPECT_NE(dynamic_cast<CSoundManagerFMOD*>(game->GetSoundManager()), nullptr);
+  ExpectNoBoxes();
+}
+
+TEST_F(GameServicesTest, WithoutFmodTheGameStartsSilentlyWithTheWin32BackEnd) {
+  ScopedEnv noFmod("PZE_NO_FMOD", "1");
+  Start();
+  EXPECT_NE(dynamic_cast<CSoundManagerWin32*>(game->GetSoundManager()), nullptr);
+  EXPECT_TRUE(game->GetSoundManager()->IsActive());
+  EXPECT_TRUE(log.boxes.empty()) << log.Joined();
+}
+
+TEST_F(GameServicesTest, TheCacheIsOverTheGamesServices) {
+  WriteData(dir, "beep.WAV", pzpack::WriteWave({}, pzpack::MakeTonePcm({}, 440, 441, 0.5)));
+  Start();
+  CResourceCache* cache = game->GetResourceCache();
+  ASSERT_NE(cache, nullptr);
+  CSound* beep = game->GetSound("beep");
+  ASSERT_NE(beep, nullptr) << "loaded through the game's sound manager";
+  EXPECT_EQ(beep->GetLength(), 10);
+  EXPECT_EQ(game->PlaySound("beep", -1), 10);
+  EXPECT_EQ(game->PlaySound("ghost", -1), 0);
+  EXPECT_TRUE(game->SoundExists("beep"));
+  EXPECT_TRUE(game->ScriptExists("main")) << "found through the data source";
+  EXPECT_FALSE(game->ViewExists("main"));
+  game->DestroySound(beep);
+  EXPECT_EQ(cache->GetSoundCount(), 0u);
+}
+
+TEST_F(GameServicesTest, TheDefaultFontIsHeldFromStartToScriptShutdown) {
+  WriteData(dir, "0.PZF", FontFile());
+  Start();
+  CFont* font = game->GetDefaultFont();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->refCount, 2) << "the cache's reference and the game's";
+  EXPECT_EQ(game->GetFont("0"), font);
+  EXPECT_EQ(game->GetResourceCache()->GetFontCount(), 1u);
+  game->CollectGarbage();
+  EXPECT_EQ(game->GetResourceCache()->GetFontCount(), 1u) << "held: not purged";
+
+  game->ShutdownScripts();
+  EXPECT_EQ(game->GetDefaultFont(), nullptr);
+  EXPECT_EQ(game->GetResourceCache()->GetFontCount(), 0u);
+}
+
+TEST_F(GameServicesTest, AGameWithoutItsDefaultFontStartsAndTakesTheFirstFontItUses) {
+  WriteData(dir, "title.PZF", FontFile());
+  PzeWin32_ScopedDebugCapture debug;
+  Start();
+  EXPECT_EQ(game->GetDefaultFont(), nullptr);
+  EXPECT_NE(debug.output.find("Couldn't load the default font [0]"), std::string::npos)
+      << debug.output;
+  EXPECT_TRUE(log.boxes.empty()) << log.Joined();
+
+  EXPECT_EQ(game->GetFont("ghost"), nullptr);
+  EXPECT_EQ(game->GetDefaultFont(), nullptr);
+  CFont* title = game->GetFont("title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(game->GetDefaultFont(), title);
+  EXPECT_EQ(title->refCount, 2);
+}
+
+TEST_F(GameServicesTest, TheSettingsNameTheDefaultFont) {
+  WriteData(dir, "title.PZF", FontFile());
+  std::ofstream(dir.path() + "/DATA/settings.xml") << "<settings><default font=\"title\"/></settings>";
+  Start();
+  ASSERT_NE(game->GetDefaultFont(), nullptr);
+  EXPECT_STREQ(game->GetDefaultFont()->GetName(), "title");
+}
+
+// The cache frees its sounds through the sound manager, so it goes first;
+// the backdrop goes after the screen that showed it.
+TEST_F(GameServicesTest, ServicesAreDeletedInTheirFixedOrder) {
+  WriteData(dir, "beep.WAV", pzpack::WriteWave({}, pzpack::MakeTonePcm({}, 440, 441, 0.5)));
+  pzpack::PictureSource picture;
+  picture.width = 4;
+  picture.height = 4;
+  picture.pixels.assign(16, 0xFF000000u);
+  WriteData(dir, "room.PZP", pzpack::WritePicture(picture));
+  WriteData(dir, "0.PZF", FontFile());
+  Start();
+  ASSERT_NE(game->GetSound("beep"), nullptr);
+  game->SetBackdrop("room");
+  ASSERT_NE(game->GetBackdropPicture(), nullptr);
+
+  std::vector<std::string> order;
+  bool cacheGoneBeforeSoundManager = false;
+  bool screenGoneBeforeCache = false;
+  log.onStep = [&](GameStep step, CGame& g) {
+    order.push_back(GameStepName(step));
+    if (step == GameStep::DeleteSoundManager) cacheGoneBeforeSoundManager = !g.GetResourceCache();
+    if (step == GameStep::DeleteResourceCache) {
+      screenGoneBeforeCache = !g.GetScreen() && g.GetSoundManager() && !g.GetDefaultFont();
+    }
+  };
+  game.reset();
+  EXPECT_EQ(order, (std::vector<std::string>{"DeleteTimer", "DeleteScreen", "DeleteResourceCache",
+                                             "DeleteSoundManager", "DeleteDataSource",
+                                             "DeleteBackdrop"}));
+  EXPECT_TRUE(cacheGoneBeforeSoundManager);
+  EXPECT_TRUE(screenGoneBeforeCache) << "the default font is released with the scripts";
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The Sound script module on a running game: sounds loaded, played, stopped
+// and destroyed by name or object through the game's resource cache, the
+// Sound accessors, the master volume, and both back ends as scripts see them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SoundTestSupport.h"
+#include "render/CResourceCache.h"
+#include "sound/CSoundManagerFMOD.h"
+#include "sound/CSoundManagerWin32.h"
+#include "support/RunningGame.h"
+
+namespace {
+
+using pzetest::ScopedEnv;
+
+// 441,000 frames at 44,100 Hz: 10 s, long enough to be still playing when a
+// test asks, however slow the machine.
+const std::vector<uint8_t> kTone = pzetest::ToneWave(44100, 1, 16, 441000);
+
+class SoundScriptTest : public ::testing::Test {
+ protected:
+  explicit SoundScriptTest(const char* noFmod = nullptr) : noFmod_("PZE_NO_FMOD", noFmod) {}
+  void SetUp() override {
+    run.Write("tone.WAV", kTone);
+    run.Write("tune.PZA", pzetest::OneNoteMidi());
+    run.Write("noise.WAV", std::vector<uint8_t>(200, 0x17));
+    ASSERT_TRUE(run.Start());
+  }
+  void TearDown() override {
+    for (const auto& box : run.boxes.calls) ADD_FAILURE() << box.caption << ": " << box.text;
+  }
+
+  static std::string Error(const std::string& code) { return RunningGame::ErrorOf(code); }
+  static std::string Value(const std::string& expression) { return RunningGame::Value(expression); }
+
+  ScopedEnv dummyDriver_{"SDL_AUDIODRIVER", "dummy"};
+  ScopedEnv noFmod_;
+  RunningGame run;
+};
+
+class FmodSoundScriptTest : public SoundScriptTest {
+ protected:
+  void SetUp() override {
+    SoundScriptTest::SetUp();
+    ASSERT_NE(dynamic_cast<CSoundManagerFMOD*>(run.game().GetSoundManager()), nullptr);
+  }
+};
+
+TEST_F(FmodSoundScriptTest, LoadSoundWrapsTheCachedSound) {
+  EXPECT_EQ(Error("var a = LoadSound('tone'), b = LoadSound('tone');"), "");
+  EXPECT_EQ(Value("[a.length, a === b, a._ptr === b._ptr]"), "10000,false,true");
+  EXPECT_EQ(run.game().GetResourceCache()->GetSoundCount(), 1u);
+  EXPECT_EQ(Value("Object.keys(Object.getPrototypeOf(a)).sort()"), "length,looping,playing,volume");
+  EXPECT_EQ(Value("typeof Sound"), "undefined") << "scripts cannot construct sounds";
+  EXPECT_EQ(Value("LoadSound('tune').length"), "null") << "sequences have no length";
+  EXPECT_EQ(Error("a.length = 3; a.playing = true"), "") << "read-only accessors ignore writes";
+  EXPECT_EQ(Value("a.length"), "10000");
+}
+
+TEST_F(FmodSoundScriptTest, LoadSoundOfWhatIsNotThereOrDoesNotLoad) {
+  EXPECT_EQ(Error("LoadSound('ghost')"), "ERROR: Error: Couldn't create sound");
+  EXPECT_EQ(Error("LoadSound('noise')"), "ERROR: Error: Couldn't create sound");
+  // The failure is remembered: a good file in its place is not tried.
+  run.Write("noise.WAV", kTone);
+  EXPECT_EQ(Error("LoadSound('noise')"), "ERROR: Error: Couldn't create sound");
+  EXPECT_EQ(Error("LoadSound(1)").rfind("ERROR: TypeError", 0), 0u);
+}
+
+TEST_F(FmodSoundScriptTest, PlaySoundByNameOrObject) {
+  EXPECT_EQ(Error("PlaySound()"), "ERROR: SyntaxError: error (rc -5)");
+  EXPECT_EQ(Error("PlaySound(42)"), "ERROR: TypeError: error (rc -6)");
+  EXPECT_EQ(Value("PlaySound('ghost')"), "null");
+  EXPECT_EQ(Value("PlaySound('tune')"), "null");
+  EXPECT_EQ(Value("PlaySound('tone')"), "10000");
+  EXPECT_EQ(Value("LoadSound('tone').playing"), "true");
+  EXPECT_EQ(Error("StopSound(LoadSound('tone'))"), "");
+  EXPECT_EQ(Value("LoadSound('tone').playing"), "false");
+
+  EXPECT_EQ(Value("PlaySound('tone', 40)"), "10000");
+  EXPECT_EQ(Value("LoadSound('tone').volume"), "40") << "a volume given by name stays with the sound";
+  EXPECT_EQ(Value("PlaySound('tone', -1)"), "10000");
+  EXPECT_EQ(Value("LoadSound('tone').volume"), "40") << "below 0 keeps the sound's volume";
+  EXPECT_EQ(Error("PlaySound('tone', 'loud')").rfind("ERROR: TypeError", 0), 0u);
+
+  EXPECT_EQ(Value("(s = LoadSound('tone'), s.volume = 90, PlaySound(s))"), "10000");
+  EXPECT_EQ(Value("[s.playing, s.volume]"), "true,90");
+  EXPECT_EQ(Error("StopSound(s)"), "");
+  EXPECT_EQ(Value("s.playing"), "false");
+  EXPECT_EQ(Error("StopSound({})").rfind("ERROR: TypeError", 0), 0u);
+}
+
+TEST_F(FmodSoundScriptTest, AccessorsCheckTheirValues) {
+  ASSERT_EQ(Error("var s = LoadSound('tone'); s.volume = 200;"), "");
+  EXPECT_EQ(Error("s.volume = -1"), "");
+  EXPECT_EQ(Value("s.volume"), "200") << "below 0 is ignored";
+  EXPECT_EQ(Error("s.volume = 256"), "ERROR: RangeError: error (rc -3)");
+  EXPECT_EQ(Error("s.volume = 255"), "");
+  EXPECT_EQ(Value("s.volume"), "255");
+  EXPECT_EQ(Error("s.volume = 'x'").rfind("ERROR: TypeError", 0), 0u);
+
+  EXPECT_EQ(Value("s.looping"), "false");
+  EXPECT_EQ(Error("s.looping = 1").rfind("ERROR: TypeError", 0), 0u);
+  EXPECT_EQ(Error("s.looping = true"), "");
+  EXPECT_EQ(Value("s.looping"), "true");
+}
+
+TEST_F(FmodSoundScriptTest, DestroySoundFreesItForEveryObjectOverIt) {
+  ASSERT_EQ(Error("var a = LoadSound('tone'), b = LoadSound('tone');"), "");
+  EXPECT_EQ(Error("DestroySound(a)"), "");
+  EXPECT_EQ(run.game().GetResourceCache()->GetSoundCount(), 0u);
+  EXPECT_EQ(Error("DestroySound(a)"), "") << "a second destroy does nothing";
+  EXPECT_EQ(Value("a._ptr"), "null");
+  for (const char* use : {"a.length", "b.length", "b.volume = 3", "PlaySound(b)", "StopSound(b)"}) {
+    EXPECT_EQ(Error(use), "ERROR: ReferenceError: error (rc -4)") << use;
+  }
+  // A new load (perhaps at the old address) belongs to new objects only: the
+  // stale one neither reaches it nor frees it.
+  ASSERT_EQ(Error("var c = LoadSound('tone');"), "");
+  EXPECT_EQ(Error("DestroySound(b)"), "");
+  EXPECT_EQ(Value("c.length"), "10000");
+  EXPECT_EQ(run.game().GetResourceCache()->GetSoundCount(), 1u);
+  EXPECT_EQ(Value("PlaySound('tone')"), "10000");
+
+  EXPECT_EQ(Error("DestroySound('tone')"), "ERROR: TypeError: Sound expected");
+  EXPECT_EQ(Error("DestroySound({})"), "ERROR: TypeError: Sound expected");
+}
+
+TEST_F(FmodSoundScriptTest, SoundExistsAndTheMasterVolume) {
+  EXPECT_EQ(Value("[SoundExists('tone'), SoundExists('tune'), SoundExists('ghost')]"),
+            "true,true,false");
+  EXPECT_EQ(Value("GetVolume()"), "255");
+  EXPECT_EQ(Error("SetVolume(300)"), "");
+  EXPECT_EQ(Value("GetVolume()"), "255");
+  EXPECT_EQ(Error("SetVolume('100')"), "");
+  EXPECT_EQ(Value("GetVolume()"), "100");
+  EXPECT_EQ(Error("SetVolume(-5)"), "");
+  EXPECT_EQ(Value("GetVolume()"), "0");
+}
+
+class Win32SoundScriptTest : public SoundScriptTest {
+ protected:
+  Win32SoundScriptTest() : SoundScriptTest("1") {}
+};
+
+TEST_F(Win32SoundScriptTest, TheWaveOnlyBackEndAsScriptsSeeIt) {
+  ASSERT_NE(dynamic_cast<CSoundManagerWin32*>(run.game().GetSoundManager()), nullptr);
+  EXPECT_EQ(Value("GetVolume()"), "100");
+  EXPECT_EQ(Error("SetVolume(7)"), "");
+  EXPECT_EQ(Value("GetVolume()"), "100");
+  EXPECT_EQ(Value("PlaySound('tone')"), "10000");
+  ASSERT_EQ(Error("var s = LoadSound('tone'); s.volume = 100;"), "");
+  EXPECT_EQ(Value("[s.playing, s.volume]"), "false,0");
+  EXPECT_EQ(Error("LoadSound('tune')"), "ERROR: Error: Couldn't create sound") << "WAVE only";
+}
+
+}  // namespace
