@@ -104,6 +104,10 @@ class CScreen {
   BackgroundKind GetBackgroundKind() const { return m_BackgroundKind; }
   // The backdrop's scale and offset in logical units.
   void SetBackgroundTransform(float scaleX, float scaleY, float offsetX, float offsetY);
+  float GetBackgroundScaleX() const { return m_BackgroundScaleX; }
+  float GetBackgroundScaleY() const { return m_BackgroundScaleY; }
+  float GetBackgroundOffsetX() const { return m_BackgroundOffsetX; }
+  float GetBackgroundOffsetY() const { return m_BackgroundOffsetY; }
 
   // --- Frames and capture ----------------------------------------------------
   void Render();

@@ -1,6 +1,7 @@
 // The game module: the frame loop (animate, display, wait), the window
-// (title, full screen), messages, random numbers, the command line and the
-// constants of priorities, directions and alignment.
+// (title, full screen), the backdrop (picture or colour, size, offset,
+// coordinate conversion, mask queries), messages, random numbers, the
+// command line and the constants of priorities, directions and alignment.
 #pragma once
 
 bool JSGame_Register();

@@ -197,6 +197,37 @@ TEST_F(BackdropTest, AZeroDisplaySizeNeverDivides) {
   game().Display();
 }
 
+struct Transform {
+  float scaleX, scaleY, offsetX, offsetY;
+  bool operator==(const Transform& o) const {
+    return scaleX == o.scaleX && scaleY == o.scaleY && offsetX == o.offsetX && offsetY == o.offsetY;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Transform& t) {
+  return out << t.scaleX << "," << t.scaleY << " +" << t.offsetX << "," << t.offsetY;
+}
+
+TEST_F(BackdropTest, EachFrameGivesTheScreenTheBackdropsScaleAndOffset) {
+  CScreen* screen = game().GetScreen();
+  auto displayed = [&] {
+    game().Display();
+    return Transform{screen->GetBackgroundScaleX(), screen->GetBackgroundScaleY(),
+                     screen->GetBackgroundOffsetX(), screen->GetBackgroundOffsetY()};
+  };
+  game().SetBackdropOffset(9, 9);
+  EXPECT_EQ(displayed(), (Transform{1, 1, 0, 0})) << "without a picture";
+  game().SetBackdrop("room");
+  game().SetBackdropDimensions(320, 0);
+  game().SetBackdropOffset(7, -3);
+  EXPECT_EQ(displayed(), (Transform{0.5f, 0.5f, 7, -3}));
+  game().SetBackdropDimensions(100, 0);
+  EXPECT_EQ(displayed(), (Transform{100.0f / 640, 75.0f / 480, 7, -3}));
+  game().SetBackdrop("tall");
+  game().SetBackdropDimensions(0, 1);
+  EXPECT_EQ(displayed(), (Transform{0, 1.0f / 400, 0, 0}));
+}
+
 TEST_F(BackdropTest, MaskQueriesAnswerAtBackdropPoints) {
   EXPECT_EQ(game().GetWalkability(10, 10), 0) << "no backdrop";
   EXPECT_EQ(game().GetControl(10, 10), 0);

@@ -20,4 +20,10 @@ int RunFontCommand(const std::vector<std::string>& args);
 //                [--filter] OUTPUT BACKDROP.png
 int RunPictureCommand(const std::vector<std::string>& args);
 
+// pzpack wave [--rate HZ] [--channels N] [--bits 8|16] [--volume PERCENT] OUTPUT FREQ:MS...
+int RunWaveCommand(const std::vector<std::string>& args);
+
+// pzpack midi [--tempo BPM] [--program N] [--channel N] [--velocity N] OUTPUT KEY:SIXTEENTHS...
+int RunMidiCommand(const std::vector<std::string>& args);
+
 }  // namespace pzpack

@@ -19,6 +19,8 @@ const Command kCommands[] = {
     {"view", pzpack::RunViewCommand, "make a view (.PZV) from PNG frames"},
     {"font", pzpack::RunFontCommand, "make a font (.PZF) from a TrueType font"},
     {"picture", pzpack::RunPictureCommand, "make a backdrop picture (.PZP) from a PNG and its masks"},
+    {"wave", pzpack::RunWaveCommand, "make a WAVE sound (.WAV) of sine tones"},
+    {"midi", pzpack::RunMidiCommand, "make a MIDI sequence (.PZA) of notes"},
 };
 
 void PrintUsage(FILE* to) {
