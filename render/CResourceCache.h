@@ -70,6 +70,10 @@ class CResourceCache {
 
   void EnableLooseFiles(bool on) { m_LooseFiles = on; }
   bool GetLooseFiles() const { return m_LooseFiles; }
+  // The screen the cache was made for; views make their page textures
+  // through the current screen (CView::SetScreen), which is this one while
+  // its renderer lives.
+  CScreen* GetScreen() const { return m_pScreen; }
 
   // What is cached, for tests and diagnostics.
   size_t GetSoundCount() const { return m_Sounds.size(); }

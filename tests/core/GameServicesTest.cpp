@@ -86,6 +86,11 @@ TEST_F(GameServicesTest, TheCacheIsOverTheGamesServices) {
   Start();
   CResourceCache* cache = game->GetResourceCache();
   ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache->GetScreen(), game->GetScreen());
+  EXPECT_FALSE(cache->GetLooseFiles());
+  game->EnableLooseFiles(true);
+  EXPECT_TRUE(cache->GetLooseFiles());
+  game->EnableLooseFiles(false);
   CSound* beep = game->GetSound("beep");
   ASSERT_NE(beep, nullptr) << "loaded through the game's sound manager";
   EXPECT_EQ(beep->GetLength(), 10);
