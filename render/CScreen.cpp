@@ -26,7 +26,9 @@ CScreen::CScreen()
       m_BackgroundOffsetY(0.0f),
       m_pTileLayers(nullptr),
       m_pCursor(nullptr),
-      m_LastError(SCREEN_OK) {}
+      m_LastError(SCREEN_OK),
+      m_CaptureWidth(0),
+      m_CaptureHeight(0) {}
 
 // Queued objects, GUI elements, image layers, the picture and the tile
 // layers belong to others: only the renderer goes with the screen.

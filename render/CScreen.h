@@ -22,6 +22,7 @@ class CGUIElement;
 class CPicture;
 class CSpriteBase;
 class CTileLayers;
+struct SCel;
 
 struct SDisplayMode {
   int width;
@@ -110,10 +111,38 @@ class CScreen {
   float GetBackgroundOffsetY() const { return m_BackgroundOffsetY; }
 
   // --- Frames and capture ----------------------------------------------------
+  // Composes and presents one frame.
   void Render();
+  // The priority band of an object of that depth: the integer part of
+  // 30 - 30 x depth, at most 15.
+  static int BandOfDepth(float depth);
   // One frame drawn at the logical size into a new bitmap of width x height
   // (the caller owns it); null on failure.
   CBitmap* RenderToImage(int width, int height);
+
+  // --- Drawing primitives, in logical coordinates -----------------------------
+  // Cels are drawn with the texture the caller set (the cel's page). Colours
+  // are premultiplied where they are drawn with blend mode 1. Alignment: 0
+  // left (top), 1 centre, 2 the anchor is the cel's last column (row).
+  void DrawCel(const SCel* cel, int xAlign, int yAlign, int x, int y, float z, uint32_t colour);
+  // Stretched to width x height.
+  void DrawCelSized(const SCel* cel, int xAlign, int yAlign, int x, int y, int width, int height, float z,
+                    uint32_t colour);
+  // At its own size times scale, grown about the anchor.
+  void DrawCelScaled(const SCel* cel, int xAlign, int yAlign, int x, int y, float z, float scale, uint32_t colour);
+  // Stretched over the inclusive rectangle.
+  void DrawCelRect(const SCel* cel, int x1, int y1, int x2, int y2, float z, uint32_t colour);
+  // Untextured [x1, x2) x [y1, y2); an empty or reversed rectangle draws nothing.
+  void FillRect(int x1, int y1, int x2, int y2, uint32_t colour, float z);
+  // Untextured, one logical unit wide, ending exactly at the two points.
+  void DrawLine(int x1, int y1, int x2, int y2, uint32_t colour, float z);
+  // A triangle list with the current texture; the 3 x triangles vertices
+  // are moved to back-buffer pixels in place and given z and colour.
+  void DrawTriangles(SVertex* vertices, int triangles, float z, uint32_t colour);
+  // The image stretched over the whole target (the back buffer, or the
+  // capture target during RenderToImage), made into a texture on its first
+  // draw and uploaded again only when its dirty flag is set.
+  void DrawImageLayer(CBitmapProxy* image);
 
   // --- Device forwarders -----------------------------------------------------
   void SetTexture(RenderTexture texture);
@@ -139,6 +168,28 @@ class CScreen {
   // its old size and scales (the device keeps its old buffers).
   bool ResizeDevice(int width, int height);
   void DrawBackground();
+  void DrawBackgroundTile(const SBackgroundTile& tile, float z);
+  void DrawDepthMasks();
+  void BuildBackgroundTiles(const CBitmapInterface* bitmap);
+  void AddPictureTile(const CBitmapInterface* source, int x, int y, int w, int h);
+  void BuildDepthMasks(const CPicture* picture);
+  void AddMaskTile(const uint8_t* mask, int width, int height, int band, int x, int y, int w, int h);
+  void ClearBackgroundTiles();
+  void ClearMaskTiles();
+
+  void BuildDrawLists();
+  // Draws a noncorporeal item with depth testing and writing off.
+  void DrawNoncorporeal(CSpriteBase* item);
+  // Draws the noncorporeal items from `next` on while they lie farther than
+  // depth (or as far, when inclusive); answers where it stopped.
+  size_t DrawNoncorporealUntil(size_t next, float depth, bool inclusive);
+  // What a priority band holds besides the objects.
+  void DrawBand(int band);
+  void DrawImageLayersOfBand(int band);
+  void DrawCelQuad(const SCel* cel, int xAlign, int yAlign, int x, int y, int width, int height, float z,
+                   uint32_t colour);
+  // Gives an image layer's texture back; it is made again if it is drawn again.
+  void ReleaseImageLayerTexture(CBitmapProxy* image);
 
   CGameWindow* m_pGameWindow;
   CGameViewport* m_pViewport;
@@ -174,4 +225,7 @@ class CScreen {
   std::vector<CBitmapProxy*> m_ImageLayers;
   CSpriteBase* m_pCursor;
   ScreenErrorCode m_LastError;
+  // The size of the capture target while RenderToImage draws; 0 otherwise.
+  int m_CaptureWidth;
+  int m_CaptureHeight;
 };

@@ -2,6 +2,7 @@
 // scale between them, and the renderer's life.
 #include "core/CGameViewport.h"
 #include "core/CGameWindow.h"
+#include "image/CBitmapProxy.h"
 #include "render/CRendererD3D8.h"
 #include "render/CScreen.h"
 #include "render/CView.h"
@@ -128,6 +129,10 @@ void CScreen::RestoreAfterReset() {
 void CScreen::ShutdownRenderer() {
   if (!m_pRenderer) return;
   if (CView::GetScreen() == this) CView::SetScreen(nullptr);
+  // The device's textures go with it.
+  ClearBackgroundTiles();
+  ClearMaskTiles();
+  for (CBitmapProxy* image : m_ImageLayers) ReleaseImageLayerTexture(image);
   m_pRenderer->Shutdown();
   delete m_pRenderer;
   m_pRenderer = nullptr;

@@ -1,5 +1,90 @@
-// Frames: the device check, the background, presentation; frame capture.
+// Frame composition: the background, then the objects of the rendering
+// queue far to near, each preceded by the noncorporeal items lying farther
+// away and by the image layers of the priority bands it has reached; the
+// remaining bands, the topmost objects after a depth clear, and the cursor.
+#include <algorithm>
+#include <cmath>
+
+#include "render/C2DObject.h"
+#include "render/CDrawingElement.h"
 #include "render/CScreen.h"
+#include "render/CSpriteBase.h"
+
+namespace {
+
+// Bands run 0 .. 16; band p stands for depth 1 - p / 30, and band 16 lies in
+// front of every object.
+constexpr int kLastObjectBand = 15;
+constexpr int kFrontBand = 16;
+
+// The float nearest 1 - band / 30.
+float BandDepth(int band) { return static_cast<float>(1.0 - band / 30.0); }
+
+// The stored depth of the kinds whose depth orders the noncorporeal items;
+// false for any other kind, which is drawn as soon as it is reached.
+bool StoredDepth(CSpriteBase* object, float& depth) {
+  if (auto* cel = dynamic_cast<C2DObject*>(object)) {
+    depth = cel->GetDepthValue();
+    return true;
+  }
+  if (auto* element = dynamic_cast<CDrawingElement*>(object)) {
+    depth = element->depth;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CScreen::BandOfDepth(float depth) {
+  // Evaluated in double from the float: 1 - p / 30 is not exact as a float,
+  // so an object at an even priority p lies in band p - 1.
+  const double band = std::trunc(30.0 - 30.0 * static_cast<double>(depth));
+  if (!(band < kLastObjectBand)) return kLastObjectBand;  // NaN too
+  return band < -1.0 ? -1 : static_cast<int>(band);
+}
+
+void CScreen::BuildDrawLists() {
+  std::stable_sort(m_RenderQueue.begin(), m_RenderQueue.end(),
+                   [](CSpriteBase* a, CSpriteBase* b) { return a->GetDepth() > b->GetDepth(); });
+  m_TopmostList.clear();
+  m_NoncorporealList.clear();
+  m_NormalList.clear();
+  for (CSpriteBase* object : m_RenderQueue) {
+    if (object->IsTopmost())
+      m_TopmostList.push_back(object);
+    else if (object->IsNoncorporeal())
+      m_NoncorporealList.push_back(object);
+    else
+      m_NormalList.push_back(object);
+  }
+}
+
+void CScreen::DrawNoncorporeal(CSpriteBase* item) {
+  if (item == m_pCursor) return;
+  const bool depthTest = m_pRenderer->GetDepthTest(), depthWrite = m_pRenderer->GetDepthWrite();
+  SetDepthTest(false);
+  SetDepthWrite(false);
+  item->Draw(this);
+  SetDepthTest(depthTest);
+  SetDepthWrite(depthWrite);
+}
+
+size_t CScreen::DrawNoncorporealUntil(size_t next, float depth, bool inclusive) {
+  while (next < m_NoncorporealList.size()) {
+    CSpriteBase* item = m_NoncorporealList[next];
+    float e;
+    if (StoredDepth(item, e) && (inclusive ? !(e >= depth) : !(e > depth))) break;
+    DrawNoncorporeal(item);
+    ++next;
+  }
+  return next;
+}
+
+void CScreen::DrawBand(int band) {
+  // Tile layers join here, band by band, once they exist.
+  DrawImageLayersOfBand(band);
+}
 
 void CScreen::Render() {
   if (!m_pRenderer) return;
@@ -14,20 +99,68 @@ void CScreen::Render() {
   }
   m_pRenderer->BeginScene();
   DrawBackground();
+  BuildDrawLists();
+
+  // Band 0 lies behind every object. Its image layers are drawn here too, so
+  // that a layer left at the default priority 0 shows.
+  DrawBand(0);
+  int band = 0;
+  size_t next = 0;
+  for (CSpriteBase* object : m_NormalList) {
+    if (object == m_pCursor) continue;
+    auto* cel = dynamic_cast<C2DObject*>(object);
+    if (!cel) {
+      object->Draw(this);
+      continue;
+    }
+    const float depth = cel->GetDepthValue();
+    // Items exactly as deep as the object come after it.
+    next = DrawNoncorporealUntil(next, depth, false);
+    // Up to and including the band after the object's own, but never band
+    // 16, which lies in front of every object.
+    const int objectBand = BandOfDepth(depth);
+    if (band < objectBand) {
+      do DrawBand(++band);
+      while (band <= objectBand && band < kLastObjectBand);
+    }
+    object->Draw(this);
+  }
+  while (band < kFrontBand) {
+    ++band;
+    next = DrawNoncorporealUntil(next, BandDepth(band), true);
+    DrawBand(band);
+  }
+  // Whatever lies nearer still than band 16 (a priority above 16) goes on top.
+  while (next < m_NoncorporealList.size()) DrawNoncorporeal(m_NoncorporealList[next++]);
+
+  // The GUI pass: the elements of the GUI list, noting the topmost ones for
+  // after the depth clear, join here once GUI elements exist.
+  SetFiltering(false);
+  SetBlendMode(BLEND_OPAQUE);
+  if (!m_TopmostList.empty()) {
+    m_pRenderer->Clear(CLEAR_DEPTH, 0, 1.0f, 0);
+    for (CSpriteBase* object : m_TopmostList)
+      if (object != m_pCursor) object->Draw(this);
+  }
+  // A hidden cursor (as during a capture) is not drawn.
+  if (m_pCursor && m_pCursor->IsVisible()) {
+    SetDepthTest(false);
+    m_pCursor->Draw(this);
+    SetDepthTest(true);
+  }
   m_pRenderer->EndScene();
   m_pRenderer->Present();
-}
-
-void CScreen::DrawBackground() {
-  uint32_t colour = m_BackgroundKind == BACKGROUND_COLOUR ? m_BackgroundColour : 0;
-  m_pRenderer->Clear(CLEAR_TARGET | CLEAR_DEPTH, colour, 1.0f, 0);
 }
 
 CBitmap* CScreen::RenderToImage(int width, int height) {
   if (!m_pRenderer) return nullptr;
   const float scaleX = m_ScaleX, scaleY = m_ScaleY;
   m_ScaleX = m_ScaleY = 1.0f;
+  // The frame is drawn at the logical size: full-screen quads cover that.
+  m_CaptureWidth = m_LogicalWidth;
+  m_CaptureHeight = m_LogicalHeight;
   CBitmap* image = m_pRenderer->RenderToImage(this, m_LogicalWidth, m_LogicalHeight, width, height);
+  m_CaptureWidth = m_CaptureHeight = 0;
   m_ScaleX = scaleX;
   m_ScaleY = scaleY;
   return image;

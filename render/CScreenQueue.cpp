@@ -59,7 +59,9 @@ bool CScreen::AddImageLayer(CBitmapProxy* image) {
 
 bool CScreen::RemoveImageLayer(CBitmapProxy* image) {
   m_LastError = Remove(m_ImageLayers, image, SCREEN_NO_SUCH_IMAGE_LAYER);
-  return m_LastError == SCREEN_OK;
+  if (m_LastError != SCREEN_OK) return false;
+  ReleaseImageLayerTexture(image);
+  return true;
 }
 
 bool CScreen::SetCursor(CSpriteBase* object) {

@@ -1,0 +1,54 @@
+#include "render/CDrawingElement.h"
+
+#include "render/CScreen.h"
+
+namespace {
+
+// Each component times alpha, shifted right by 8 (not divided by 255).
+uint32_t Premultiply(uint32_t colour) {
+  const uint32_t a = colour >> 24;
+  return a << 24 | ((colour >> 16 & 0xFF) * a >> 8) << 16 | ((colour >> 8 & 0xFF) * a >> 8) << 8 |
+         ((colour & 0xFF) * a >> 8);
+}
+
+uint32_t Alpha(uint32_t colour) { return colour >> 24; }
+
+// Partly transparent colours blend with what lies below them.
+int BlendModeFor(uint32_t colour) { return Alpha(colour) < 255 ? BLEND_PREMULTIPLIED : BLEND_OPAQUE; }
+
+}  // namespace
+
+bool CDrawingElement::IsTranslucent() {
+  const uint32_t f = Alpha(fill), s = Alpha(stroke);
+  return (f > 0 && f < 255) || (s > 0 && s < 255);
+}
+
+void CDrawingElement::SetFill(uint32_t colour) {
+  fill = colour;
+  premultipliedFill = Premultiply(colour);
+}
+
+void CDrawingElement::SetStroke(uint32_t colour) {
+  stroke = colour;
+  premultipliedStroke = Premultiply(colour);
+}
+
+void C2DLine::Draw(CScreen* screen) {
+  screen->SetBlendMode(BlendModeFor(stroke));
+  screen->DrawLine(x1, y1, x2, y2, premultipliedStroke, depth);
+}
+
+void C2DRectangle::Draw(CScreen* screen) {
+  const int w = width;
+  if (Alpha(fill) != 0) {
+    screen->SetBlendMode(BlendModeFor(fill));
+    screen->FillRect(x1 + w, y1 + w, x2 - w, y2 - w, premultipliedFill, depth);
+  }
+  if (Alpha(stroke) != 0 && w != 0) {
+    screen->SetBlendMode(BlendModeFor(stroke));
+    screen->FillRect(x1, y1, x1 + w, y2, premultipliedStroke, depth);
+    screen->FillRect(x2 - w, y1, x2, y2, premultipliedStroke, depth);
+    screen->FillRect(x1 + w, y1, x2 - w, y1 + w, premultipliedStroke, depth);
+    screen->FillRect(x1 + w, y2 - w, x2 - w, y2, premultipliedStroke, depth);
+  }
+}
