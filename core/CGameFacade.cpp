@@ -20,8 +20,3 @@ bool CGame::IsActive() const {
   return m_pGameWindow && GetActiveWindow() == m_pGameWindow->GetHandle();
 }
 
-CSpriteBase* CGame::GetCursorSprite() {
-  // The cursor object lives in the screen's rendering queue: none without a
-  // screen.
-  return nullptr;
-}

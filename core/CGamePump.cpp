@@ -52,12 +52,14 @@ bool CGame::MessagePump(unsigned firstMessage, unsigned lastMessage) {
 
 void CGame::Animate() {
   if (!MessagePump(0, 0)) return;
-  // Syncing the render lists, the tile layers, the GUI and the sprites follow
-  // here as each of them comes to exist.
+  SyncRenderLists();
+  // The tile layers, the GUI and the sprites are animated here as each of
+  // them comes to exist.
 }
 
 void CGame::Display() {
   ReportGameStep(GameStep::Display, *this);
+  SyncRenderLists();
   if (!MessagePump(0, 0)) return;
   ApplyBackgroundTransform();
   if (m_pScreen) m_pScreen->Render();

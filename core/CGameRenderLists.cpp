@@ -1,0 +1,81 @@
+// The drawing elements the game makes for scripts, the image layers, and the
+// synchronisation of the element lists with the screen's queues: objects
+// reach the rendering queue only here, once per animation step and once per
+// displayed frame, when their changed flag says their visibility changed.
+#include "core/CGame.h"
+#include "image/CBitmap.h"
+#include "render/CDrawingElement.h"
+#include "render/CScreen.h"
+#include "render/CSpriteBase.h"
+
+namespace {
+
+// Clears the changed flag; when it was set, a visible object joins the
+// rendering queue and an invisible one leaves it (the screen refuses what is
+// already there, or missing, with an error code of its own).
+void Sync(CScreen* screen, CSpriteBase* object) {
+  const bool changed = object->changed;
+  object->changed = false;
+  if (!changed || !screen) return;
+  if (object->IsVisible())
+    screen->AddObject(object);
+  else
+    screen->RemoveObject(object);
+}
+
+}  // namespace
+
+C2DLine* CGame::CreateLine() {
+  auto* line = new C2DLine;
+  AddDrawingElement(line);
+  return line;
+}
+
+C2DRectangle* CGame::CreateRectangle() {
+  auto* rectangle = new C2DRectangle;
+  AddDrawingElement(rectangle);
+  return rectangle;
+}
+
+void CGame::AddDrawingElement(CDrawingElement* element) { m_DrawingElements.push_back(element); }
+
+void CGame::RemoveDrawingElement(CDrawingElement* element) {
+  RemoveFromList(m_DrawingElements, element);
+  if (m_pScreen) m_pScreen->RemoveObject(element);
+}
+
+void CGame::DestroyDrawingElement(CDrawingElement* element) {
+  RemoveDrawingElement(element);
+  delete element;
+}
+
+bool CGame::RegisterImageLayer(CBitmapProxy* image) { return m_pScreen && m_pScreen->AddImageLayer(image); }
+
+bool CGame::UnregisterImageLayer(CBitmapProxy* image) { return m_pScreen && m_pScreen->RemoveImageLayer(image); }
+
+CSpriteBase* CGame::GetCursorSprite() { return m_pScreen ? m_pScreen->GetCursor() : nullptr; }
+
+void CGame::SyncRenderLists() {
+  // Sprites and top-level GUI elements are synchronised the same way, before
+  // and after the drawing elements, once those classes exist.
+  for (CDrawingElement* element : m_DrawingElements) Sync(m_pScreen, element);
+}
+
+CBitmap* CGame::RenderToImage(int width, int height) {
+  if (!m_pScreen) return nullptr;
+  // The cursor never shows in the image.
+  CSpriteBase* cursor = m_pScreen->GetCursor();
+  const bool cursorVisible = cursor && cursor->visible;
+  if (cursor) {
+    cursor->visible = false;
+    cursor->changed = true;
+  }
+  SyncRenderLists();
+  ApplyBackgroundTransform();
+  CBitmap* image = m_pScreen->RenderToImage(width, height);
+  if (cursor) {
+    cursor->visible = cursorVisible;
+    cursor->changed = true;
+  }
+  return image;
+}
