@@ -144,6 +144,34 @@ int ClipPolygon(double* xs, double* ys, int n, double x0, double y0, double x1, 
   return n;
 }
 
+// The first of the [begin, end) column pairs from run to end whose end lies
+// beyond column lo.
+const int32_t* FirstRunEndingAfter(const int32_t* run, const int32_t* end, int32_t lo) {
+  size_t count = size_t(end - run) / 2;
+  while (count > 0) {
+    const size_t half = count / 2;
+    if (run[2 * half + 1] <= lo) {
+      run += 2 * (half + 1);
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return run;
+}
+
+// The first value in [lo, hi) for which the predicate, true for a prefix of
+// the range, fails; hi when it holds throughout.
+template <class Predicate>
+int64_t FirstFailing(int64_t lo, int64_t hi, Predicate&& holds) {
+  while (lo < hi) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    if (holds(mid)) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 }  // namespace
 
 SoftVertex Rasterizer::Read(UINT index) const {
@@ -274,7 +302,7 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   // only the pixels over runs of visible texels need to be visited.
   const bool byRuns = in.fetch == Fetch::QuadPoint && local.alphaTest && local.alphaFunc == D3DCMP_GREATER &&
                       local.alphaSource != Source::Diffuse && tex->anyZeroAlpha;
-  if (byRuns && tex->runStart[tex->height] == 0) return;
+  if (byRuns && tex->visibleTop == tex->visibleBottom) return;
   double t0 = 0, tStep = 0;
   if (in.fetch != Fetch::None) {
     const double w = tex->width, h = tex->height;
@@ -288,8 +316,25 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   const bool copies = in.fetch == Fetch::QuadPoint && options_.spans != SpanPath::Generic && QuadCopiesTexels(local, in);
   in.onlyVisibleTexels = byRuns;
   SpanFunc span = SelectSpanFunc(local, in, options_.spans);
-  if (byRuns) IndexColumns(in, n);
+  if (byRuns && !in.consecutiveColumns) IndexColumns(in, n);
   piecesRow_ = -1;
+  // floor(t) clamped to the texture is t clamped first, then truncated.
+  auto pointRow = [&](int64_t py) {
+    return int32_t(std::min(std::max(t0 + (double(py) - yT) * tStep, 0.0), double(tex->height - 1)));
+  };
+  if (byRuns) {
+    // The rows are monotonic in y: keep those whose texel rows have runs.
+    const bool down = tStep >= 0;
+    auto before = [&](int64_t py) {
+      return down ? pointRow(py) < tex->visibleTop : pointRow(py) >= tex->visibleBottom;
+    };
+    auto notAfter = [&](int64_t py) {
+      return down ? pointRow(py) < tex->visibleBottom : pointRow(py) >= tex->visibleTop;
+    };
+    const int64_t first = FirstFailing(py0, py1 + 1, before);
+    py1 = FirstFailing(first, py1 + 1, notAfter) - 1;
+    py0 = first;
+  }
   SpanArgs sa;
   sa.x = int(px0);
   sa.n = n;
@@ -297,11 +342,22 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   for (int64_t py = py0; py <= py1; ++py) {
     sa.y = int(py);
     if (in.fetch == Fetch::QuadPoint) {
-      // floor(t) clamped to the texture is t clamped first, then truncated.
-      const double t = t0 + (double(py) - yT) * tStep;
-      sa.row0 = int32_t(std::min(std::max(t, 0.0), double(tex->height - 1)));
+      sa.row0 = pointRow(py);
       if (byRuns) {
-        if (tex->runStart[sa.row0] == tex->runStart[sa.row0 + 1]) continue;
+        const int32_t* run = tex->runs + 2 * size_t(tex->runStart[sa.row0]);
+        const int32_t* end = tex->runs + 2 * size_t(tex->runStart[sa.row0 + 1]);
+        if (run == end) continue;
+        if (in.consecutiveColumns) {
+          // Pixels are texels moved: each visible run is one span.
+          const int32_t lo = in.columns[0], hi = lo + n - 1;
+          for (run = FirstRunEndingAfter(run, end, lo); run < end && run[0] <= hi; run += 2) {
+            const int32_t a = std::max(run[0], lo), b = std::min(run[1], hi + 1);
+            sa.x = int(px0) + (a - lo);
+            sa.n = b - a;
+            span(local, in, sa);
+          }
+          continue;
+        }
         // Rows of a magnified quad repeat their texel row: its pieces are kept.
         if (sa.row0 != piecesRow_) FindPieces(*tex, sa.row0);
         for (const auto& [offset, count] : pieces_) {
@@ -370,8 +426,6 @@ void Rasterizer::IndexColumns(const PrimitiveInputs& in, int n) {
   columnsIncreasing_ = cols[n - 1] >= cols[0];
   columnLo_ = std::min(cols[0], cols[n - 1]);
   columnHi_ = std::max(cols[0], cols[n - 1]);
-  columnsConsecutive_ = in.consecutiveColumns;
-  if (columnsConsecutive_) return;  // the pixel count before column c is c - columnLo_
   columnIndex_.resize(size_t(columnHi_ - columnLo_) + 2);
   int j = 0;
   if (columnsIncreasing_) {
@@ -391,26 +445,11 @@ void Rasterizer::FindPieces(const TexelImage& tex, int32_t row) {
   piecesRow_ = row;
   pieces_.clear();
   const int32_t lo = columnLo_, hi = columnHi_;
-  const int32_t* run = tex.runs + 2 * size_t(tex.runStart[row]);
   const int32_t* end = tex.runs + 2 * size_t(tex.runStart[row + 1]);
-  // Skip the runs that end before the quad's first texel.
-  size_t count = size_t(end - run) / 2, first = 0;
-  while (count > 0) {
-    size_t half = count / 2;
-    if (run[2 * (first + half) + 1] <= lo) {
-      first += half + 1;
-      count -= half + 1;
-    } else {
-      count = half;
-    }
-  }
+  const int32_t* run = FirstRunEndingAfter(tex.runs + 2 * size_t(tex.runStart[row]), end, lo);
   const int32_t* index = columnIndex_.data() - lo;
-  for (run += 2 * first; run < end && run[0] <= hi; run += 2) {
+  for (; run < end && run[0] <= hi; run += 2) {
     const int32_t a = std::max(run[0], lo), b = std::min(run[1], hi + 1);
-    if (columnsConsecutive_) {
-      pieces_.push_back({a - lo, b - a});
-      continue;
-    }
     const int i0 = columnsIncreasing_ ? index[a] : index[b];
     const int i1 = columnsIncreasing_ ? index[b] : index[a];
     if (i0 != i1) pieces_.push_back({i0, i1 - i0});

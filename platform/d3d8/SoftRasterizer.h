@@ -64,12 +64,12 @@ class Rasterizer {
   UINT stride_ = 0;
   std::vector<int32_t> columns_;
   std::vector<LinearTap> taps_;
-  // Runs of visible texels as pixels of the quad: the column range, and
-  // per texel column c from columnLo_ to columnHi_ + 1 the pixel count
-  // before it (columns increasing) or from it on (decreasing).
+  // Runs of visible texels as pixels of a quad whose columns are not
+  // consecutive: the column range, and per texel column c from columnLo_ to
+  // columnHi_ + 1 the pixel count before it (columns increasing) or from it
+  // on (decreasing).
   int32_t columnLo_ = 0, columnHi_ = -1;
   bool columnsIncreasing_ = true;
-  bool columnsConsecutive_ = false;  // then columnIndex_ is not needed
   std::vector<int32_t> columnIndex_;
   std::vector<std::pair<int, int>> pieces_;  // pixel offset and count of visible runs
   int32_t piecesRow_ = -1;                    // the texel row pieces_ belongs to

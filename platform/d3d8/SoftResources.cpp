@@ -239,6 +239,11 @@ void SoftTexture::RefreshTexels(const RECT& rect) {
     }
   }
   runStart_[size_t(height_)] = int32_t(runs_.size() / 2);
+  int top = 0, bottom = height_;
+  while (top < bottom && runStart_[size_t(top)] == runStart_[size_t(top) + 1]) ++top;
+  while (bottom > top && runStart_[size_t(bottom) - 1] == runStart_[size_t(bottom)]) --bottom;
+  image_.visibleTop = top;
+  image_.visibleBottom = bottom;
   image_.anyZeroAlpha = zero;
   image_.anyPartialAlpha = partial;
   image_.runStart = runStart_.data();

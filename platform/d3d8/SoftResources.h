@@ -43,6 +43,7 @@ struct TexelImage {
   // [begin, end) column pairs from runs[2 * runStart[y]] to runs[2 * runStart[y + 1]].
   const int32_t* runStart = nullptr;
   const int32_t* runs = nullptr;
+  int visibleTop = 0, visibleBottom = 0;  // the rows that have runs lie in [visibleTop, visibleBottom)
 };
 
 class SoftSurface final : public IDirect3DSurface8 {

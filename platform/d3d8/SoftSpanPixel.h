@@ -1,5 +1,5 @@
-// The per-pixel arithmetic of the span loops, shared by the scalar loops
-// (the reference) and the vector loops (whose short tails run it too): colour
+// The per-pixel arithmetic of the span loops, shared by the generic loop
+// (the reference), the scalar specialised loops and the vector loops: colour
 // products, the blends the specialised loops know, texel fetchers, and the
 // specialised scalar pixel of each state combination.
 #pragma once

@@ -1,8 +1,8 @@
 // Vector loops (SSE2, the x86-64 baseline) for the span combinations frames
 // are mostly made of: point-sampled quads and untextured spans, four pixels
-// at a time, with the scalar pixel of the same combination for the last
-// few. Every operation is the scalar arithmetic lane by lane, so both give
-// the same bits; the tests compare them on random spans.
+// at a time, the last one to three with loads and stores of just those.
+// Every operation is the scalar arithmetic lane by lane, so both give the
+// same bits; the tests compare them on random spans.
 #include <cstring>
 
 #include "platform/d3d8/SoftSpanPixel.h"
@@ -45,18 +45,37 @@ namespace {
   return _mm_adds_epu8(_mm_packus_epi16(lo, hi), src);
 }
 
-template <bool Consecutive>
-[[gnu::always_inline]] inline __m128i FetchPoint4(const Fetcher<Fetch::QuadPoint>& f, int i) {
-  if constexpr (Consecutive) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(f.row + f.cols[0] + i));
-  } else {
-    const int32_t* c = f.cols + i;
-    return _mm_setr_epi32(int(f.row[c[0]]), int(f.row[c[1]]), int(f.row[c[2]]), int(f.row[c[3]]));
-  }
+// The first k (1 to 4) pixels of p; lanes past k read as 0 and are never stored.
+[[gnu::always_inline]] inline __m128i Load(const uint32_t* p, int k) {
+  if (k == 4) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  if (k == 1) return _mm_cvtsi32_si128(int(p[0]));
+  __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  return k == 2 ? two : _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(int(p[2])));
 }
 
-inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+[[gnu::always_inline]] inline void Store(uint32_t* p, __m128i v, int k) {
+  if (k == 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    return;
+  }
+  if (k == 1) {
+    p[0] = uint32_t(_mm_cvtsi128_si32(v));
+    return;
+  }
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+  if (k == 3) p[2] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+}
+
+template <bool Consecutive>
+[[gnu::always_inline]] inline __m128i FetchPoint(const Fetcher<Fetch::QuadPoint>& f, int i, int k) {
+  if constexpr (Consecutive) {
+    return Load(f.row + f.cols[0] + i, k);
+  } else {
+    const int32_t* c = f.cols + i;
+    if (k == 4) return _mm_setr_epi32(int(f.row[c[0]]), int(f.row[c[1]]), int(f.row[c[2]]), int(f.row[c[3]]));
+    return _mm_setr_epi32(int(f.row[c[0]]), k > 1 ? int(f.row[c[1]]) : 0, k > 2 ? int(f.row[c[2]]) : 0, 0);
+  }
+}
 
 template <Fetch F, bool Consecutive, bool White, bool AlphaTest, BlendKind B, DepthKind D>
 void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& sa) {
@@ -69,48 +88,50 @@ void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanAr
   uint32_t* dst = ps.colour + size_t(sa.y) * ps.colourPitch + sa.x;
   uint32_t* zb = nullptr;
   if constexpr (D != DepthKind::Off) zb = ps.depth + size_t(sa.y) * ps.depthPitch + sa.x;
-  const uint32_t zq = in.depth, colour = in.colour, alphaRef = ps.alphaRef;
-  const __m128i zqv = _mm_set1_epi32(int(zq));
-  const __m128i colourv = _mm_set1_epi32(int(colour));
+  const __m128i zqv = _mm_set1_epi32(int(in.depth));
+  const __m128i colourv = _mm_set1_epi32(int(in.colour));
   const __m128i colour16 = _mm_unpacklo_epi8(colourv, _mm_setzero_si128());
-  const __m128i refv = _mm_set1_epi32(int(alphaRef));
-  const int n = sa.n;
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
+  const __m128i refv = _mm_set1_epi32(int(ps.alphaRef));
+  // Pixels i to i + k - 1.
+  auto step = [&](int i, int k) [[gnu::always_inline]] {
     if constexpr (depthMinimum) {
-      __m128i z = Load(zb + i);
-      Store(zb + i, Select(_mm_cmpgt_epi32(z, zqv), zqv, z));
-      continue;
+      __m128i z = Load(zb + i, k);
+      Store(zb + i, Select(_mm_cmpgt_epi32(z, zqv), zqv, z), k);
+      return;
     }
     __m128i src = colourv;
     __m128i keep = _mm_set1_epi32(-1);
     if constexpr (textured && (B != BlendKind::NoColour || tested)) {
-      src = FetchPoint4<Consecutive>(fetch, i);
+      src = FetchPoint<Consecutive>(fetch, i, k);
       if constexpr (!White) src = Modulate4(src, colour16);
       if constexpr (tested) keep = _mm_cmpgt_epi32(_mm_srli_epi32(src, 24), refv);
     }
     if constexpr (D != DepthKind::Off) {
-      __m128i z = Load(zb + i);
+      __m128i z = Load(zb + i, k);
       keep = _mm_andnot_si128(_mm_cmpgt_epi32(zqv, z), keep);
-      if constexpr (D == DepthKind::TestWrite) Store(zb + i, Select(keep, zqv, z));
+      if constexpr (D == DepthKind::TestWrite) Store(zb + i, Select(keep, zqv, z), k);
     }
-    if constexpr (B == BlendKind::NoColour) continue;
+    if constexpr (B == BlendKind::NoColour) return;
     if constexpr (partial) {
-      if (_mm_movemask_epi8(keep) == 0) continue;
+      if (_mm_movemask_epi8(keep) == 0) return;
     }
     __m128i out = src;
     __m128i d = _mm_setzero_si128();
-    if constexpr (B != BlendKind::Replace || partial) d = Load(dst + i);
+    if constexpr (B != BlendKind::Replace || partial) d = Load(dst + i, k);
     if constexpr (B == BlendKind::Premultiplied) {
       // Opaque texels (the inside of most sprites) are their own blend.
       const __m128i opaque = _mm_cmpeq_epi32(_mm_or_si128(src, _mm_set1_epi32(0x00FFFFFF)), _mm_set1_epi32(-1));
       if (_mm_movemask_epi8(opaque) != 0xFFFF) out = BlendPremultiplied4(src, d);
+    } else if constexpr (B == BlendKind::Add) {
+      out = _mm_adds_epu8(src, d);
     }
-    else if constexpr (B == BlendKind::Add) out = _mm_adds_epu8(src, d);
     if constexpr (partial) out = Select(keep, out, d);
-    Store(dst + i, out);
-  }
-  for (; i < n; ++i) FastPixel<F, White, AlphaTest, B, D>(fetch, colour, alphaRef, zq, dst, zb, i);
+    Store(dst + i, out, k);
+  };
+  const int n = sa.n;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) step(i, 4);
+  if (i < n) step(i, n - i);
 }
 
 template <Fetch F, bool C, bool W, bool A, BlendKind B>

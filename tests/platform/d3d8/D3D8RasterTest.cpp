@@ -475,6 +475,16 @@ class QuadRuns : public D3D8Test {
       // Mirrored: left u and right u exchanged.
       Quad(x, y + 18, x + 6 * scale, y + 18 + 5 * scale, 0xC0C0C0C0u, 0.5f, 5.99f / 6, 0, 0, 4.99f / 5);
     }
+    // Texels only in the middle rows, upright and upside down, at scales
+    // that do and do not divide: the rows without texels are left out.
+    std::vector<DWORD> band(4 * 6, 0);
+    for (size_t i = 8; i < 16; ++i) band[i] = (i % 4 == 1) ? 0 : 0xFF40C080u;
+    Textured(MakeTexture(4, 6, band));
+    for (float scale : {1.0f, 1.5f, 2.0f, 2.5f}) {
+      float x = scale * 6 - 0.125f * scale - 0.5f, y = 26.0f - 0.5f / 6 * scale - 0.5f;
+      Quad(x, y, x + 4 * scale, y + 6 * scale, 0xFFFFFFFFu, 0.25f, 0, 0, 3.99f / 4, 5.99f / 6);
+      Quad(x + 22, y, x + 22 + 4 * scale, y + 6 * scale, 0xFFFFFFFFu, 0.25f, 0, 5.99f / 6, 3.99f / 4, 0);
+    }
     std::vector<DWORD> out = Pixels();
     TearDown();
     return out;
