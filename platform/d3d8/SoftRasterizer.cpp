@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace pze::d3d8 {
 
 namespace {
@@ -147,6 +151,7 @@ int ClipPolygon(double* xs, double* ys, int n, double x0, double y0, double x1, 
 // The first of the [begin, end) column pairs from run to end whose end lies
 // beyond column lo.
 const int32_t* FirstRunEndingAfter(const int32_t* run, const int32_t* end, int32_t lo) {
+  if (run == end || run[1] > lo) return run;  // mostly: quads start at their cel's left edge
   size_t count = size_t(end - run) / 2;
   while (count > 0) {
     const size_t half = count / 2;
@@ -300,8 +305,10 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   const TexelImage* tex = ps_.texture;
   // With "alpha greater than a reference", texels of alpha 0 draw nothing:
   // only the pixels over runs of visible texels need to be visited.
-  const bool byRuns = in.fetch == Fetch::QuadPoint && local.alphaTest && local.alphaFunc == D3DCMP_GREATER &&
-                      local.alphaSource != Source::Diffuse && tex->anyZeroAlpha;
+  // The generic loops are the reference: they visit every pixel.
+  const bool reference = options_.spans == SpanPath::Generic;
+  const bool byRuns = !reference && in.fetch == Fetch::QuadPoint && local.alphaTest &&
+                      local.alphaFunc == D3DCMP_GREATER && local.alphaSource != Source::Diffuse && tex->anyZeroAlpha;
   if (byRuns && tex->visibleTop == tex->visibleBottom) return;
   double t0 = 0, tStep = 0;
   if (in.fetch != Fetch::None) {
@@ -310,17 +317,18 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
     const double s0 = double(uL) * w - half, sStep = (double(uR) - uL) * w / (double(xR) - xL);
     t0 = double(vT) * h - half;
     tStep = (double(vB) - vT) * h / (double(yB) - yT);
-    BuildColumns(ps_, in, px0, n, s0, sStep, xL);
+    BuildColumns(ps_, in, px0, n, s0, sStep, xL, !reference);
   }
 
-  const bool copies = in.fetch == Fetch::QuadPoint && options_.spans != SpanPath::Generic && QuadCopiesTexels(local, in);
+  const bool copies = !reference && in.fetch == Fetch::QuadPoint && QuadCopiesTexels(local, in);
   in.onlyVisibleTexels = byRuns;
   SpanFunc span = SelectSpanFunc(local, in, options_.spans);
   if (byRuns && !in.consecutiveColumns) IndexColumns(in, n);
   piecesRow_ = -1;
   // floor(t) clamped to the texture is t clamped first, then truncated.
   auto pointRow = [&](int64_t py) {
-    return int32_t(std::min(std::max(t0 + (double(py) - yT) * tStep, 0.0), double(tex->height - 1)));
+    const double t = t0 + (double(py) - yT) * tStep, last = tex->height - 1;
+    return reference ? int32_t(std::clamp(std::floor(t), 0.0, last)) : int32_t(std::min(std::max(t, 0.0), last));
   };
   if (byRuns) {
     // The rows are monotonic in y: keep those whose texel rows have runs.
@@ -393,17 +401,39 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
 }
 
 void Rasterizer::BuildColumns(const PipelineState& ps, PrimitiveInputs& in, int64_t px0, int n, double s0,
-                              double sStep, float xL) {
+                              double sStep, float xL, bool vector) {
   const double w = ps.texture->width, xl = xL;
   if (in.fetch == Fetch::QuadPoint) {
-    // floor(s) clamped to the texture is s clamped first, then truncated.
     columns_.resize(size_t(n));
     int32_t* cols = columns_.data();
+    auto column = [&](int i) { return int32_t(std::clamp(std::floor(s0 + (double(px0 + i) - xl) * sStep), 0.0, w - 1)); };
+    const int32_t first = column(0);
     bool consecutive = true;
-    for (int i = 0; i < n; ++i) {
-      const double s = s0 + (double(px0 + i) - xl) * sStep;
-      cols[i] = int32_t(std::min(std::max(s, 0.0), w - 1));
-      consecutive &= cols[i] == cols[0] + i;
+    int i = 0;
+#ifdef __SSE2__
+    if (vector) {
+      // The same arithmetic on two columns at a time; floor(s) clamped to the
+      // texture is s clamped first, then truncated.
+      const __m128d start = _mm_set1_pd(s0), step = _mm_set1_pd(sStep), left = _mm_set1_pd(xl);
+      const __m128d zero = _mm_setzero_pd(), last = _mm_set1_pd(w - 1);
+      const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+      auto two = [&](__m128i x) {
+        __m128d s = _mm_add_pd(start, _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(x), left), step));
+        return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(s, zero), last));
+      };
+      __m128i differs = _mm_setzero_si128();
+      for (; i + 4 <= n; i += 4) {
+        const __m128i x = _mm_add_epi32(_mm_set1_epi32(int(px0) + i), lanes);
+        const __m128i c = _mm_unpacklo_epi64(two(x), two(_mm_srli_si128(x, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cols + i), c);
+        differs = _mm_or_si128(differs, _mm_xor_si128(c, _mm_add_epi32(_mm_set1_epi32(first + i), lanes)));
+      }
+      consecutive = _mm_movemask_epi8(_mm_cmpeq_epi32(differs, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
+    for (; i < n; ++i) {
+      cols[i] = column(i);
+      consecutive &= cols[i] == first + i;
     }
     in.columns = cols;
     in.consecutiveColumns = consecutive;

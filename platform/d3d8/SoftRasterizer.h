@@ -47,8 +47,9 @@ class Rasterizer {
   bool TryQuad(const SoftVertex* tri0, const SoftVertex* tri1);
   void DrawQuad(float xL, float xR, float yT, float yB, float uL, float uR, float vT, float vB, float z,
                 uint32_t colour);
+  // The texel columns of a quad's pixels, two at a time with `vector`.
   void BuildColumns(const PipelineState& ps, PrimitiveInputs& in, int64_t px0, int n, double s0, double sStep,
-                    float xL);
+                    float xL, bool vector);
   void IndexColumns(const PrimitiveInputs& in, int n);
   // The visible runs of one texel row as pieces_ of the quad's pixels.
   void FindPieces(const TexelImage& tex, int32_t row);

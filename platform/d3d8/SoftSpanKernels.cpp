@@ -223,8 +223,11 @@ SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, Span
     if (ps.alphaRef == 0 && !zeroAlpha && (in.colour >> 24) == 255) alphaTest = false;
   }
   const bool white = in.colour == 0xFFFFFFFFu;
-  // Opaque texels replace the target; texels of alpha 0 would keep it unless the test discards them.
-  if (blend == BlendKind::Premultiplied && white && !ps.texture->anyPartialAlpha && (!zeroAlpha || alphaTest))
+  // Opaque texels replace the target; texels of alpha 0 would keep it unless
+  // the test discards them, and filtering them with opaque ones gives alphas between.
+  const bool point = in.fetch == Fetch::QuadPoint || in.fetch == Fetch::TriPoint;
+  if (blend == BlendKind::Premultiplied && white && !ps.texture->anyPartialAlpha &&
+      (!zeroAlpha || (point && alphaTest)))
     blend = BlendKind::Replace;
   if (vector)
     if (SpanFunc f = SelectVectorSpan(in.fetch, in.consecutiveColumns, white, alphaTest, blend, depth)) return f;

@@ -1,6 +1,8 @@
 // Rasterizer goldens: coverage, the screen's pixel mapping, lines, sampling,
 // the per-fragment tests and the blend arithmetic, on small targets.
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "D3D8TestDevice.h"
@@ -330,6 +332,20 @@ TEST_P(Raster, PremultipliedBlendWithoutAlphaTestKeepsTheTargetUnderClearTexels)
   }
 }
 
+TEST_P(Raster, BilinearFilteringOfOpaqueAndClearTexelsStillBlends) {
+  // Texels of alpha 0 and 255 filter to alpha 64 at the second pixel:
+  // dst * 191 / 255 + 0x40004000.
+  MakeDevice(4, 1);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00102030u, 1.0f, 0);
+  IDirect3DTexture8* t = MakeTexture(2, 1, {0x00000000u, 0xFF00FF00u});
+  Textured(t);
+  device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+  Blend(D3DBLEND_ONE, D3DBLEND_INVSRCALPHA);
+  Quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(0, 0), 0xFF102030u);
+  EXPECT_EQ(Pixel(1, 0), 0xFF0C5824u);
+}
+
 TEST_P(Raster, ModulateMultipliesTexelAndDiffuse) {
   MakeDevice(4, 4);
   IDirect3DTexture8* t = MakeTexture(1, 1, {0xFF804020u});
@@ -492,5 +508,84 @@ class QuadRuns : public D3D8Test {
 };
 
 TEST_F(QuadRuns, MatchTrianglesForPlainMirroredAndMagnifiedCels) { EXPECT_EQ(Draw(false), Draw(true)); }
+
+// Random quads in random states: the specialised and vector paths (visible
+// runs, copied rows, vector columns and spans) against the generic loops,
+// which visit every pixel with the defining arithmetic.
+class RandomQuads : public D3D8Test {
+ protected:
+  std::vector<DWORD> Draw(bool generic, uint32_t seed) {
+    SetUp();
+    PzeD3D8_Profile().genericSpansOnly = generic;
+    MakeDevice(67, 45);
+    std::mt19937 rng(seed);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, rng(), 1.0f, 0);
+    // Textures: opaque; clear and opaque with empty rows above and below; any alpha.
+    std::vector<IDirect3DTexture8*> textures;
+    for (int kind = 0; kind < 3; ++kind) {
+      const int w = 5 + int(rng() % 12), h = 4 + int(rng() % 10);
+      std::vector<DWORD> texels(size_t(w) * h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          DWORD rgb = rng() & 0xFFFFFF, a = kind == 0 ? 255 : kind == 1 ? ((rng() % 3) ? 255 : 0) : rng() & 0xFF;
+          if (kind == 1 && (y == 0 || y == h - 1)) a = 0;
+          DWORD r = std::min<DWORD>(rgb >> 16, a), g = std::min<DWORD>((rgb >> 8) & 255, a), b = std::min<DWORD>(rgb & 255, a);
+          texels[size_t(y) * w + x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+      textures.push_back(MakeTexture(w, h, texels));
+      sizes_[kind] = {w, h};
+    }
+    for (int q = 0; q < 150; ++q) {
+      const int kind = int(rng() % 4);
+      if (kind == 3) {
+        Untextured();
+      } else {
+        Textured(textures[size_t(kind)]);
+      }
+      const bool linear = rng() % 4 == 0;
+      device_->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+      device_->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+      const D3DBLEND factors[][2] = {{D3DBLEND_ONE, D3DBLEND_ZERO},         {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+                                     {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},  {D3DBLEND_ONE, D3DBLEND_ONE},
+                                     {D3DBLEND_ZERO, D3DBLEND_ONE},         {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA}};
+      const auto& f = factors[rng() % 6];
+      Blend(f[0], f[1]);
+      device_->SetRenderState(D3DRS_ALPHABLENDENABLE, rng() % 5 != 0);
+      Depth(rng() % 3 != 0, rng() % 2 == 0);
+      device_->SetRenderState(D3DRS_COLORWRITEENABLE, rng() % 6 == 0 ? 0 : 0xF);
+      device_->SetRenderState(D3DRS_ALPHATESTENABLE, rng() % 4 != 0);
+      device_->SetRenderState(D3DRS_ALPHAREF, (rng() % 2) ? 0 : rng() & 0xFF);
+      const DWORD tints[] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFE0D040u, 0x80FFFFFFu, DWORD(rng())};
+      const DWORD tint = tints[rng() % 5];
+      // A cel of the texture at a scale, as the screen places it, or anywhere.
+      const auto [w, h] = kind == 3 ? std::pair<int, int>{8, 8} : sizes_[kind];
+      const int cx = int(rng() % w), cy = int(rng() % h);
+      const int cw = 1 + int(rng() % (w - cx)), ch = 1 + int(rng() % (h - cy));
+      const float scales[] = {1, 1, 2, 3, 1.5f, 0.5f, 2.5f};
+      const float scale = scales[rng() % 7];
+      float x = float(int(rng() % 80) - 10), y = float(int(rng() % 56) - 8);
+      float x0 = (x - 0.5f / w) * scale - 0.5f, y0 = (y - 0.5f / h) * scale - 0.5f;
+      if (rng() % 4 == 0) {
+        x0 += float(rng() % 256) / 256;
+        y0 += float(rng() % 256) / 256;
+      }
+      float u0 = float(cx) / w, u1 = (cx + cw - 0.01f) / w, v0 = float(cy) / h, v1 = (cy + ch - 0.01f) / h;
+      if (rng() % 3 == 0) std::swap(u0, u1);
+      if (rng() % 3 == 0) std::swap(v0, v1);
+      Quad(x0, y0, x0 + cw * scale, y0 + ch * scale, tint, float(rng() % 1000) / 999, u0, v0, u1, v1);
+    }
+    std::vector<DWORD> out = Pixels();
+    TearDown();
+    return out;
+  }
+  std::pair<int, int> sizes_[3];
+};
+
+TEST_F(RandomQuads, EveryPathDrawsTheReferencePicture) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    std::vector<DWORD> reference = Draw(true, seed);
+    ASSERT_EQ(Draw(false, seed), reference) << "seed " << seed;
+  }
+}
 
 }  // namespace
