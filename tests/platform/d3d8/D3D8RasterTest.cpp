@@ -582,7 +582,7 @@ class RandomQuads : public D3D8Test {
 };
 
 TEST_F(RandomQuads, EveryPathDrawsTheReferencePicture) {
-  for (uint32_t seed = 1; seed <= 40; ++seed) {
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
     std::vector<DWORD> reference = Draw(true, seed);
     ASSERT_EQ(Draw(false, seed), reference) << "seed " << seed;
   }
