@@ -165,6 +165,45 @@ const int32_t* FirstRunEndingAfter(const int32_t* run, const int32_t* end, int32
   return run;
 }
 
+// The point-sampled texel index of count pixels from `first` on:
+// floor(start + (pixel - origin) * step) clamped to [0, last]; whether they
+// are consecutive. `vector` clamps first, then truncates, which is the same,
+// two at a time; else the defining floor is taken.
+bool TexelIndices(int32_t* out, int count, int first, double start, double step, double origin, double last,
+                  bool vector) {
+  auto one = [&](int i) {
+    const double v = start + (double(first + i) - origin) * step;
+    return vector ? int32_t(std::min(std::max(v, 0.0), last)) : int32_t(std::clamp(std::floor(v), 0.0, last));
+  };
+  const int32_t base = one(0);
+  bool consecutive = true;
+  int i = 0;
+#ifdef __SSE2__
+  if (vector) {
+    const __m128d startv = _mm_set1_pd(start), stepv = _mm_set1_pd(step), originv = _mm_set1_pd(origin);
+    const __m128d zero = _mm_setzero_pd(), lastv = _mm_set1_pd(last);
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    auto two = [&](__m128i x) {
+      __m128d v = _mm_add_pd(startv, _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(x), originv), stepv));
+      return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v, zero), lastv));
+    };
+    __m128i differs = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+      const __m128i x = _mm_add_epi32(_mm_set1_epi32(first + i), lanes);
+      const __m128i c = _mm_unpacklo_epi64(two(x), two(_mm_srli_si128(x, 8)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), c);
+      differs = _mm_or_si128(differs, _mm_xor_si128(c, _mm_add_epi32(_mm_set1_epi32(base + i), lanes)));
+    }
+    consecutive = _mm_movemask_epi8(_mm_cmpeq_epi32(differs, _mm_setzero_si128())) == 0xFFFF;
+  }
+#endif
+  for (; i < count; ++i) {
+    out[i] = one(i);
+    consecutive &= out[i] == base + i;
+  }
+  return consecutive;
+}
+
 // The first value in [lo, hi) for which the predicate, true for a prefix of
 // the range, fails; hi when it holds throughout.
 template <class Predicate>
@@ -325,23 +364,23 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   SpanFunc span = SelectSpanFunc(local, in, options_.spans);
   if (byRuns && !in.consecutiveColumns) IndexColumns(in, n);
   piecesRow_ = -1;
-  // floor(t) clamped to the texture is t clamped first, then truncated.
-  auto pointRow = [&](int64_t py) {
-    const double t = t0 + (double(py) - yT) * tStep, last = tex->height - 1;
-    return reference ? int32_t(std::clamp(std::floor(t), 0.0, last)) : int32_t(std::min(std::max(t, 0.0), last));
-  };
   if (byRuns) {
     // The rows are monotonic in y: keep those whose texel rows have runs.
     const bool down = tStep >= 0;
-    auto before = [&](int64_t py) {
-      return down ? pointRow(py) < tex->visibleTop : pointRow(py) >= tex->visibleBottom;
+    auto row = [&](int64_t py) {
+      int32_t r;
+      TexelIndices(&r, 1, int(py), t0, tStep, yT, tex->height - 1, true);
+      return r;
     };
-    auto notAfter = [&](int64_t py) {
-      return down ? pointRow(py) < tex->visibleBottom : pointRow(py) >= tex->visibleTop;
-    };
+    auto before = [&](int64_t py) { return down ? row(py) < tex->visibleTop : row(py) >= tex->visibleBottom; };
+    auto notAfter = [&](int64_t py) { return down ? row(py) < tex->visibleBottom : row(py) >= tex->visibleTop; };
     const int64_t first = FirstFailing(py0, py1 + 1, before);
     py1 = FirstFailing(first, py1 + 1, notAfter) - 1;
     py0 = first;
+  }
+  if (in.fetch == Fetch::QuadPoint) {
+    rows_.resize(size_t(std::max<int64_t>(py1 - py0 + 1, 0)));
+    TexelIndices(rows_.data(), int(rows_.size()), int(py0), t0, tStep, yT, tex->height - 1, !reference);
   }
   SpanArgs sa;
   sa.x = int(px0);
@@ -350,7 +389,7 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   for (int64_t py = py0; py <= py1; ++py) {
     sa.y = int(py);
     if (in.fetch == Fetch::QuadPoint) {
-      sa.row0 = pointRow(py);
+      sa.row0 = rows_[size_t(py - py0)];
       if (byRuns) {
         const int32_t* run = tex->runs + 2 * size_t(tex->runStart[sa.row0]);
         const int32_t* end = tex->runs + 2 * size_t(tex->runStart[sa.row0 + 1]);
@@ -406,35 +445,7 @@ void Rasterizer::BuildColumns(const PipelineState& ps, PrimitiveInputs& in, int6
   if (in.fetch == Fetch::QuadPoint) {
     columns_.resize(size_t(n));
     int32_t* cols = columns_.data();
-    auto column = [&](int i) { return int32_t(std::clamp(std::floor(s0 + (double(px0 + i) - xl) * sStep), 0.0, w - 1)); };
-    const int32_t first = column(0);
-    bool consecutive = true;
-    int i = 0;
-#ifdef __SSE2__
-    if (vector) {
-      // The same arithmetic on two columns at a time; floor(s) clamped to the
-      // texture is s clamped first, then truncated.
-      const __m128d start = _mm_set1_pd(s0), step = _mm_set1_pd(sStep), left = _mm_set1_pd(xl);
-      const __m128d zero = _mm_setzero_pd(), last = _mm_set1_pd(w - 1);
-      const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-      auto two = [&](__m128i x) {
-        __m128d s = _mm_add_pd(start, _mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(x), left), step));
-        return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(s, zero), last));
-      };
-      __m128i differs = _mm_setzero_si128();
-      for (; i + 4 <= n; i += 4) {
-        const __m128i x = _mm_add_epi32(_mm_set1_epi32(int(px0) + i), lanes);
-        const __m128i c = _mm_unpacklo_epi64(two(x), two(_mm_srli_si128(x, 8)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cols + i), c);
-        differs = _mm_or_si128(differs, _mm_xor_si128(c, _mm_add_epi32(_mm_set1_epi32(first + i), lanes)));
-      }
-      consecutive = _mm_movemask_epi8(_mm_cmpeq_epi32(differs, _mm_setzero_si128())) == 0xFFFF;
-    }
-#endif
-    for (; i < n; ++i) {
-      cols[i] = column(i);
-      consecutive &= cols[i] == first + i;
-    }
+    const bool consecutive = TexelIndices(cols, n, int(px0), s0, sStep, xl, w - 1, vector);
     in.columns = cols;
     in.consecutiveColumns = consecutive;
     return;

@@ -64,6 +64,7 @@ class Rasterizer {
   const uint8_t* vertices_ = nullptr;
   UINT stride_ = 0;
   std::vector<int32_t> columns_;
+  std::vector<int32_t> rows_;  // point-sampled quads: texel row per pixel row
   std::vector<LinearTap> taps_;
   // Runs of visible texels as pixels of a quad whose columns are not
   // consecutive: the column range, and per texel column c from columnLo_ to
