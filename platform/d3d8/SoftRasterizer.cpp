@@ -364,23 +364,20 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   SpanFunc span = SelectSpanFunc(local, in, options_.spans);
   if (byRuns && !in.consecutiveColumns) IndexColumns(in, n);
   piecesRow_ = -1;
+  const int64_t rowsTop = py0;
+  if (in.fetch == Fetch::QuadPoint) {
+    rows_.resize(size_t(py1 - py0 + 1));
+    TexelIndices(rows_.data(), int(py1 - py0 + 1), int(py0), t0, tStep, yT, tex->height - 1, !reference);
+  }
   if (byRuns) {
     // The rows are monotonic in y: keep those whose texel rows have runs.
     const bool down = tStep >= 0;
-    auto row = [&](int64_t py) {
-      int32_t r;
-      TexelIndices(&r, 1, int(py), t0, tStep, yT, tex->height - 1, true);
-      return r;
-    };
+    auto row = [&](int64_t py) { return rows_[size_t(py - rowsTop)]; };
     auto before = [&](int64_t py) { return down ? row(py) < tex->visibleTop : row(py) >= tex->visibleBottom; };
     auto notAfter = [&](int64_t py) { return down ? row(py) < tex->visibleBottom : row(py) >= tex->visibleTop; };
     const int64_t first = FirstFailing(py0, py1 + 1, before);
     py1 = FirstFailing(first, py1 + 1, notAfter) - 1;
     py0 = first;
-  }
-  if (in.fetch == Fetch::QuadPoint) {
-    rows_.resize(size_t(std::max<int64_t>(py1 - py0 + 1, 0)));
-    TexelIndices(rows_.data(), int(rows_.size()), int(py0), t0, tStep, yT, tex->height - 1, !reference);
   }
   SpanArgs sa;
   sa.x = int(px0);
@@ -389,7 +386,7 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   for (int64_t py = py0; py <= py1; ++py) {
     sa.y = int(py);
     if (in.fetch == Fetch::QuadPoint) {
-      sa.row0 = rows_[size_t(py - py0)];
+      sa.row0 = rows_[size_t(py - rowsTop)];
       if (byRuns) {
         const int32_t* run = tex->runs + 2 * size_t(tex->runStart[sa.row0]);
         const int32_t* end = tex->runs + 2 * size_t(tex->runStart[sa.row0 + 1]);
