@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "scene_api/JSDrawingElement.h"
 #include "script/JSColour.h"
 #include "script/JSGame.h"
 #include "script/ScriptHostInternal.h"
@@ -25,6 +26,7 @@ struct ScriptModule {
 const std::initializer_list<ScriptModule> kScriptModules = {
     {JSGame_Register, nullptr},
     {JSColour_Register, nullptr},
+    {JSDrawingElement_Register, nullptr},
     {JSSound_Register, JSSound_Shutdown},
 };
 
