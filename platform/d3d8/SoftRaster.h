@@ -89,6 +89,34 @@ struct SpanArgs {
 
 using SpanFunc = void (*)(const PipelineState&, const PrimitiveInputs&, const SpanArgs&);
 
+// The rows of a point-sampled quad over consecutive texel columns, drawn
+// only over runs of visible texels: pixel (x, y) shows texel column `first`
+// of texel row rows[0]; the quad spans columns first..last and count rows.
+struct QuadRows {
+  int x = 0, y = 0, count = 0;
+  const int32_t* rows = nullptr;
+  int32_t first = 0, last = 0;
+};
+
+using RunsFunc = void (*)(const PipelineState&, const PrimitiveInputs&, const QuadRows&);
+
+// The first of the [begin, end) column pairs from run to end whose end lies
+// beyond column lo.
+inline const int32_t* FirstRunEndingAfter(const int32_t* run, const int32_t* end, int32_t lo) {
+  if (run == end || run[1] > lo) return run;  // mostly: quads start at their cel's left edge
+  size_t count = size_t(end - run) / 2;
+  while (count > 0) {
+    const size_t half = count / 2;
+    if (run[2 * half + 1] <= lo) {
+      run += 2 * (half + 1);
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return run;
+}
+
 // Which loops may draw: only the generic one (the reference, which handles
 // every state), also the scalar loops specialised per state, or also the
 // vector (SSE2) loops where the state has one.
@@ -96,7 +124,9 @@ enum class SpanPath { Generic, Scalar, Vector };
 
 // Picks the loop for a primitive: a specialised one when the state is one
 // of the common combinations and the path allows it, else the generic one.
-SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, SpanPath path);
+// With `runs`, a quad loop over visible runs is handed out there too when
+// the vector loops have one (else it is left alone).
+SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, SpanPath path, RunsFunc* runs = nullptr);
 
 // Whether every pixel of a point-sampled quad takes its texel unchanged:
 // opaque, unmodulated, without tests. Such rows are copies of texels, and

@@ -148,23 +148,6 @@ int ClipPolygon(double* xs, double* ys, int n, double x0, double y0, double x1, 
   return n;
 }
 
-// The first of the [begin, end) column pairs from run to end whose end lies
-// beyond column lo.
-const int32_t* FirstRunEndingAfter(const int32_t* run, const int32_t* end, int32_t lo) {
-  if (run == end || run[1] > lo) return run;  // mostly: quads start at their cel's left edge
-  size_t count = size_t(end - run) / 2;
-  while (count > 0) {
-    const size_t half = count / 2;
-    if (run[2 * half + 1] <= lo) {
-      run += 2 * (half + 1);
-      count -= half + 1;
-    } else {
-      count = half;
-    }
-  }
-  return run;
-}
-
 // The point-sampled texel index of count pixels from `first` on:
 // floor(start + (pixel - origin) * step) clamped to [0, last]; whether they
 // are consecutive. `vector` clamps first, then truncates, which is the same,
@@ -361,7 +344,8 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
 
   const bool copies = !reference && in.fetch == Fetch::QuadPoint && QuadCopiesTexels(local, in);
   in.onlyVisibleTexels = byRuns;
-  SpanFunc span = SelectSpanFunc(local, in, options_.spans);
+  RunsFunc runs = nullptr;
+  SpanFunc span = SelectSpanFunc(local, in, options_.spans, byRuns && in.consecutiveColumns ? &runs : nullptr);
   if (byRuns && !in.consecutiveColumns) IndexColumns(in, n);
   piecesRow_ = -1;
   const int64_t rowsTop = py0;
@@ -378,6 +362,17 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
     const int64_t first = FirstFailing(py0, py1 + 1, before);
     py1 = FirstFailing(first, py1 + 1, notAfter) - 1;
     py0 = first;
+  }
+  if (runs) {
+    QuadRows q;
+    q.x = int(px0);
+    q.y = int(py0);
+    q.count = int(py1 - py0 + 1);
+    q.rows = rows_.data() + (py0 - rowsTop);
+    q.first = in.columns[0];
+    q.last = in.columns[0] + n - 1;
+    if (q.count > 0) runs(local, in, q);
+    return;
   }
   SpanArgs sa;
   sa.x = int(px0);

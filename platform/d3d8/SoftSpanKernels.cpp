@@ -187,7 +187,7 @@ bool QuadCopiesTexels(const PipelineState& ps, const PrimitiveInputs& in) {
   return b == BlendKind::Replace || b == BlendKind::Premultiplied;
 }
 
-SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, SpanPath path) {
+SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, SpanPath path, RunsFunc* runs) {
   if (path == SpanPath::Generic || ps.target565 || ps.stencilTest || !in.constantColour) return PickGeneric(in.fetch);
   BlendKind blend;
   if (!ClassifyBlend(ps, &blend)) return PickGeneric(in.fetch);
@@ -204,7 +204,7 @@ SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, Span
     if (ps.colourSource != Source::Diffuse || ps.alphaSource != Source::Diffuse) return PickGeneric(in.fetch);
     if (depth == DepthKind::Off && blend == BlendKind::Replace) return &FillSpan<BlendKind::Replace>;
     if (vector)
-      if (SpanFunc f = SelectVectorSpan(Fetch::None, false, false, false, blend, depth)) return f;
+      if (SpanFunc f = SelectVectorSpan(Fetch::None, false, false, false, blend, depth, nullptr)) return f;
     if (depth == DepthKind::Off) {
       switch (blend) {
         case BlendKind::Premultiplied: return &FillSpan<BlendKind::Premultiplied>;
@@ -230,7 +230,7 @@ SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, Span
       (!zeroAlpha || (point && alphaTest)))
     blend = BlendKind::Replace;
   if (vector)
-    if (SpanFunc f = SelectVectorSpan(in.fetch, in.consecutiveColumns, white, alphaTest, blend, depth)) return f;
+    if (SpanFunc f = SelectVectorSpan(in.fetch, in.consecutiveColumns, white, alphaTest, blend, depth, runs)) return f;
   switch (in.fetch) {
     case Fetch::QuadPoint: return PickTextured<Fetch::QuadPoint>(white, alphaTest, blend, depth);
     case Fetch::QuadLinear: return PickTextured<Fetch::QuadLinear>(white, alphaTest, blend, depth);

@@ -158,8 +158,9 @@ template <Fetch F, bool White, bool AlphaTest, BlendKind B, DepthKind D>
 }
 
 // The vector loop of a specialised combination (point-sampled quads or
-// untextured spans), or nullptr when there is none or no SSE2.
+// untextured spans), or nullptr when there is none or no SSE2. For quads of
+// consecutive columns, *runs (when given) receives the loop over visible runs.
 SpanFunc SelectVectorSpan(Fetch fetch, bool consecutiveColumns, bool white, bool alphaTest, BlendKind blend,
-                          DepthKind depth);
+                          DepthKind depth, RunsFunc* runs);
 
 }  // namespace pze::d3d8

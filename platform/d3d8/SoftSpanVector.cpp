@@ -3,6 +3,7 @@
 // at a time, the last one to three with loads and stores of just those.
 // Every operation is the scalar arithmetic lane by lane, so both give the
 // same bits; the tests compare them on random spans.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/d3d8/SoftSpanPixel.h"
@@ -66,34 +67,24 @@ namespace {
   if (k == 3) p[2] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
 }
 
-template <bool Consecutive>
-[[gnu::always_inline]] inline __m128i FetchPoint(const Fetcher<Fetch::QuadPoint>& f, int i, int k) {
-  if constexpr (Consecutive) {
-    return Load(f.row + f.cols[0] + i, k);
-  } else {
-    const int32_t* c = f.cols + i;
-    if (k == 4) return _mm_setr_epi32(int(f.row[c[0]]), int(f.row[c[1]]), int(f.row[c[2]]), int(f.row[c[3]]));
-    return _mm_setr_epi32(int(f.row[c[0]]), k > 1 ? int(f.row[c[1]]) : 0, k > 2 ? int(f.row[c[2]]) : 0, 0);
-  }
-}
+// The loop of one state combination: its constants, and n pixels of a row
+// whose k texels from pixel i come from fetch(i, k).
+template <bool Textured, bool White, bool AlphaTest, BlendKind B, DepthKind D>
+struct Kernel {
+  static constexpr bool tested = Textured && AlphaTest;
+  static constexpr bool depthMinimum = D == DepthKind::TestWrite && B == BlendKind::NoColour && !tested;
+  static constexpr bool partial = tested || D != DepthKind::Off;  // some pixels may keep the target
 
-template <Fetch F, bool Consecutive, bool White, bool AlphaTest, BlendKind B, DepthKind D>
-void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& sa) {
-  static_assert(F == Fetch::None || F == Fetch::QuadPoint);
-  constexpr bool textured = F != Fetch::None;
-  constexpr bool tested = textured && AlphaTest;
-  constexpr bool depthMinimum = D == DepthKind::TestWrite && B == BlendKind::NoColour && !tested;
-  constexpr bool partial = tested || D != DepthKind::Off;  // some pixels may keep the target
-  Fetcher<F> fetch(ps, in, sa);
-  uint32_t* dst = ps.colour + size_t(sa.y) * ps.colourPitch + sa.x;
-  uint32_t* zb = nullptr;
-  if constexpr (D != DepthKind::Off) zb = ps.depth + size_t(sa.y) * ps.depthPitch + sa.x;
-  const __m128i zqv = _mm_set1_epi32(int(in.depth));
-  const __m128i colourv = _mm_set1_epi32(int(in.colour));
-  const __m128i colour16 = _mm_unpacklo_epi8(colourv, _mm_setzero_si128());
-  const __m128i refv = _mm_set1_epi32(int(ps.alphaRef));
-  // Pixels i to i + k - 1.
-  auto step = [&](int i, int k) [[gnu::always_inline]] {
+  __m128i zqv, colourv, colour16, refv;
+
+  Kernel(const PipelineState& ps, const PrimitiveInputs& in)
+      : zqv(_mm_set1_epi32(int(in.depth))),
+        colourv(_mm_set1_epi32(int(in.colour))),
+        colour16(_mm_unpacklo_epi8(colourv, _mm_setzero_si128())),
+        refv(_mm_set1_epi32(int(ps.alphaRef))) {}
+
+  template <class FetchTexels>
+  [[gnu::always_inline]] void Step(FetchTexels& fetch, uint32_t* dst, uint32_t* zb, int i, int k) const {
     if constexpr (depthMinimum) {
       __m128i z = Load(zb + i, k);
       Store(zb + i, Select(_mm_cmpgt_epi32(z, zqv), zqv, z), k);
@@ -101,8 +92,8 @@ void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanAr
     }
     __m128i src = colourv;
     __m128i keep = _mm_set1_epi32(-1);
-    if constexpr (textured && (B != BlendKind::NoColour || tested)) {
-      src = FetchPoint<Consecutive>(fetch, i, k);
+    if constexpr (Textured && (B != BlendKind::NoColour || tested)) {
+      src = fetch(i, k);
       if constexpr (!White) src = Modulate4(src, colour16);
       if constexpr (tested) keep = _mm_cmpgt_epi32(_mm_srli_epi32(src, 24), refv);
     }
@@ -127,15 +118,75 @@ void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanAr
     }
     if constexpr (partial) out = Select(keep, out, d);
     Store(dst + i, out, k);
-  };
-  const int n = sa.n;
-  int i = 0;
-  for (; i + 4 <= n; i += 4) step(i, 4);
-  if (i < n) step(i, n - i);
+  }
+
+  template <class FetchTexels>
+  [[gnu::always_inline]] void Draw(FetchTexels&& fetch, uint32_t* dst, uint32_t* zb, int n) const {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) Step(fetch, dst, zb, i, 4);
+    if (i < n) Step(fetch, dst, zb, i, n - i);
+  }
+};
+
+template <Fetch F, bool Consecutive, bool White, bool AlphaTest, BlendKind B, DepthKind D>
+void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanArgs& sa) {
+  static_assert(F == Fetch::None || F == Fetch::QuadPoint);
+  const Kernel<F != Fetch::None, White, AlphaTest, B, D> kernel(ps, in);
+  uint32_t* dst = ps.colour + size_t(sa.y) * ps.colourPitch + sa.x;
+  uint32_t* zb = nullptr;
+  if constexpr (D != DepthKind::Off) zb = ps.depth + size_t(sa.y) * ps.depthPitch + sa.x;
+  if constexpr (F == Fetch::None) {
+    kernel.Draw([](int, int) { return _mm_setzero_si128(); }, dst, zb, sa.n);
+  } else {
+    const Fetcher<Fetch::QuadPoint> f(ps, in, sa);
+    kernel.Draw(
+        [&](int i, int k) [[gnu::always_inline]] {
+          if constexpr (Consecutive) {
+            return Load(f.row + f.cols[0] + i, k);
+          } else {
+            const int32_t* c = f.cols + i;
+            if (k == 4) return _mm_setr_epi32(int(f.row[c[0]]), int(f.row[c[1]]), int(f.row[c[2]]), int(f.row[c[3]]));
+            return _mm_setr_epi32(int(f.row[c[0]]), k > 1 ? int(f.row[c[1]]) : 0, k > 2 ? int(f.row[c[2]]) : 0, 0);
+          }
+        },
+        dst, zb, sa.n);
+  }
+}
+
+// A quad over consecutive texels drawn only over its runs of visible texels:
+// every row and run in one call.
+template <bool White, bool AlphaTest, BlendKind B, DepthKind D>
+void VectorRuns(const PipelineState& ps, const PrimitiveInputs& in, const QuadRows& q) {
+  const Kernel<true, White, AlphaTest, B, D> kernel(ps, in);
+  const TexelImage& tex = *ps.texture;
+  for (int r = 0; r < q.count; ++r) {
+    const int32_t row = q.rows[r];
+    const int32_t* end = tex.runs + 2 * size_t(tex.runStart[row + 1]);
+    const int32_t* run = FirstRunEndingAfter(tex.runs + 2 * size_t(tex.runStart[row]), end, q.first);
+    if (run == end) continue;
+    const size_t y = size_t(q.y + r);
+    uint32_t* dst = ps.colour + y * ps.colourPitch + q.x;
+    uint32_t* zb = D != DepthKind::Off ? ps.depth + y * ps.depthPitch + q.x : nullptr;
+    const uint32_t* texels = tex.texels + size_t(row) * tex.width;
+    for (; run < end && run[0] <= q.last; run += 2) {
+      const int32_t a = std::max(run[0], q.first), b = std::min(run[1], q.last + 1), offset = a - q.first;
+      kernel.Draw([&](int i, int k) [[gnu::always_inline]] { return Load(texels + a + i, k); }, dst + offset,
+                  D != DepthKind::Off ? zb + offset : nullptr, b - a);
+    }
+  }
 }
 
 template <Fetch F, bool C, bool W, bool A, BlendKind B>
-SpanFunc PickDepth(DepthKind d) {
+SpanFunc PickDepth(DepthKind d, RunsFunc* runs) {
+  if constexpr (F == Fetch::QuadPoint && C) {
+    if (runs) {
+      switch (d) {
+        case DepthKind::Off: *runs = &VectorRuns<W, A, B, DepthKind::Off>; break;
+        case DepthKind::Test: *runs = &VectorRuns<W, A, B, DepthKind::Test>; break;
+        default: *runs = &VectorRuns<W, A, B, DepthKind::TestWrite>; break;
+      }
+    }
+  }
   switch (d) {
     case DepthKind::Off: return &VectorSpan<F, C, W, A, B, DepthKind::Off>;
     case DepthKind::Test: return &VectorSpan<F, C, W, A, B, DepthKind::Test>;
@@ -144,31 +195,32 @@ SpanFunc PickDepth(DepthKind d) {
 }
 
 template <Fetch F, bool C, bool W, bool A>
-SpanFunc PickBlend(BlendKind b, DepthKind d) {
+SpanFunc PickBlend(BlendKind b, DepthKind d, RunsFunc* runs) {
   switch (b) {
-    case BlendKind::Replace: return PickDepth<F, C, W, A, BlendKind::Replace>(d);
-    case BlendKind::Premultiplied: return PickDepth<F, C, W, A, BlendKind::Premultiplied>(d);
-    case BlendKind::Add: return PickDepth<F, C, W, A, BlendKind::Add>(d);
-    default: return PickDepth<F, C, W, A, BlendKind::NoColour>(d);
+    case BlendKind::Replace: return PickDepth<F, C, W, A, BlendKind::Replace>(d, runs);
+    case BlendKind::Premultiplied: return PickDepth<F, C, W, A, BlendKind::Premultiplied>(d, runs);
+    case BlendKind::Add: return PickDepth<F, C, W, A, BlendKind::Add>(d, runs);
+    default: return PickDepth<F, C, W, A, BlendKind::NoColour>(d, runs);
   }
 }
 
 template <bool C>
-SpanFunc PickPoint(bool white, bool alphaTest, BlendKind b, DepthKind d) {
-  if (white) return alphaTest ? PickBlend<Fetch::QuadPoint, C, true, true>(b, d)
-                              : PickBlend<Fetch::QuadPoint, C, true, false>(b, d);
-  return alphaTest ? PickBlend<Fetch::QuadPoint, C, false, true>(b, d) : PickBlend<Fetch::QuadPoint, C, false, false>(b, d);
+SpanFunc PickPoint(bool white, bool alphaTest, BlendKind b, DepthKind d, RunsFunc* runs) {
+  if (white) return alphaTest ? PickBlend<Fetch::QuadPoint, C, true, true>(b, d, runs)
+                              : PickBlend<Fetch::QuadPoint, C, true, false>(b, d, runs);
+  return alphaTest ? PickBlend<Fetch::QuadPoint, C, false, true>(b, d, runs)
+                   : PickBlend<Fetch::QuadPoint, C, false, false>(b, d, runs);
 }
 
 }  // namespace
 
 SpanFunc SelectVectorSpan(Fetch fetch, bool consecutiveColumns, bool white, bool alphaTest, BlendKind blend,
-                          DepthKind depth) {
+                          DepthKind depth, RunsFunc* runs) {
   switch (fetch) {
-    case Fetch::None: return PickBlend<Fetch::None, false, false, false>(blend, depth);
+    case Fetch::None: return PickBlend<Fetch::None, false, false, false>(blend, depth, nullptr);
     case Fetch::QuadPoint:
-      return consecutiveColumns ? PickPoint<true>(white, alphaTest, blend, depth)
-                                : PickPoint<false>(white, alphaTest, blend, depth);
+      return consecutiveColumns ? PickPoint<true>(white, alphaTest, blend, depth, runs)
+                                : PickPoint<false>(white, alphaTest, blend, depth, runs);
     default: return nullptr;
   }
 }
@@ -194,7 +246,7 @@ void FillPixels(uint32_t* p, size_t n, uint32_t value) {
 
 #else  // no SSE2: the scalar loops draw everything
 
-SpanFunc SelectVectorSpan(Fetch, bool, bool, bool, BlendKind, DepthKind) { return nullptr; }
+SpanFunc SelectVectorSpan(Fetch, bool, bool, bool, BlendKind, DepthKind, RunsFunc*) { return nullptr; }
 
 void FillPixels(uint32_t* p, size_t n, uint32_t value) {
   for (size_t i = 0; i < n; ++i) p[i] = value;
