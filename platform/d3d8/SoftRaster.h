@@ -11,6 +11,7 @@
 // - depth is round(clamp(z, 0, 1) * (2^bits - 1)) and compared as an integer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include <d3d8types.h>
@@ -89,16 +90,20 @@ struct SpanArgs {
 
 using SpanFunc = void (*)(const PipelineState&, const PrimitiveInputs&, const SpanArgs&);
 
-// The rows of a point-sampled quad over consecutive texel columns, drawn
-// only over runs of visible texels: pixel (x, y) shows texel column `first`
-// of texel row rows[0]; the quad spans columns first..last and count rows.
-struct QuadRows {
-  int x = 0, y = 0, count = 0;
-  const int32_t* rows = nullptr;
-  int32_t first = 0, last = 0;
+// A run of visible texels as pixels of a quad: offset from the quad's left, count.
+struct Piece {
+  int offset, count;
 };
 
-using RunsFunc = void (*)(const PipelineState&, const PrimitiveInputs&, const QuadRows&);
+// Which pixels of a point-sampled quad show which texel columns, when the
+// columns are not consecutive (magnified or mirrored quads): the columns'
+// range, and per texel column c from lo to hi + 1 the number of pixels
+// before it (columns increasing) or from it on (decreasing).
+struct ColumnIndex {
+  int32_t lo = 0, hi = -1;
+  bool increasing = true;
+  const int32_t* counts = nullptr;  // counts[c - lo]
+};
 
 // The first of the [begin, end) column pairs from run to end whose end lies
 // beyond column lo.
@@ -117,6 +122,39 @@ inline const int32_t* FirstRunEndingAfter(const int32_t* run, const int32_t* end
   return run;
 }
 
+// The visible runs of a texel row as pieces of the quad's pixels; returns
+// how many were written to out (room for (hi - lo) / 2 + 2 of them).
+inline int RowPieces(const TexelImage& tex, int32_t row, const ColumnIndex& index, Piece* out) {
+  const int32_t* end = tex.runs + 2 * size_t(tex.runStart[row + 1]);
+  const int32_t* run = FirstRunEndingAfter(tex.runs + 2 * size_t(tex.runStart[row]), end, index.lo);
+  const int32_t* counts = index.counts - index.lo;
+  int n = 0;
+  for (; run < end && run[0] <= index.hi; run += 2) {
+    const int32_t a = std::max(run[0], index.lo), b = std::min(run[1], index.hi + 1);
+    const int i0 = index.increasing ? counts[a] : counts[b];
+    const int i1 = index.increasing ? counts[b] : counts[a];
+    if (i0 != i1) out[n++] = {i0, i1 - i0};
+  }
+  return n;
+}
+
+// The rows of a point-sampled quad drawn only over runs of visible texels:
+// pixel (x + i, y + r) shows texel row rows[r]. Over consecutive columns
+// pixel x shows column `first` and the quad spans columns first..last;
+// otherwise `columns` holds the n pixels' columns, `index` maps runs to
+// pixels, and pieces and texels are room for one row's pieces and texels.
+struct QuadRows {
+  int x = 0, y = 0, count = 0;
+  const int32_t* rows = nullptr;
+  int32_t first = 0, last = 0;
+  const int32_t* columns = nullptr;
+  const ColumnIndex* index = nullptr;
+  Piece* pieces = nullptr;
+  uint32_t* texels = nullptr;
+};
+
+using RunsFunc = void (*)(const PipelineState&, const PrimitiveInputs&, const QuadRows&);
+
 // Which loops may draw: only the generic one (the reference, which handles
 // every state), also the scalar loops specialised per state, or also the
 // vector (SSE2) loops where the state has one.
@@ -125,7 +163,7 @@ enum class SpanPath { Generic, Scalar, Vector };
 // Picks the loop for a primitive: a specialised one when the state is one
 // of the common combinations and the path allows it, else the generic one.
 // With `runs`, a quad loop over visible runs is handed out there too when
-// the vector loops have one (else it is left alone).
+// the vector loops have one for point-sampled quads (else it is left alone).
 SpanFunc SelectSpanFunc(const PipelineState& ps, const PrimitiveInputs& in, SpanPath path, RunsFunc* runs = nullptr);
 
 // Whether every pixel of a point-sampled quad takes its texel unchanged:

@@ -345,9 +345,8 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
   const bool copies = !reference && in.fetch == Fetch::QuadPoint && QuadCopiesTexels(local, in);
   in.onlyVisibleTexels = byRuns;
   RunsFunc runs = nullptr;
-  SpanFunc span = SelectSpanFunc(local, in, options_.spans, byRuns && in.consecutiveColumns ? &runs : nullptr);
+  SpanFunc span = SelectSpanFunc(local, in, options_.spans, byRuns ? &runs : nullptr);
   if (byRuns && !in.consecutiveColumns) IndexColumns(in, n);
-  piecesRow_ = -1;
   const int64_t rowsTop = py0;
   if (in.fetch == Fetch::QuadPoint) {
     rows_.resize(size_t(py1 - py0 + 1));
@@ -371,13 +370,21 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
     q.rows = rows_.data() + (py0 - rowsTop);
     q.first = in.columns[0];
     q.last = in.columns[0] + n - 1;
+    if (!in.consecutiveColumns) {
+      q.columns = in.columns;
+      q.index = &columnIndex_;
+      q.pieces = pieces_.data();
+      gathered_.resize(size_t(n));
+      q.texels = gathered_.data();
+    }
     if (q.count > 0) runs(local, in, q);
     return;
   }
   SpanArgs sa;
   sa.x = int(px0);
   sa.n = n;
-  int32_t lastRow = -1;
+  int32_t lastRow = -1, piecesRow = -1;
+  int pieceCount = 0;
   for (int64_t py = py0; py <= py1; ++py) {
     sa.y = int(py);
     if (in.fetch == Fetch::QuadPoint) {
@@ -398,10 +405,13 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
           continue;
         }
         // Rows of a magnified quad repeat their texel row: its pieces are kept.
-        if (sa.row0 != piecesRow_) FindPieces(*tex, sa.row0);
-        for (const auto& [offset, count] : pieces_) {
-          sa.x = int(px0) + offset;
-          sa.n = count;
+        if (sa.row0 != piecesRow) {
+          piecesRow = sa.row0;
+          pieceCount = RowPieces(*tex, sa.row0, columnIndex_, pieces_.data());
+        }
+        for (int p = 0; p < pieceCount; ++p) {
+          sa.x = int(px0) + pieces_[size_t(p)].offset;
+          sa.n = pieces_[size_t(p)].count;
           span(local, in, sa);
         }
         continue;
@@ -456,36 +466,24 @@ void Rasterizer::BuildColumns(const PipelineState& ps, PrimitiveInputs& in, int6
 
 void Rasterizer::IndexColumns(const PrimitiveInputs& in, int n) {
   const int32_t* cols = in.columns;
-  columnsIncreasing_ = cols[n - 1] >= cols[0];
-  columnLo_ = std::min(cols[0], cols[n - 1]);
-  columnHi_ = std::max(cols[0], cols[n - 1]);
-  columnIndex_.resize(size_t(columnHi_ - columnLo_) + 2);
+  ColumnIndex& index = columnIndex_;
+  index.increasing = cols[n - 1] >= cols[0];
+  index.lo = std::min(cols[0], cols[n - 1]);
+  index.hi = std::max(cols[0], cols[n - 1]);
+  columnCounts_.resize(size_t(index.hi - index.lo) + 2);
+  index.counts = columnCounts_.data();
+  pieces_.resize(size_t(index.hi - index.lo) / 2 + 2);
   int j = 0;
-  if (columnsIncreasing_) {
-    for (int32_t c = columnLo_; c <= columnHi_ + 1; ++c) {
+  if (index.increasing) {
+    for (int32_t c = index.lo; c <= index.hi + 1; ++c) {
       while (j < n && cols[j] < c) ++j;
-      columnIndex_[size_t(c - columnLo_)] = j;
+      columnCounts_[size_t(c - index.lo)] = j;
     }
   } else {
-    for (int32_t c = columnHi_ + 1; c >= columnLo_; --c) {
+    for (int32_t c = index.hi + 1; c >= index.lo; --c) {
       while (j < n && cols[j] >= c) ++j;
-      columnIndex_[size_t(c - columnLo_)] = j;
+      columnCounts_[size_t(c - index.lo)] = j;
     }
-  }
-}
-
-void Rasterizer::FindPieces(const TexelImage& tex, int32_t row) {
-  piecesRow_ = row;
-  pieces_.clear();
-  const int32_t lo = columnLo_, hi = columnHi_;
-  const int32_t* end = tex.runs + 2 * size_t(tex.runStart[row + 1]);
-  const int32_t* run = FirstRunEndingAfter(tex.runs + 2 * size_t(tex.runStart[row]), end, lo);
-  const int32_t* index = columnIndex_.data() - lo;
-  for (; run < end && run[0] <= hi; run += 2) {
-    const int32_t a = std::max(run[0], lo), b = std::min(run[1], hi + 1);
-    const int i0 = columnsIncreasing_ ? index[a] : index[b];
-    const int i1 = columnsIncreasing_ ? index[b] : index[a];
-    if (i0 != i1) pieces_.push_back({i0, i1 - i0});
   }
 }
 

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include <d3d8types.h>
@@ -51,8 +50,6 @@ class Rasterizer {
   void BuildColumns(const PipelineState& ps, PrimitiveInputs& in, int64_t px0, int n, double s0, double sStep,
                     float xL, bool vector);
   void IndexColumns(const PrimitiveInputs& in, int n);
-  // The visible runs of one texel row as pieces_ of the quad's pixels.
-  void FindPieces(const TexelImage& tex, int32_t row);
   void DrawTriangle(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c);
   bool Culled(const SoftVertex& a, const SoftVertex& b, const SoftVertex& c) const;
   // Resolves what is constant for a primitive; false when nothing is drawn.
@@ -66,15 +63,13 @@ class Rasterizer {
   std::vector<int32_t> columns_;
   std::vector<int32_t> rows_;  // point-sampled quads: texel row per pixel row
   std::vector<LinearTap> taps_;
-  // Runs of visible texels as pixels of a quad whose columns are not
-  // consecutive: the column range, and per texel column c from columnLo_ to
-  // columnHi_ + 1 the pixel count before it (columns increasing) or from it
-  // on (decreasing).
-  int32_t columnLo_ = 0, columnHi_ = -1;
-  bool columnsIncreasing_ = true;
-  std::vector<int32_t> columnIndex_;
-  std::vector<std::pair<int, int>> pieces_;  // pixel offset and count of visible runs
-  int32_t piecesRow_ = -1;                    // the texel row pieces_ belongs to
+  // Quads over runs of visible texels whose columns are not consecutive:
+  // the index from texel columns to pixels, room for one row's pieces and
+  // for its gathered texels.
+  ColumnIndex columnIndex_;
+  std::vector<int32_t> columnCounts_;
+  std::vector<Piece> pieces_;
+  std::vector<uint32_t> gathered_;
 };
 
 }  // namespace pze::d3d8

@@ -158,8 +158,8 @@ template <Fetch F, bool White, bool AlphaTest, BlendKind B, DepthKind D>
 }
 
 // The vector loop of a specialised combination (point-sampled quads or
-// untextured spans), or nullptr when there is none or no SSE2. For quads of
-// consecutive columns, *runs (when given) receives the loop over visible runs.
+// untextured spans), or nullptr when there is none or no SSE2. For
+// point-sampled quads, *runs (when given) receives the loop over visible runs.
 SpanFunc SelectVectorSpan(Fetch fetch, bool consecutiveColumns, bool white, bool alphaTest, BlendKind blend,
                           DepthKind depth, RunsFunc* runs);
 

@@ -153,37 +153,58 @@ void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanAr
   }
 }
 
-// A quad over consecutive texels drawn only over its runs of visible texels:
-// every row and run in one call.
-template <bool White, bool AlphaTest, BlendKind B, DepthKind D>
+// A quad drawn only over its runs of visible texels: every row and run in
+// one call. Over columns that are not consecutive, each texel row's pieces
+// and texels are gathered once for the rows that repeat it.
+template <bool Consecutive, bool White, bool AlphaTest, BlendKind B, DepthKind D>
 void VectorRuns(const PipelineState& ps, const PrimitiveInputs& in, const QuadRows& q) {
-  const Kernel<true, White, AlphaTest, B, D> kernel(ps, in);
+  using K = Kernel<true, White, AlphaTest, B, D>;
+  constexpr bool fetches = B != BlendKind::NoColour || K::tested;
+  const K kernel(ps, in);
   const TexelImage& tex = *ps.texture;
+  int pieces = 0;
+  int32_t piecesRow = -1;
   for (int r = 0; r < q.count; ++r) {
     const int32_t row = q.rows[r];
-    const int32_t* end = tex.runs + 2 * size_t(tex.runStart[row + 1]);
-    const int32_t* run = FirstRunEndingAfter(tex.runs + 2 * size_t(tex.runStart[row]), end, q.first);
-    if (run == end) continue;
+    if (tex.runStart[row] == tex.runStart[row + 1]) continue;
     const size_t y = size_t(q.y + r);
     uint32_t* dst = ps.colour + y * ps.colourPitch + q.x;
     uint32_t* zb = D != DepthKind::Off ? ps.depth + y * ps.depthPitch + q.x : nullptr;
     const uint32_t* texels = tex.texels + size_t(row) * tex.width;
-    for (; run < end && run[0] <= q.last; run += 2) {
-      const int32_t a = std::max(run[0], q.first), b = std::min(run[1], q.last + 1), offset = a - q.first;
-      kernel.Draw([&](int i, int k) [[gnu::always_inline]] { return Load(texels + a + i, k); }, dst + offset,
-                  D != DepthKind::Off ? zb + offset : nullptr, b - a);
+    if constexpr (Consecutive) {
+      const int32_t* end = tex.runs + 2 * size_t(tex.runStart[row + 1]);
+      for (const int32_t* run = FirstRunEndingAfter(tex.runs + 2 * size_t(tex.runStart[row]), end, q.first);
+           run < end && run[0] <= q.last; run += 2) {
+        const int32_t a = std::max(run[0], q.first), b = std::min(run[1], q.last + 1), offset = a - q.first;
+        kernel.Draw([&](int i, int k) [[gnu::always_inline]] { return Load(texels + a + i, k); }, dst + offset,
+                    D != DepthKind::Off ? zb + offset : nullptr, b - a);
+      }
+    } else {
+      if (row != piecesRow) {
+        piecesRow = row;
+        pieces = RowPieces(tex, row, *q.index, q.pieces);
+        if constexpr (fetches) {
+          for (int p = 0; p < pieces; ++p)
+            for (int i = q.pieces[p].offset, e = i + q.pieces[p].count; i < e; ++i) q.texels[i] = texels[q.columns[i]];
+        }
+      }
+      for (int p = 0; p < pieces; ++p) {
+        const int offset = q.pieces[p].offset;
+        kernel.Draw([&](int i, int k) [[gnu::always_inline]] { return Load(q.texels + offset + i, k); },
+                    dst + offset, D != DepthKind::Off ? zb + offset : nullptr, q.pieces[p].count);
+      }
     }
   }
 }
 
 template <Fetch F, bool C, bool W, bool A, BlendKind B>
 SpanFunc PickDepth(DepthKind d, RunsFunc* runs) {
-  if constexpr (F == Fetch::QuadPoint && C) {
+  if constexpr (F == Fetch::QuadPoint) {
     if (runs) {
       switch (d) {
-        case DepthKind::Off: *runs = &VectorRuns<W, A, B, DepthKind::Off>; break;
-        case DepthKind::Test: *runs = &VectorRuns<W, A, B, DepthKind::Test>; break;
-        default: *runs = &VectorRuns<W, A, B, DepthKind::TestWrite>; break;
+        case DepthKind::Off: *runs = &VectorRuns<C, W, A, B, DepthKind::Off>; break;
+        case DepthKind::Test: *runs = &VectorRuns<C, W, A, B, DepthKind::Test>; break;
+        default: *runs = &VectorRuns<C, W, A, B, DepthKind::TestWrite>; break;
       }
     }
   }
