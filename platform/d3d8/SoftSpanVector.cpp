@@ -158,9 +158,7 @@ void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanAr
 // and texels are gathered once for the rows that repeat it.
 template <bool Consecutive, bool White, bool AlphaTest, BlendKind B, DepthKind D>
 void VectorRuns(const PipelineState& ps, const PrimitiveInputs& in, const QuadRows& q) {
-  using K = Kernel<true, White, AlphaTest, B, D>;
-  constexpr bool fetches = B != BlendKind::NoColour || K::tested;
-  const K kernel(ps, in);
+  const Kernel<true, White, AlphaTest, B, D> kernel(ps, in);
   const TexelImage& tex = *ps.texture;
   int pieces = 0;
   int32_t piecesRow = -1;
@@ -180,18 +178,26 @@ void VectorRuns(const PipelineState& ps, const PrimitiveInputs& in, const QuadRo
                     D != DepthKind::Off ? zb + offset : nullptr, b - a);
       }
     } else {
-      if (row != piecesRow) {
+      // The first row of a texel row gathers its texels, keeping them for the rows after.
+      const bool gather = row != piecesRow;
+      if (gather) {
         piecesRow = row;
         pieces = RowPieces(tex, row, *q.index, q.pieces);
-        if constexpr (fetches) {
-          for (int p = 0; p < pieces; ++p)
-            for (int i = q.pieces[p].offset, e = i + q.pieces[p].count; i < e; ++i) q.texels[i] = texels[q.columns[i]];
-        }
       }
       for (int p = 0; p < pieces; ++p) {
         const int offset = q.pieces[p].offset;
-        kernel.Draw([&](int i, int k) [[gnu::always_inline]] { return Load(q.texels + offset + i, k); },
-                    dst + offset, D != DepthKind::Off ? zb + offset : nullptr, q.pieces[p].count);
+        uint32_t* kept = q.texels + offset;
+        const int32_t* c = q.columns + offset;
+        auto fetch = [&](int i, int k) [[gnu::always_inline]] {
+          if (!gather) return Load(kept + i, k);
+          __m128i v = k == 4 ? _mm_setr_epi32(int(texels[c[i]]), int(texels[c[i + 1]]), int(texels[c[i + 2]]),
+                                              int(texels[c[i + 3]]))
+                             : _mm_setr_epi32(int(texels[c[i]]), k > 1 ? int(texels[c[i + 1]]) : 0,
+                                              k > 2 ? int(texels[c[i + 2]]) : 0, 0);
+          Store(kept + i, v, k);
+          return v;
+        };
+        kernel.Draw(fetch, dst + offset, D != DepthKind::Off ? zb + offset : nullptr, q.pieces[p].count);
       }
     }
   }
