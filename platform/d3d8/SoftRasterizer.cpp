@@ -201,10 +201,10 @@ int64_t FirstFailing(int64_t lo, int64_t hi, Predicate&& holds) {
 
 }  // namespace
 
-SoftVertex Rasterizer::Read(UINT index) const {
-  SoftVertex v;
-  std::memcpy(&v, vertices_ + size_t(index) * stride_, sizeof v);
-  return v;
+void Rasterizer::Read(UINT index, SoftVertex* out) const {
+  // Straight into place: a copy through a temporary would be read back
+  // across its two halves, which the store buffer cannot forward.
+  std::memcpy(out, vertices_ + size_t(index) * stride_, sizeof *out);
 }
 
 bool Rasterizer::Prepare(PrimitiveInputs& in, PipelineState& local) {
@@ -235,13 +235,13 @@ void Rasterizer::Draw(const PipelineState& ps, const ClipRect& clip, const Raste
   stride_ = stride;
   auto triangle = [&](UINT i, SoftVertex* out) {
     if (type == D3DPT_TRIANGLEFAN) {
-      out[0] = Read(0);
-      out[1] = Read(i + 1);
-      out[2] = Read(i + 2);
+      Read(0, &out[0]);
+      Read(i + 1, &out[1]);
+      Read(i + 2, &out[2]);
     } else {
-      out[0] = Read(3 * i);
-      out[1] = Read(3 * i + 1);
-      out[2] = Read(3 * i + 2);
+      Read(3 * i, &out[0]);
+      Read(3 * i + 1, &out[1]);
+      Read(3 * i + 2, &out[2]);
     }
   };
   SoftVertex t0[3], t1[3];

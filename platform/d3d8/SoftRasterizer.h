@@ -42,7 +42,7 @@ class Rasterizer {
 
  private:
   struct Corner;
-  SoftVertex Read(UINT index) const;
+  void Read(UINT index, SoftVertex* out) const;
   bool TryQuad(const SoftVertex* tri0, const SoftVertex* tri1);
   void DrawQuad(float xL, float xR, float yT, float yB, float uL, float uR, float vT, float vB, float z,
                 uint32_t colour);
