@@ -28,6 +28,8 @@ uint32_t BE32(const uint8_t* p) {
 }
 
 // The operations, read from the stream in blocks; an operation may straddle two.
+// The block has a byte of room past the most it holds (a block and the seven
+// bytes kept): the decoder may read the byte after a one-byte operation.
 class OpReader {
  public:
   explicit OpReader(CDataBin* source) : m_source(source), m_block(kBlock + 8) {}
@@ -52,100 +54,161 @@ class OpReader {
   bool m_ended = false;
 };
 
+// The running pixel is one word in the bitmap's byte order: blue in the low
+// byte, then green, red and alpha, so that a pixel is stored with one move.
+// The hash spreads the bytes over 16-bit lanes and sums their multiples in the top lane.
+inline unsigned HashBgra(uint32_t v) {
+  const uint64_t lanes = (v & 0x00FF00FFu) | static_cast<uint64_t>(v & 0xFF00FF00u) << 24;  // blue, red, green, alpha
+  return static_cast<unsigned>((lanes * 0x000700030005000Bull) >> 48) & 63u;
+}
+
+// Adds the bytes of two words each modulo 256.
+inline uint32_t AddBytes(uint32_t x, uint32_t y) {
+  return ((x & 0x7F7F7F7Fu) + (y & 0x7F7F7F7Fu)) ^ ((x ^ y) & 0x80808080u);
+}
+
+inline uint32_t LoadWord(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// DIFF and LUMA as one formula, so that the decoder does not branch between
+// them (they alternate at random in most pictures): the pixel's bytes plus
+// delta, bytes plus the next byte's nibbles & nibbles.
+struct StepForm {
+  uint32_t delta = 0, nibbles = 0;
+  uint32_t length = 0;  // bytes of the operation, tag included
+};
+
+// Indexed by the tag less 0x40: DIFF 0x40..0x7F, LUMA 0x80..0xBF.
+struct StepTable {
+  StepForm form[128];
+  constexpr StepTable() : form() {
+    for (unsigned op = 0x40; op < 0xC0; ++op) {
+      StepForm& f = form[op - 0x40];
+      if (op < 0x80) {  // DIFF: -2..1 on each of red, green, blue
+        const uint32_t dr = ((op >> 4 & 3) - 2) & 0xFF, dg = ((op >> 2 & 3) - 2) & 0xFF, db = ((op & 3) - 2) & 0xFF;
+        f.delta = db | dg << 8 | dr << 16, f.length = 1;
+      } else {  // LUMA: green's change; red's and blue's from the next byte's nibbles
+        const uint32_t dg = op - 0x80 - 32, drb = dg - 8;
+        f.delta = (drb & 0xFF) | (dg & 0xFF) << 8 | (drb & 0xFF) << 16;
+        f.nibbles = 0x000F000Fu, f.length = 2;  // the nibbles' word holds blue's low, red's high nibble
+      }
+    }
+  }
+};
+constexpr StepTable kSteps;
+
+inline void StorePixel4(uint8_t* out, uint32_t px) { std::memcpy(out, &px, 4); }
+template <int Channels>
+inline void StoreLastPixel(uint8_t* out, uint32_t px) {
+  if (Channels == 4) {
+    std::memcpy(out, &px, 4);
+  } else {
+    out[0] = static_cast<uint8_t>(px), out[1] = static_cast<uint8_t>(px >> 8), out[2] = static_cast<uint8_t>(px >> 16);
+  }
+}
+
 // Decodes the operations into the bitmap, top row first; false when the data
-// end before the image does. The loop keeps its state in locals so that the
-// pixel stores cannot be taken to overwrite it.
+// end before the image does. Inside a row every pixel is stored as a whole
+// word (for three channels its fourth byte is overwritten by the next pixel);
+// only a row's last pixel is stored byte by byte, as a word there would reach
+// into the row above, decoded before it.
 template <int Channels>
 bool DecodeOps(OpReader& reader, CBitmapInterface& bitmap) {
-  const int width = bitmap.width, height = bitmap.height;
-  // The index and the pixel move as whole 32-bit words: byte stores followed
-  // by a word load would stall the processor on every INDEX operation.
-  uint32_t index[64] = {};
-  union {
-    Rgba px;
-    uint32_t word;
-  } current;
-  Rgba& px = current.px;
-  px = {0, 0, 0, 255};
-  int y = 0, left = width;
+  const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(bitmap.width) * Channels, pitch = bitmap.pitch;
+  int rowsLeft = bitmap.height;
   uint8_t* out = bitmap.Row(0);
-  // Writes px count times; true once the last pixel is written (runs stop there).
-  auto put = [&](int count) {
-    while (count > 0) {
-      const int k = count < left ? count : left;
-      if (Channels == 4) {
-        const uint32_t v = static_cast<uint32_t>(px.b) | static_cast<uint32_t>(px.g) << 8 |
-                           static_cast<uint32_t>(px.r) << 16 | static_cast<uint32_t>(px.a) << 24;
-        for (int i = 0; i < k; ++i) std::memcpy(out + 4 * i, &v, 4);
-      } else {
-        for (int i = 0; i < k; ++i) out[3 * i] = px.b, out[3 * i + 1] = px.g, out[3 * i + 2] = px.r;
-      }
-      out += k * Channels, left -= k, count -= k;
-      if (left == 0) {
-        if (++y == height) return true;
-        out = bitmap.Row(y), left = width;
-      }
+  uint8_t* last = out + rowBytes - Channels;  // the row's last pixel
+  uint32_t px = 0xFF000000u;
+  // The pixel's index entry is stored one operation late, after the next
+  // operation's index load, so that the load need not wait for the hash of
+  // the pixel just made; an INDEX of that very entry takes the pixel itself.
+  // The starting pixel is no entry until a RUN repeats it: till then the
+  // pending store goes to a spare slot that no INDEX reads.
+  constexpr unsigned kSpareSlot = 64;
+  uint32_t index[65] = {};
+  unsigned pendingHash = kSpareSlot;
+
+  // Stores px at the current position; true once it was the image's last pixel.
+  auto put = [&] {
+    if (__builtin_expect(out < last, 1)) {
+      StorePixel4(out, px);
+      out += Channels;
+      return false;
     }
+    StoreLastPixel<Channels>(out, px);
+    if (--rowsLeft == 0) return true;
+    out = last + Channels - rowBytes - pitch, last = out + rowBytes - Channels;
     return false;
   };
+
   reader.Refill(0);
   const uint8_t* in = reader.data();
-  size_t p = 0, n = reader.size();
-  bool afterZero = false;  // the previous operation was a zero byte
+  const uint8_t* end = in + reader.size();
+  const uint8_t* zeroEnd = nullptr;  // just past the previous operation when that was a zero byte
   for (;;) {
-    if (__builtin_expect(n - p < 8, 0)) {  // fewer bytes than an operation or the end marker: fetch more
-      reader.Refill(p);
-      in = reader.data(), p = 0, n = reader.size();
-      if (n == 0) return false;
+    if (__builtin_expect(end - in < 8, 0)) {  // fewer bytes than an operation or the end marker: fetch more
+      const bool afterZero = zeroEnd == in;
+      reader.Refill(static_cast<size_t>(in - reader.data()));
+      in = reader.data(), end = in + reader.size();
+      zeroEnd = afterZero ? in : nullptr;
+      if (in == end) return false;
     }
-    const uint8_t op = in[p++];
-    // Seven zero operations and a 1 are the end marker: what is decoded stands.
-    // A zero that follows another zero, or one not followed by six zeros and a 1, is INDEX 0.
-    if (__builtin_expect(op == 0x00, 0) && !afterZero && n - p >= 7 && in[p + 6] == 0x01 &&
-        std::memcmp(in + p, "\0\0\0\0\0\0", 6) == 0)
-      return true;
-    afterZero = op == 0x00;
-    int repeat = 1;
-    if (op == kOpRGB) {
-      if (n - p < 3) return false;
-      px.r = in[p], px.g = in[p + 1], px.b = in[p + 2];
-      p += 3;
-    } else if (op == kOpRGBA) {
-      if (n - p < 4) return false;
-      px.r = in[p], px.g = in[p + 1], px.b = in[p + 2], px.a = in[p + 3];
-      p += 4;
-    } else {
-      switch (op & 0xC0) {
-        case kOpIndex:
-          current.word = index[op];
-          break;
-        case kOpDiff:
-          px.r = static_cast<uint8_t>(px.r + ((op >> 4) & 3) - 2);
-          px.g = static_cast<uint8_t>(px.g + ((op >> 2) & 3) - 2);
-          px.b = static_cast<uint8_t>(px.b + (op & 3) - 2);
-          break;
-        case kOpLuma: {
-          if (p >= n) return false;
-          const uint8_t next = in[p++];
-          const int dg = (op & 0x3F) - 32;
-          px.r = static_cast<uint8_t>(px.r + dg - 8 + (next >> 4));
-          px.g = static_cast<uint8_t>(px.g + dg);
-          px.b = static_cast<uint8_t>(px.b + dg - 8 + (next & 15));
-          break;
-        }
-        default:
-          repeat = (op & 0x3F) + 1;
-          break;
+    const uint32_t op = in[0];
+    if (op - 0x40 < 0x80) {  // DIFF, LUMA
+      const StepForm& f = kSteps.form[op - 0x40];
+      if (__builtin_expect(end - in < static_cast<ptrdiff_t>(f.length), 0)) return false;
+      // A DIFF reads the byte after it too, unused (there is room for it in the block).
+      const uint32_t next = in[1];
+      index[pendingHash] = px;
+      px = AddBytes(px, AddBytes(f.delta, ((next & 15) | (next >> 4) << 16) & f.nibbles));
+      in += f.length;
+    } else if (op >= kOpRGB) {
+      if (op == kOpRGB) {
+        if (end - in < 4) return false;
+        index[pendingHash] = px;
+        // The tag, red, green, blue reversed: blue, green, red, tag.
+        px = (px & 0xFF000000u) | (__builtin_bswap32(LoadWord(in)) & 0x00FFFFFFu);
+        in += 4;
+      } else {  // RGBA
+        if (end - in < 5) return false;
+        index[pendingHash] = px;
+        // Red, green, blue, alpha reversed and turned: blue, green, red, alpha.
+        const uint32_t abgr = __builtin_bswap32(LoadWord(in + 1));
+        px = abgr >> 8 | abgr << 24;
+        in += 5;
       }
+    } else if (op < 0x40) {  // INDEX
+      if (__builtin_expect(op == 0, 0)) {
+        // Seven zero operations and a 1 are the end marker: what is decoded stands.
+        // A zero that follows another zero, or one not followed by six zeros and a 1, is INDEX 0.
+        if (zeroEnd != in && end - in >= 8 && in[7] == 0x01 && std::memcmp(in + 1, "\0\0\0\0\0\0", 6) == 0) {
+          if (Channels == 3) *out = 0;  // the fourth byte of the last pixel's word
+          return true;
+        }
+        zeroEnd = in + 1;
+      }
+      const uint32_t entry = op == pendingHash ? px : index[op];
+      index[pendingHash] = px;
+      px = entry;
+      ++in;
+    } else {  // RUN: the pixel stays and becomes an entry, pending as before
+      pendingHash = HashBgra(px);
+      ++in;
+      unsigned count = (op & 0x3F) + 1;
+      // Whole words while the run stays inside the row, else pixel by pixel.
+      if (static_cast<ptrdiff_t>(count - 1) * Channels < last - out) {
+        for (; count; --count, out += Channels) StorePixel4(out, px);
+        continue;
+      }
+      for (; count; --count)
+        if (put()) return true;
+      continue;
     }
-    index[Hash(px)] = current.word;
-    if (repeat == 1 && left > 1) {  // the common case: one pixel inside the row
-      out[0] = px.b, out[1] = px.g, out[2] = px.r;
-      if (Channels == 4) out[3] = px.a;
-      out += Channels, --left;
-    } else if (put(repeat)) {
-      return true;
-    }
+    pendingHash = HashBgra(px);
+    if (put()) return true;
   }
 }
 

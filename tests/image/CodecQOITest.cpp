@@ -178,14 +178,16 @@ std::vector<uint8_t> Join(std::vector<uint8_t> a, std::initializer_list<uint8_t>
 }
 
 TEST(CodecQOI, EarlyEndMarkerLeavesTheRestBlack) {
-  ImageStatus status = 1;
-  auto b = Decode(Join(Header(4, 1, 4), {0xFE, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0, 1}), &status);
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(status, 0u);
-  EXPECT_EQ(b->Row(0)[0], 9);
-  EXPECT_EQ(b->Row(0)[3], 255);
-  EXPECT_EQ(b->Row(0)[4], 0);
-  EXPECT_EQ(b->Row(0)[7], 0);
+  for (uint8_t channels : {3, 4}) {
+    ImageStatus status = 1;
+    auto b = Decode(Join(Header(4, 1, channels), {0xFF, 9, 9, 9, 77, 0xC0, 0, 0, 0, 0, 0, 0, 0, 1}), &status);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(status, 0u);
+    const uint8_t* row = b->Row(0);
+    EXPECT_EQ(row[channels], 9) << int(channels);  // the RUN repeats the first pixel
+    if (channels == 4) EXPECT_EQ(row[7], 77);
+    for (int i = 2 * channels; i < 4 * channels; ++i) EXPECT_EQ(row[i], 0) << int(channels) << " byte " << i;
+  }
 }
 
 TEST(CodecQOI, TruncatedAndInvalidStreams) {
@@ -218,6 +220,92 @@ TEST(CodecQOI, TruncatedAndInvalidStreams) {
   auto z = Decode(Join(Header(2, 1, 4), {0x55, 0x00}), &status);
   ASSERT_NE(z, nullptr);
   EXPECT_EQ(z->Row(0)[7], 0);  // index 0 is transparent black
+}
+
+TEST(CodecQOI, TheStartingPixelIsAnEntryOnlyOnceRepeated) {
+  // 0xFF000000's slot is 53: empty (transparent black) until a RUN stores the starting pixel there.
+  auto before = Decode(Join(Header(2, 1, 4), {53, 53, 0, 0, 0, 0, 0, 0, 0, 1}));
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->Row(0)[3], 0);
+  auto after = Decode(Join(Header(2, 1, 4), {0xC0, 53, 0, 0, 0, 0, 0, 0, 0, 1}));
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->Row(0)[7], 255);
+}
+
+// An operation stream drawn at random, as no encoder writes one: INDEX of any
+// entry (the previous pixel's too, and zero tags in a row), DIFF and LUMA
+// wrapping around, RGB keeping alpha, RGBA, runs across rows and past the
+// last pixel. `complete` is the length after which every pixel is decoded.
+struct OpStream {
+  std::vector<uint8_t> bytes;
+  size_t complete = 0;
+};
+
+OpStream RandomOps(uint32_t w, uint32_t h, uint8_t channels, uint32_t seed) {
+  std::mt19937 rng(seed);
+  OpStream s{Header(w, h, channels)};
+  std::vector<uint8_t>& f = s.bytes;
+  uint64_t pixels = 0;
+  while (pixels < static_cast<uint64_t>(w) * h) {
+    switch (rng() % 6) {
+      case 0: f.push_back(static_cast<uint8_t>(rng() % 64)), ++pixels; break;
+      case 1: f.push_back(static_cast<uint8_t>(0x40 | rng() % 64)), ++pixels; break;
+      case 2: f.push_back(static_cast<uint8_t>(0x80 | rng() % 64)), f.push_back(static_cast<uint8_t>(rng())), ++pixels; break;
+      case 3: {
+        const uint32_t n = rng() % 62;
+        f.push_back(static_cast<uint8_t>(0xC0 | n)), pixels += n + 1;
+        break;
+      }
+      default: {
+        const bool alpha = rng() % 2;
+        f.push_back(alpha ? 0xFF : 0xFE);
+        for (int i = alpha ? 4 : 3; i > 0; --i) f.push_back(static_cast<uint8_t>(rng()));
+        ++pixels;
+        break;
+      }
+    }
+  }
+  s.complete = f.size();
+  f.insert(f.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+  return s;
+}
+
+TEST(CodecQOI, RandomOperationStreamsMatchTheReferenceDecoder) {
+  const struct {
+    uint32_t width, height;
+    uint8_t channels;
+  } shapes[] = {{61, 37, 3}, {64, 40, 4}, {1, 300, 3}, {300, 1, 4}, {5, 5, 3}};
+  uint32_t seed = 11;
+  for (const auto& shape : shapes) {
+    for (int round = 0; round < 4; ++round, ++seed) {
+      const OpStream s = RandomOps(shape.width, shape.height, shape.channels, seed);
+      qoi_desc desc;
+      void* pixels = qoi_decode(s.bytes.data(), static_cast<int>(s.bytes.size()), &desc, 0);
+      ASSERT_NE(pixels, nullptr);
+      const size_t count = static_cast<size_t>(shape.width) * shape.height * shape.channels;
+      auto expected = ToBitmap({static_cast<int>(shape.width), static_cast<int>(shape.height), shape.channels,
+                                std::vector<uint8_t>(static_cast<uint8_t*>(pixels), static_cast<uint8_t*>(pixels) + count)});
+      std::free(pixels);
+      const size_t size = static_cast<size_t>(expected->pitch) * expected->height;
+
+      auto decoded = Decode(s.bytes);
+      ASSERT_NE(decoded, nullptr) << "seed " << seed;
+      EXPECT_EQ(std::memcmp(decoded->pixels, expected->pixels, size), 0) << "seed " << seed;
+
+      // Cut anywhere: short of the last pixel the data are truncated, from there on the image is whole.
+      for (size_t cut = 14; cut < s.bytes.size(); cut += 1 + cut / 64) {
+        ImageStatus status = 0;
+        auto part = Decode(std::vector<uint8_t>(s.bytes.begin(), s.bytes.begin() + cut), &status);
+        if (cut < s.complete) {
+          EXPECT_EQ(part, nullptr) << "seed " << seed << " cut " << cut;
+          EXPECT_EQ(status, 0x70000u) << "seed " << seed << " cut " << cut;
+        } else {
+          ASSERT_NE(part, nullptr) << "seed " << seed << " cut " << cut;
+          EXPECT_EQ(std::memcmp(part->pixels, expected->pixels, size), 0) << "seed " << seed << " cut " << cut;
+        }
+      }
+    }
+  }
 }
 
 class FailingStream : public CBuffer {
