@@ -514,11 +514,34 @@ TEST_F(QuadRuns, MatchTrianglesForPlainMirroredAndMagnifiedCels) { EXPECT_EQ(Dra
 // which visit every pixel with the defining arithmetic.
 class RandomQuads : public D3D8Test {
  protected:
-  std::vector<DWORD> Draw(bool generic, uint32_t seed) {
+  // The target's bytes in its own format.
+  std::vector<uint8_t> Bytes(D3DFORMAT format) {
+    IDirect3DSurface8* rt = nullptr;
+    IDirect3DSurface8* image = nullptr;
+    EXPECT_EQ(device_->GetRenderTarget(&rt), D3D_OK);
+    EXPECT_EQ(device_->CreateImageSurface(width_, height_, format, &image), D3D_OK);
+    EXPECT_EQ(device_->CopyRects(rt, nullptr, 0, image, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(image->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const uint8_t* bytes = static_cast<const uint8_t*>(lr.pBits);
+    std::vector<uint8_t> out(bytes, bytes + size_t(lr.Pitch) * height_);
+    image->UnlockRect();
+    image->Release();
+    rt->Release();
+    return out;
+  }
+
+  // One frame; the seed picks the target and depth formats too.
+  std::vector<uint8_t> Draw(bool generic, uint32_t seed) {
     SetUp();
-    PzeD3D8_Profile().genericSpansOnly = generic;
-    MakeDevice(67, 45);
     std::mt19937 rng(seed);
+    const D3DFORMAT targets[] = {D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_R8G8B8};
+    const D3DFORMAT depths[] = {D3DFMT_D24S8, D3DFMT_D24S8, D3DFMT_D16, D3DFMT_D15S1, D3DFMT_D24X4S4};
+    const D3DFORMAT target = targets[rng() % 4], depth = depths[rng() % 5];
+    PzeD3D8_Profile().genericSpansOnly = generic;
+    PzeD3D8_Profile().displayFormats = {target};
+    PzeD3D8_Profile().depthFormats = {depth};
+    MakeDevice(67, 45, target, depth);
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, rng(), 1.0f, 0);
     // Textures: opaque; clear and opaque with empty rows above and below; any alpha.
     std::vector<IDirect3DTexture8*> textures;
@@ -574,7 +597,7 @@ class RandomQuads : public D3D8Test {
       if (rng() % 3 == 0) std::swap(v0, v1);
       Quad(x0, y0, x0 + cw * scale, y0 + ch * scale, tint, float(rng() % 1000) / 999, u0, v0, u1, v1);
     }
-    std::vector<DWORD> out = Pixels();
+    std::vector<uint8_t> out = Bytes(target);
     TearDown();
     return out;
   }
@@ -583,7 +606,7 @@ class RandomQuads : public D3D8Test {
 
 TEST_F(RandomQuads, EveryPathDrawsTheReferencePicture) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
-    std::vector<DWORD> reference = Draw(true, seed);
+    std::vector<uint8_t> reference = Draw(true, seed);
     ASSERT_EQ(Draw(false, seed), reference) << "seed " << seed;
   }
 }
