@@ -264,8 +264,9 @@ struct SdlFrame {
       SDL_SetTextureBlendMode(tex, it.kind == Kind::Backdrop ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_Color c{Uint8(it.colour >> 16), Uint8(it.colour >> 8), Uint8(it.colour), Uint8(it.colour >> 24)};
       float x0 = it.x0 * scale, x1 = it.x1 * scale, y0 = it.y0 * scale, y1 = it.y1 * scale;
-      // SDL takes texel rectangles: the cel's texel edges, where our device
-      // is given coordinates just inside them for its floor(u * width).
+      // SDL blits a rectangle plainly only when its texture rectangle is whole
+      // texels (else it stretches): the cel's texel edges, where our device is
+      // given coordinates just inside them for its floor(u * width).
       const TextureData& t = TheScene().textures[size_t(it.texture)];
       auto edge = [](float u, int size) { return std::round(u * float(size)) / float(size); };
       float u0 = edge(it.u0, t.w), u1 = edge(it.u1, t.w), v0 = edge(it.v0, t.h), v1 = edge(it.v1, t.h);
@@ -366,6 +367,7 @@ int main(int argc, char** argv) {
                 our1 / copy1, sdl1 / copy1, our1 / cached1, sdl1 / cached1, sdl1 / our1);
     std::printf("  scale 2: ours %.1fx and SDL %.1fx one 1280x960 frame copy (%.1fx and %.1fx in cache); SDL / ours %.2f\n",
                 our2 / copy2, sdl2 / copy2, our2 / cached2, sdl2 / cached2, sdl2 / our2);
+    std::printf("Targets: SDL / ours at least 1 at scale 1 and 2 at scale 2; ours at most 20x the copy at scale 2.\n");
   }
   benchmark::Shutdown();
   return 0;
