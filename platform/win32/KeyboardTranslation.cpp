@@ -91,30 +91,26 @@ void TranslateKeyEvent(const SDL_KeyboardEvent& event) {
   if (!down || event.repeat || wasDown) lParam |= 1L << 30;
   if (!down) lParam |= static_cast<LPARAM>(1u << 31);
 
-  HWND target = KeyboardTarget(event.windowID);
   SDL_TextInputEvent text;
   bool haveText = down && TakeFollowingText(&text);
-  if (!target) return;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  MSG queued = QueueInput(target, message, key.virtualKey, lParam);
+  MSG queued = QueueKeyboardInput(event.windowID, message, key.virtualKey, lParam);
   if (!down) return;
   // Ctrl with a letter gives its control character whatever text came along.
   if (haveText && !(ctrl && !alt && !altGr)) {
     std::string characters = CharactersOf(text.text);
     RememberKeyDownCharacter(queued, characters.empty() ? -1 : static_cast<unsigned char>(characters[0]), true);
     for (char c : characters)
-      QueueInput(target, system ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(c), lParam);
+      QueueKeyboardInput(event.windowID, system ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(c), lParam);
     return;
   }
   RememberKeyDownCharacter(queued, ControlCharacterOfKey(key.virtualKey, KeyStates()), false);
 }
 
 void TranslateTextEvent(const SDL_TextInputEvent& event) {
-  HWND target = KeyboardTarget(event.windowID);
-  if (!target) return;
   bool system = IsDown(VK_MENU) && !IsDown(VK_CONTROL);
   for (char c : CharactersOf(event.text))
-    QueueInput(target, system ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(c), 1);
+    QueueKeyboardInput(event.windowID, system ? WM_SYSCHAR : WM_CHAR, static_cast<unsigned char>(c), 1);
 }
 
 }  // namespace win32impl

@@ -18,9 +18,18 @@
 namespace win32impl {
 namespace {
 
+// Keyboard input is addressed to whichever window has the focus when it is
+// retrieved, so keys typed ahead of a focus change (Tab in a dialog) reach
+// the newly focused window, as on Windows.
+struct InputMessage {
+  MSG msg;
+  bool toFocus;
+  Uint32 sdlWindow;  // the SDL window the keyboard event came from
+};
+
 struct Queue {
   std::deque<MSG> posted;
-  std::deque<MSG> input;
+  std::deque<InputMessage> input;
   bool quit = false;
   int quitCode = 0;
   DWORD lastTime = 0;
@@ -50,6 +59,26 @@ bool TakeFrom(std::deque<MSG>& list, HWND filter, UINT low, UINT high, bool remo
   return false;
 }
 
+bool TakeInput(std::deque<InputMessage>& list, HWND filter, UINT low, UINT high, bool remove, MSG* out) {
+  for (auto it = list.begin(); it != list.end();) {
+    if (it->toFocus) {
+      it->msg.hwnd = KeyboardTarget(it->sdlWindow);
+      // No window takes keyboard input now: the key is lost, as on Windows.
+      if (!it->msg.hwnd) {
+        it = list.erase(it);
+        continue;
+      }
+    }
+    if (MatchesWindowFilter(filter, it->msg.hwnd) && InRange(it->msg.message, low, high)) {
+      *out = it->msg;
+      if (remove) list.erase(it);
+      return true;
+    }
+    ++it;
+  }
+  return false;
+}
+
 bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, bool remove) {
   CollectRetiredWindows();
   if (SDL_WasInit(SDL_INIT_EVENTS)) PumpSdlEvents();
@@ -61,7 +90,7 @@ bool Retrieve(MSG* out, HWND filter, UINT low, UINT high, bool remove) {
     if (remove) q.quit = false;
     found = true;
   }
-  if (!found) found = TakeFrom(q.input, filter, low, high, remove, out);
+  if (!found) found = TakeInput(q.input, filter, low, high, remove, out);
   if (!found && InRange(WM_TIMER, low, high)) found = TakeDueTimer(filter, remove, out);
   if (!found) return false;
   if (remove) {
@@ -86,17 +115,25 @@ bool MatchesWindowFilter(HWND filter, HWND hwnd) {
 
 MSG QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG m = Make(hwnd, message, wParam, lParam);
-  queue().input.push_back(m);
+  queue().input.push_back(InputMessage{m, false, 0});
+  return m;
+}
+
+MSG QueueKeyboardInput(Uint32 sdlWindowId, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG m = Make(nullptr, message, wParam, lParam);
+  queue().input.push_back(InputMessage{m, true, sdlWindowId});
   return m;
 }
 
 void QueueMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   auto& input = queue().input;
-  if (!input.empty() && input.back().message == WM_MOUSEMOVE && input.back().hwnd == hwnd) {
-    input.back() = Make(hwnd, WM_MOUSEMOVE, wParam, lParam);
+  MSG m = Make(hwnd, WM_MOUSEMOVE, wParam, lParam);
+  if (!input.empty() && !input.back().toFocus && input.back().msg.message == WM_MOUSEMOVE &&
+      input.back().msg.hwnd == hwnd) {
+    input.back().msg = m;
     return;
   }
-  input.push_back(Make(hwnd, WM_MOUSEMOVE, wParam, lParam));
+  input.push_back(InputMessage{m, false, 0});
 }
 
 void QueuePosted(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -109,7 +146,7 @@ void QueuePosted(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void PurgeInputFor(HWND hwnd) {
   auto& input = queue().input;
   for (auto it = input.begin(); it != input.end();) {
-    if (it->hwnd == hwnd)
+    if (!it->toFocus && it->msg.hwnd == hwnd)
       it = input.erase(it);
     else
       ++it;

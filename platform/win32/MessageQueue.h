@@ -5,9 +5,14 @@
 
 #include <windows.h>
 
+#include <SDL.h>
+
 namespace win32impl {
 
 MSG QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Keyboard input from an SDL window: its target is chosen when it is
+// retrieved (the focus, else the active window, else that window).
+MSG QueueKeyboardInput(Uint32 sdlWindowId, UINT message, WPARAM wParam, LPARAM lParam);
 // Replaces a waiting WM_MOUSEMOVE of the same window instead of adding
 // another, as Windows coalesces moves.
 void QueueMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam);

@@ -103,7 +103,9 @@ TEST_P(WindowHandledRuleTest, FollowsTheRuleOfItsMessage) {
 
   EXPECT_EQ(window->calls, 1);
   EXPECT_EQ(handled, rule.handled);
-  if (handled) EXPECT_EQ(result, rule.result);
+  if (handled) {
+    EXPECT_EQ(result, rule.result);
+  }
   DestroyWindow(hwnd);
 }
 

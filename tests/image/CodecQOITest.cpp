@@ -185,7 +185,9 @@ TEST(CodecQOI, EarlyEndMarkerLeavesTheRestBlack) {
     EXPECT_EQ(status, 0u);
     const uint8_t* row = b->Row(0);
     EXPECT_EQ(row[channels], 9) << int(channels);  // the RUN repeats the first pixel
-    if (channels == 4) EXPECT_EQ(row[7], 77);
+    if (channels == 4) {
+      EXPECT_EQ(row[7], 77);
+    }
     for (int i = 2 * channels; i < 4 * channels; ++i) EXPECT_EQ(row[i], 0) << int(channels) << " byte " << i;
   }
 }

@@ -297,4 +297,35 @@ TEST_F(KeyboardTest, KeysGoToTheFocusWindow) {
   PzeWin32_PushKey(window, SDL_SCANCODE_K, false);
 }
 
+// Keys typed ahead of a focus change (Tab moving between dialog controls)
+// reach the window that has the focus when each key is retrieved.
+TEST_F(KeyboardTest, TypedAheadKeysFollowAFocusChange) {
+  HWND first = CreateChild(window, 0, 0, 50, 50);
+  HWND second = CreateChild(window, 60, 0, 50, 50);
+  SetFocus(first);
+  Drain();
+  PzeWin32_PushKey(window, SDL_SCANCODE_K, true);
+  PzeWin32_PushText(window, "k");
+  PzeWin32_PushKey(window, SDL_SCANCODE_K, false);
+  PzeWin32_PushKey(window, SDL_SCANCODE_J, true);
+  PzeWin32_PushText(window, "j");
+  PzeWin32_PushKey(window, SDL_SCANCODE_J, false);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(m.hwnd, first);
+  SetFocus(second);
+  std::vector<MSG> rest = KeyMessages();
+  ASSERT_EQ(rest.size(), 5u);
+  for (const MSG& k : rest) EXPECT_EQ(k.hwnd, second) << std::hex << k.message;
+  EXPECT_EQ(rest[0].message, static_cast<UINT>(WM_CHAR));
+  EXPECT_EQ(rest[0].wParam, static_cast<WPARAM>('k'));
+  // A window filter sees the keys now addressed to it.
+  SetFocus(first);
+  PzeWin32_PushKey(window, SDL_SCANCODE_K, true);
+  PzeWin32_PushKey(window, SDL_SCANCODE_K, false);
+  EXPECT_TRUE(Drain(second).empty());
+  EXPECT_EQ(Drain(first).size(), 2u);
+}
+
 }  // namespace
