@@ -23,6 +23,8 @@
 #include "image/CCodecPNG.h"
 #include "image/CCodecQOI.h"
 
+#include "RatioReporter.h"
+
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
@@ -211,25 +213,6 @@ BENCHMARK(BM_QoiEncode_Ours)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QoiEncode_Reference)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QoiDecode_Ours)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QoiDecode_Reference)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time so that ours can be set against the reference: the
-// median when the runs are repeated (--benchmark_repetitions), which steadies
-// the ratio on a busy machine.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      std::string name = run.run_name.str();
-      name = name.substr(0, name.find("/repeats"));
-      if (run.run_type == Run::RT_Iteration && !medians.count(name)) times[name] = run.GetAdjustedRealTime();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        times[name] = run.GetAdjustedRealTime(), medians[name] = true;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-  std::map<std::string, bool> medians;
-};
 
 }  // namespace
 
