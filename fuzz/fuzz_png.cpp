@@ -1,15 +1,13 @@
-// Feeds arbitrary bytes to the PNG reader; a decoded bitmap is also made
-// into the 32-bit form the Image class uses. The reader refuses critical
-// chunks with a wrong CRC, so the input's chunk CRCs are made right first
-// (most of the time) to let mutations reach the decoding behind them.
+// Feeds arbitrary bytes to the PNG reader (the engine does not write PNG).
+// The reader refuses critical chunks with a wrong CRC, so the input's chunk
+// CRCs are made right first (most of the time) to let mutations reach the
+// decoding behind them.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "data/CBuffer.h"
+#include "CodecRoundTrip.h"
 #include "data/CRC32.h"
-#include "image/CBitmap.h"
 #include "image/CCodecPNG.h"
 
 namespace {
@@ -39,14 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);
   // An input whose last byte is odd keeps its CRCs, so the check itself is fuzzed too.
   if (!file.empty() && !(file.back() & 1)) FixChunkCrcs(file);
-  CBuffer stream;
-  if (!file.empty()) stream.Write(file.data(), static_cast<uint32_t>(file.size()));
-  stream.Seek(0);
-  CCodecPNG codec;
-  std::unique_ptr<CBitmapInterface> bitmap(codec.ReadBitmap(&stream));
-  codec.GetErrorText();
-  // Converting huge pictures only costs time; the parser is what is fuzzed.
-  if (!bitmap || static_cast<int64_t>(bitmap->width) * bitmap->height > (1 << 22)) return 0;
-  CBitmap argb(bitmap.get(), PF_A8R8G8B8);
-  return 0;
+  return FuzzCodecRoundTrip<CCodecPNG>(file.data(), file.size(), false);
 }

@@ -1,24 +1,7 @@
-// Feeds arbitrary bytes to the QOI reader; a decoded bitmap is also made
-// into the 32-bit form the Image class uses and written back out.
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-
-#include "data/CBuffer.h"
-#include "image/CBitmap.h"
+// Feeds arbitrary bytes to the QOI reader and writes what it decodes back out.
+#include "CodecRoundTrip.h"
 #include "image/CCodecQOI.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CBuffer stream;
-  if (size) stream.Write(data, static_cast<uint32_t>(size));
-  stream.Seek(0);
-  CCodecQOI codec;
-  std::unique_ptr<CBitmapInterface> bitmap(codec.ReadBitmap(&stream));
-  codec.GetErrorText();
-  // Converting and writing huge pictures only costs time; the parser is what is fuzzed.
-  if (!bitmap || static_cast<int64_t>(bitmap->width) * bitmap->height > (1 << 22)) return 0;
-  CBitmap argb(bitmap.get(), PF_A8R8G8B8);
-  CBuffer out;
-  codec.WriteBitmap(bitmap.get(), &out);
-  return 0;
+  return FuzzCodecRoundTrip<CCodecQOI>(data, size, true);
 }

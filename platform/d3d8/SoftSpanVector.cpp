@@ -140,7 +140,7 @@ void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanAr
   } else {
     const Fetcher<Fetch::QuadPoint> f(ps, in, sa);
     kernel.Draw(
-        [&](int i, int k) [[gnu::always_inline]] {
+        [&](int i, int k) __attribute__((always_inline)) {
           if constexpr (Consecutive) {
             return Load(f.row + f.cols[0] + i, k);
           } else {
@@ -174,7 +174,7 @@ void VectorRuns(const PipelineState& ps, const PrimitiveInputs& in, const QuadRo
       for (const int32_t* run = FirstRunEndingAfter(tex.runs + 2 * size_t(tex.runStart[row]), end, q.first);
            run < end && run[0] <= q.last; run += 2) {
         const int32_t a = std::max(run[0], q.first), b = std::min(run[1], q.last + 1), offset = a - q.first;
-        kernel.Draw([&](int i, int k) [[gnu::always_inline]] { return Load(texels + a + i, k); }, dst + offset,
+        kernel.Draw([&](int i, int k) __attribute__((always_inline)) { return Load(texels + a + i, k); }, dst + offset,
                     D != DepthKind::Off ? zb + offset : nullptr, b - a);
       }
     } else {
@@ -188,7 +188,7 @@ void VectorRuns(const PipelineState& ps, const PrimitiveInputs& in, const QuadRo
         const int offset = q.pieces[p].offset;
         uint32_t* kept = q.texels + offset;
         const int32_t* c = q.columns + offset;
-        auto fetch = [&](int i, int k) [[gnu::always_inline]] {
+        auto fetch = [&](int i, int k) __attribute__((always_inline)) {
           if (!gather) return Load(kept + i, k);
           __m128i v = k == 4 ? _mm_setr_epi32(int(texels[c[i]]), int(texels[c[i + 1]]), int(texels[c[i + 2]]),
                                               int(texels[c[i + 3]]))

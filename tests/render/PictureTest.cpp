@@ -122,6 +122,7 @@ TEST(Picture, HotspotNames) {
   writer.Hotspots({{1, "door"}, {3, "window"}});
   // A second list: an empty name keeps the earlier one, a later name replaces it.
   std::vector<uint8_t> hots;
+  hots.reserve(128);  // keeps GCC 12 from a false out-of-bounds warning on the first insert
   auto tag = [&](const char* t) { hots.insert(hots.end(), t, t + 4); };
   auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) hots.push_back(static_cast<uint8_t>(v >> (8 * i)));
