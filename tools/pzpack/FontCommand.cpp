@@ -1,5 +1,6 @@
 // pzpack font: a FONT file rasterised from a TrueType font.
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,16 +29,8 @@ int RunFontCommand(const std::vector<std::string>& args) {
   FontOptions options;
   std::vector<std::string> positional;
   try {
-    for (size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      auto value = [&]() -> const std::string& {
-        if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-        return args[++i];
-      };
-      if (a == "--help" || a == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-      } else if (a == "--size") {
+    const std::optional<int> done = ReadArguments("font", kUsage, args, [&](const std::string& a, auto value) {
+      if (a == "--size") {
         options.pointSize = static_cast<int>(ParseInteger(a, value(), 1, 512));
       } else if (a == "--count") {
         options.glyphCount = static_cast<int>(ParseInteger(a, value(), 1, 256));
@@ -49,12 +42,13 @@ int RunFontCommand(const std::vector<std::string>& args) {
       } else if (a == "--filter") {
         options.filter = true;
       } else if (!a.empty() && a[0] == '-') {
-        std::fputs(kUsage, stderr);
-        return CommandFail("font", "unknown option " + a);
+        return false;
       } else {
         positional.push_back(a);
       }
-    }
+      return true;
+    });
+    if (done) return *done;
     if (positional.size() != 2) {
       std::fputs(kUsage, stderr);
       return 2;

@@ -59,16 +59,8 @@ int RunPictureCommand(const std::vector<std::string>& args) {
   uint32_t bits = 24;
   bool filter = false;
   try {
-    for (size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      auto value = [&]() -> const std::string& {
-        if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-        return args[++i];
-      };
-      if (a == "--help" || a == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-      } else if (a == "--walk") {
+    const std::optional<int> done = ReadArguments("picture", kUsage, args, [&](const std::string& a, auto value) {
+      if (a == "--walk") {
         masks[0] = value();
       } else if (a == "--hotspots") {
         masks[1] = value();
@@ -87,12 +79,13 @@ int RunPictureCommand(const std::vector<std::string>& args) {
       } else if (a == "--filter") {
         filter = true;
       } else if (!a.empty() && a[0] == '-') {
-        std::fputs(kUsage, stderr);
-        return CommandFail("picture", "unknown option " + a);
+        return false;
       } else {
         positional.push_back(a);
       }
-    }
+      return true;
+    });
+    if (done) return *done;
     if (positional.size() != 2) {
       std::fputs(kUsage, stderr);
       return 2;

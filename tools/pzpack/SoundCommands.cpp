@@ -1,6 +1,7 @@
 // pzpack wave and pzpack midi: the sounds of the demo and the end-to-end
 // games, made from a list of tones or notes.
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,36 +42,26 @@ void SplitPair(const std::string& text, const char* what, std::string& first, st
   second = text.substr(colon + 1);
 }
 
-// Runs a command's argument loop: options with a value go to `option`, the
-// rest are the output and then the items.
+// The argument loop of both commands: options, each with a value, go to
+// `option`; the other arguments are the output and then the items. Answers
+// the exit code when the command stops there.
 template <class OptionFn>
-bool ParseArguments(const std::vector<std::string>& args, const char* usage, OptionFn option,
-                    std::string& output, std::vector<std::string>& items, int& exitCode) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(usage, stdout);
-      exitCode = 0;
-      return false;
-    }
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-      if (!option(a, args[++i])) {
-        std::fputs(usage, stderr);
-        throw std::invalid_argument("unknown option " + a);
-      }
-    } else if (output.empty()) {
+std::optional<int> ReadSoundArguments(const char* command, const char* usage, const std::vector<std::string>& args,
+                                      OptionFn option, std::string& output, std::vector<std::string>& items) {
+  const std::optional<int> done = ReadArguments(command, usage, args, [&](const std::string& a, auto value) {
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0) return option(a, value());
+    if (output.empty()) {
       output = a;
     } else {
       items.push_back(a);
     }
-  }
-  if (output.empty() || items.empty()) {
+    return true;
+  });
+  if (!done && (output.empty() || items.empty())) {
     std::fputs(usage, stderr);
-    exitCode = 2;
-    return false;
+    return 2;
   }
-  return true;
+  return done;
 }
 
 }  // namespace
@@ -81,7 +72,6 @@ int RunWaveCommand(const std::vector<std::string>& args) {
   std::string output;
   std::vector<std::string> tones;
   try {
-    int exitCode = 0;
     auto option = [&](const std::string& name, const std::string& value) {
       if (name == "--rate") {
         format.sampleRate = static_cast<uint32_t>(ParseInteger(name, value, 1000, 192000));
@@ -99,7 +89,7 @@ int RunWaveCommand(const std::vector<std::string>& args) {
       }
       return true;
     };
-    if (!ParseArguments(args, kWaveUsage, option, output, tones, exitCode)) return exitCode;
+    if (const auto done = ReadSoundArguments("wave", kWaveUsage, args, option, output, tones)) return *done;
     std::vector<uint8_t> pcm;
     for (const std::string& tone : tones) {
       std::string frequency, ms;
@@ -123,7 +113,6 @@ int RunMidiCommand(const std::vector<std::string>& args) {
   std::string output;
   std::vector<std::string> notes;
   try {
-    int exitCode = 0;
     auto option = [&](const std::string& name, const std::string& value) {
       if (name == "--tempo") {
         sequence.microsecondsPerQuarter =
@@ -139,7 +128,7 @@ int RunMidiCommand(const std::vector<std::string>& args) {
       }
       return true;
     };
-    if (!ParseArguments(args, kMidiUsage, option, output, notes, exitCode)) return exitCode;
+    if (const auto done = ReadSoundArguments("midi", kMidiUsage, args, option, output, notes)) return *done;
     const uint32_t sixteenth = sequence.ticksPerQuarter / 4;
     uint32_t tick = 0;
     for (const std::string& note : notes) {

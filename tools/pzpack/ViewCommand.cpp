@@ -1,5 +1,6 @@
 // pzpack view: a VIEW file from PNG frames, loop by loop.
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,16 +62,8 @@ int RunViewCommand(const std::vector<std::string>& args) {
   bool inLoop = false;
   int xshift = 0, yshift = 0;
   try {
-    for (size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      auto value = [&]() -> const std::string& {
-        if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-        return args[++i];
-      };
-      if (a == "--help" || a == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-      } else if (a == "--bpp") {
+    const std::optional<int> done = ReadArguments("view", kUsage, args, [&](const std::string& a, auto value) {
+      if (a == "--bpp") {
         view.bitsPerPixel = static_cast<uint32_t>(ParseInteger(a, value(), 8, 32));
         if (view.bitsPerPixel != 8 && view.bitsPerPixel != 24 && view.bitsPerPixel != 32)
           throw std::invalid_argument("--bpp takes 8, 24 or 32");
@@ -94,17 +87,18 @@ int RunViewCommand(const std::vector<std::string>& args) {
         view.loops.push_back(MakeMirrorLoop(static_cast<uint32_t>(ParseInteger(a, value(), 0, 1 << 20))));
         inLoop = false;
       } else if (!a.empty() && a[0] == '-') {
-        std::fputs(kUsage, stderr);
-        return CommandFail("view", "unknown option " + a);
+        return false;
       } else if (output.empty()) {
         output = a;
       } else if (inLoop) {
         AddFrames(view.loops.back(), a, xshift, yshift);
       } else {
         std::fputs(kUsage, stderr);
-        return CommandFail("view", "frame " + a + " is not inside a --loop");
+        throw std::invalid_argument("frame " + a + " is not inside a --loop");
       }
-    }
+      return true;
+    });
+    if (done) return *done;
     if (output.empty() || view.loops.empty()) {
       std::fputs(kUsage, stderr);
       return 2;
