@@ -1,8 +1,10 @@
 // The view, font and picture subcommands of pzpack, run on files in a
 // scratch folder and read back by the engine's readers; and the mask and
 // PNG helpers they are built on.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,32 @@ TEST(PngFile, RoundTripThroughLibpng) {
   EXPECT_EQ(back.pixels[4], 0xFFFFFFFFu);
   EXPECT_EQ(back.pixels[1] >> 24, 0x80u);
   EXPECT_THROW(pzpack::ReadPngMemory({1, 2, 3}), std::runtime_error);
+}
+
+// A PNG whose header claims a size beyond any bitmap is refused before its
+// pixels are allocated.
+TEST(PngFile, RefusesSizesNoBitmapHolds) {
+  pzpack::PngImage image;
+  image.width = image.height = 1;
+  image.pixels = {0xFF000000u};
+  const std::vector<uint8_t> small = pzpack::WritePngMemory(image);
+  const uint32_t sizes[][2] = {{40000, 1}, {1, 40000}, {20000, 20000}};
+  for (const auto& [width, height] : sizes) {
+    std::vector<uint8_t> png = small;
+    // IHDR: length at 8, type at 12, width at 16, height at 20, CRC at 29.
+    for (int i = 0; i < 4; ++i) {
+      png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+      png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+    }
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, png.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    try {
+      pzpack::ReadPngMemory(png);
+      ADD_FAILURE() << width << "x" << height << " was read";
+    } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(), testing::HasSubstr("larger than")) << width << "x" << height;
+    }
+  }
 }
 
 }  // namespace

@@ -5,11 +5,21 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "image/CBitmapInterface.h"
+
 namespace pzpack {
 namespace {
 
 PngImage Finish(png_image& image, const std::string& what) {
   image.format = PNG_FORMAT_BGRA;
+  // The size comes from the file: refuse, before allocating, what no bitmap
+  // of the engine could hold.
+  if (image.width > kBitmapMaxSide || image.height > kBitmapMaxSide ||
+      int64_t{image.width} * image.height * 4 > kBitmapMaxBytes) {
+    const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
+    png_image_free(&image);
+    throw std::runtime_error(what + ": " + size + " pixels is larger than the engine's bitmaps");
+  }
   PngImage out;
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
