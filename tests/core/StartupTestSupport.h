@@ -17,8 +17,11 @@
 
 #include "data/CDataBin.h"
 #include "pzpack/ArchiveWriter.h"
+#include "support/DiskAudio.h"
 
 namespace startuptest {
+
+using pzetest::ScopedEnv;
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
@@ -76,30 +79,6 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
   std::filesystem::path previous_;
-};
-
-// Sets an environment variable while it lives.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = std::make_unique<std::string>(old);
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      unsetenv(name_.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::unique_ptr<std::string> old_;
 };
 
 }  // namespace startuptest
