@@ -1,28 +1,23 @@
-if(NOT TARGET pze OR NOT TARGET pzpack)
-  return()  # the entry point or pzpack is not built yet
-endif()
 # A data directory, "Library" and an encrypted GAME.DAT (packed by pzpack at
 # set-up) whose settings.xml gives the title, the game size, the window size
 # and the main script's name: the window gets them, the main script comes
 # from "Library" before the archive, and the password never shows.
 set(archive_password "e2e-archive-secret")
-add_test(NAME games.data_source.packed_settings
-         COMMAND ${PZE_GAME_RUNNER} --pze $<TARGET_FILE:pze> --game ${game_dir}
-                 --setup "'$<TARGET_FILE:pzpack>' archive --encrypt GAME.DAT packed && rm -r packed"
-                 --expect "^Alert: start from Library: WIDTH=400 HEIGHT=300$"
-                 --expect "^Game window \"Packed Title\": client 600x450 at .*, game 400x300$"
-                 --reject "wrong main script"
-                 --reject "${archive_password}"
-                 --timeout 30)
+pze_add_game_test(packed_settings
+                  --setup "'$<TARGET_FILE:pzpack>' archive --encrypt GAME.DAT packed && rm -r packed"
+                  --expect "^Alert: start from Library: WIDTH=400 HEIGHT=300$"
+                  --expect "^Game window \"Packed Title\": client 600x450 at .*, game 400x300$"
+                  --reject "wrong main script"
+                  --reject "${archive_password}"
+                  --timeout 30)
 set_tests_properties(games.data_source.packed_settings PROPERTIES
                      ENVIRONMENT "PZE_DEBUG=1;PZE_ARCHIVE_PASSWORD=${archive_password}")
 # With another password the archive's members cannot be read: the defaults
 # stand and the main script is DATA's.
-add_test(NAME games.data_source.wrong_password
-         COMMAND ${PZE_GAME_RUNNER} --pze $<TARGET_FILE:pze> --game ${game_dir}
-                 --setup "PZE_ARCHIVE_PASSWORD=${archive_password} '$<TARGET_FILE:pzpack>' archive --encrypt GAME.DAT packed && rm -r packed"
-                 --expect "^Alert: wrong main script: DATA/main.pzs$"
-                 --expect "^Game window \"PZE\": client 320x240 at .*, game 320x240$"
-                 --timeout 30)
+pze_add_game_test(wrong_password
+                  --setup "PZE_ARCHIVE_PASSWORD=${archive_password} '$<TARGET_FILE:pzpack>' archive --encrypt GAME.DAT packed && rm -r packed"
+                  --expect "^Alert: wrong main script: DATA/main.pzs$"
+                  --expect "^Game window \"PZE\": client 320x240 at .*, game 320x240$"
+                  --timeout 30)
 set_tests_properties(games.data_source.wrong_password PROPERTIES
                      ENVIRONMENT "PZE_DEBUG=1;PZE_ARCHIVE_PASSWORD=another password")

@@ -1,6 +1,3 @@
-if(NOT TARGET pze OR NOT TARGET pzpack OR NOT EXISTS ${PROJECT_SOURCE_DIR}/script/JSGame.cpp)
-  return()  # the entry point, pzpack or the game's script functions are not built yet
-endif()
 # The demo runs from its packed GAME.DAT alone (build/demo-packed): its
 # settings.xml inside gives the window its size, and it runs until SIGTERM.
 add_test(NAME games.demo_packed.runs_from_the_archive

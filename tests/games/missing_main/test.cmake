@@ -1,5 +1,4 @@
 # A game folder without a data directory: nothing holds the main script.
-add_test(NAME games.missing_main.reported
-         COMMAND ${PZE_GAME_RUNNER} --pze $<TARGET_FILE:pze> --game ${game_dir}
-                 --errors 1 --expect "^Error: Couldn't load main script$"
-                 --timeout 30)
+pze_add_game_test(reported
+                  --errors 1 --expect "^Error: Couldn't load main script$"
+                  --timeout 30)
