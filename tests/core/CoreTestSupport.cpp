@@ -1,11 +1,5 @@
 #include "CoreTestSupport.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include <gtest/gtest.h>
 
 #include "core/CGame.h"
@@ -13,22 +7,8 @@
 #include "duktape.h"
 #include "script/ScriptHost.h"
 
-TempGameDir::TempGameDir() {
-  char buffer[] = "/tmp/pze_core_XXXXXX";
-  m_Path = mkdtemp(buffer);
-  m_PreviousDir = std::filesystem::current_path().string();
-  std::filesystem::current_path(m_Path);
-}
-
-TempGameDir::~TempGameDir() {
-  std::filesystem::current_path(m_PreviousDir);
-  std::error_code ignored;
-  std::filesystem::remove_all(m_Path, ignored);
-}
-
 void TempGameDir::WriteScript(const std::string& text, const std::string& name) {
-  std::filesystem::create_directories(m_Path + "/DATA");
-  std::ofstream(m_Path + "/DATA/" + name + ".pzs", std::ios::binary) << text;
+  startuptest::WriteFile(path() / "DATA" / (name + ".pzs"), text);
 }
 
 const char* GameStepName(GameStep step) {

@@ -9,25 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "StartupTestSupport.h"
 #include "core/GameProbe.h"
 #include "win32/pze_testhooks.h"
 
 class CGame;
 
-class TempGameDir {
+// A scratch directory for a game: its DATA folder holds the scripts.
+class TempGameDir : public startuptest::ScratchDir {
  public:
-  TempGameDir();
-  ~TempGameDir();
-  TempGameDir(const TempGameDir&) = delete;
-  TempGameDir& operator=(const TempGameDir&) = delete;
-
   // Writes DATA/<name>.pzs.
   void WriteScript(const std::string& text, const std::string& name = "main");
-  const std::string& path() const { return m_Path; }
-
- private:
-  std::string m_Path;
-  std::string m_PreviousDir;
 };
 
 const char* GameStepName(GameStep step);

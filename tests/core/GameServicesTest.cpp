@@ -29,9 +29,7 @@ namespace {
 using startuptest::ScopedEnv;
 
 void WriteData(const TempGameDir& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-  std::filesystem::create_directories(dir.path() + "/DATA");
-  std::ofstream(dir.path() + "/DATA/" + name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  startuptest::WriteFile(dir.path() / "DATA" / name, std::string(bytes.begin(), bytes.end()));
 }
 
 std::vector<uint8_t> FontFile() {
@@ -138,7 +136,7 @@ TEST_F(GameServicesTest, AGameWithoutItsDefaultFontStartsAndTakesTheFirstFontItU
 
 TEST_F(GameServicesTest, TheSettingsNameTheDefaultFont) {
   WriteData(dir, "title.PZF", FontFile());
-  std::ofstream(dir.path() + "/DATA/settings.xml") << "<settings><default font=\"title\"/></settings>";
+  std::ofstream(dir.path() / "DATA/settings.xml") << "<settings><default font=\"title\"/></settings>";
   Start();
   ASSERT_NE(game->GetDefaultFont(), nullptr);
   EXPECT_STREQ(game->GetDefaultFont()->GetName(), "title");

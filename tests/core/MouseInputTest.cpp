@@ -28,7 +28,7 @@ class MouseInputTest : public ::testing::Test {
   void Start(const char* script, bool flexible = false) {
     dir.WriteScript(script);
     if (flexible)
-      std::ofstream(dir.path() + "/DATA/settings.xml") << "<settings><game resolution=\"flexible\"/></settings>";
+      std::ofstream(dir.path() / "DATA/settings.xml") << "<settings><game resolution=\"flexible\"/></settings>";
     game = std::make_unique<CGame>();
     ASSERT_TRUE(game->Init());
     ASSERT_TRUE(game->InitGame(""));
