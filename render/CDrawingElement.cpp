@@ -1,5 +1,8 @@
 #include "render/CDrawingElement.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "render/CScreen.h"
 
 namespace {
@@ -15,6 +18,10 @@ uint32_t Alpha(uint32_t colour) { return colour >> 24; }
 
 // Partly transparent colours blend with what lies below them.
 int BlendModeFor(uint32_t colour) { return Alpha(colour) < 255 ? BLEND_PREMULTIPLIED : BLEND_OPAQUE; }
+
+// Corners and border come from scripts: an edge moved past the int range
+// stops at its end instead of wrapping round to the far side of the screen.
+int MoveEdge(int edge, int64_t by) { return static_cast<int>(std::clamp<int64_t>(edge + by, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -40,15 +47,17 @@ void C2DLine::Draw(CScreen* screen) {
 
 void C2DRectangle::Draw(CScreen* screen) {
   const int w = width;
+  const int innerLeft = MoveEdge(x1, w), innerRight = MoveEdge(x2, -int64_t{w});
+  const int innerTop = MoveEdge(y1, w), innerBottom = MoveEdge(y2, -int64_t{w});
   if (Alpha(fill) != 0) {
     screen->SetBlendMode(BlendModeFor(fill));
-    screen->FillRect(x1 + w, y1 + w, x2 - w, y2 - w, premultipliedFill, depth);
+    screen->FillRect(innerLeft, innerTop, innerRight, innerBottom, premultipliedFill, depth);
   }
   if (Alpha(stroke) != 0 && w != 0) {
     screen->SetBlendMode(BlendModeFor(stroke));
-    screen->FillRect(x1, y1, x1 + w, y2, premultipliedStroke, depth);
-    screen->FillRect(x2 - w, y1, x2, y2, premultipliedStroke, depth);
-    screen->FillRect(x1 + w, y1, x2 - w, y1 + w, premultipliedStroke, depth);
-    screen->FillRect(x1 + w, y2 - w, x2 - w, y2, premultipliedStroke, depth);
+    screen->FillRect(x1, y1, innerLeft, y2, premultipliedStroke, depth);
+    screen->FillRect(innerRight, y1, x2, y2, premultipliedStroke, depth);
+    screen->FillRect(innerLeft, y1, innerRight, innerTop, premultipliedStroke, depth);
+    screen->FillRect(innerLeft, innerBottom, innerRight, y2, premultipliedStroke, depth);
   }
 }

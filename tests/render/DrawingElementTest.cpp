@@ -2,6 +2,7 @@
 // of each part and the rectangles a rectangle's fill and border cover.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "FrameTestSupport.h"
@@ -131,6 +132,23 @@ INSTANTIATE_TEST_SUITE_P(
         // A border wider than half the rectangle leaves no room for the fill.
         RectangleCase{"FillSqueezedOut", kRed, 0, 12, {}}),
     [](const testing::TestParamInfo<RectangleCase>& info) { return std::string(info.param.name); });
+
+// Corners and borders are script values: a rectangle at the end of the int
+// range stays there rather than wrapping its inset edges across the screen.
+TEST_F(DrawingElements, BorderAtTheEndOfTheIntRangeDoesNotWrap) {
+  C2DRectangle rectangle;
+  rectangle.x1 = INT_MAX - 4;
+  rectangle.x2 = INT_MAX;
+  rectangle.y1 = 20;
+  rectangle.y2 = 50;
+  rectangle.width = 10;
+  rectangle.SetFill(kRed);
+  rectangle.SetStroke(kRed);
+  rectangle.Draw(&screen);
+  EXPECT_EQ(renderer->draws.size(), 2u);  // the left and right strips; no room for the rest
+  for (const auto& draw : renderer->draws)
+    for (const SVertex& v : draw.vertices) EXPECT_GT(v.x, 1e9f);
+}
 
 TEST_F(DrawingElements, LinesBlendByStrokeAlphaAndIgnoreTheirWidth) {
   for (uint32_t stroke : {0x80FFFFFFu, 0xFFFFFFFFu}) {
