@@ -35,13 +35,11 @@ class CDrawingElement : public CSpriteBase {
 
 class C2DLine : public CDrawingElement {
  public:
-  C2DLine() { width = 1; }
   void Draw(CScreen* screen) override;
 };
 
 // Covers [x1, x2) x [y1, y2), its border inside that area.
 class C2DRectangle : public CDrawingElement {
  public:
-  C2DRectangle() { width = 1; }
   void Draw(CScreen* screen) override;
 };
