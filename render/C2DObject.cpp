@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "render/CView.h"
+#include "render/PremultipliedColour.h"
 
 namespace {
 
@@ -14,14 +15,6 @@ int Wrap(int i, int count) {
   if (count <= 0) count = 1;
   int r = i % count;
   return r < 0 ? r + count : r;
-}
-
-uint32_t Premultiply(uint32_t colour) {
-  const uint32_t a = colour >> 24;
-  const uint32_t r = ((colour >> 16 & 0xFF) * a) >> 8;
-  const uint32_t g = ((colour >> 8 & 0xFF) * a) >> 8;
-  const uint32_t b = ((colour & 0xFF) * a) >> 8;
-  return a << 24 | r << 16 | g << 8 | b;
 }
 
 void ReleaseView(CView* view) {
@@ -54,13 +47,13 @@ void C2DObject::ForceDisplaySize(int width, int height) {
 
 void C2DObject::SetTint(uint32_t colour) {
   m_Tint = (m_Tint & 0xFF000000u) | (colour & 0x00FFFFFFu);
-  m_PremultipliedTint = Premultiply(m_Tint);
+  m_PremultipliedTint = Colour_Premultiply(m_Tint);
 }
 
 void C2DObject::SetOpacity(int opacity) {
   const uint32_t a = static_cast<uint32_t>(std::clamp(opacity, 0, 255));
   m_Tint = a << 24 | (m_Tint & 0x00FFFFFFu);
-  m_PremultipliedTint = Premultiply(m_Tint);
+  m_PremultipliedTint = Colour_Premultiply(m_Tint);
 }
 
 void C2DObject::SetView(CView* view) {

@@ -4,15 +4,9 @@
 #include <climits>
 
 #include "render/CScreen.h"
+#include "render/PremultipliedColour.h"
 
 namespace {
-
-// Each component times alpha, shifted right by 8 (not divided by 255).
-uint32_t Premultiply(uint32_t colour) {
-  const uint32_t a = colour >> 24;
-  return a << 24 | ((colour >> 16 & 0xFF) * a >> 8) << 16 | ((colour >> 8 & 0xFF) * a >> 8) << 8 |
-         ((colour & 0xFF) * a >> 8);
-}
 
 uint32_t Alpha(uint32_t colour) { return colour >> 24; }
 
@@ -32,12 +26,12 @@ bool CDrawingElement::IsTranslucent() {
 
 void CDrawingElement::SetFill(uint32_t colour) {
   fill = colour;
-  premultipliedFill = Premultiply(colour);
+  premultipliedFill = Colour_Premultiply(colour);
 }
 
 void CDrawingElement::SetStroke(uint32_t colour) {
   stroke = colour;
-  premultipliedStroke = Premultiply(colour);
+  premultipliedStroke = Colour_Premultiply(colour);
 }
 
 void C2DLine::Draw(CScreen* screen) {
