@@ -87,30 +87,13 @@ J_COLOR_SPACE DibColourSpace(const JPEG_CORE_PROPERTIES* b) {
   }
 }
 
-IJLERR ReadParams(JPEG_CORE_PROPERTIES* b) {
-  jpeg_decompress_struct cinfo;
-  ErrorHandler handler;
-  jpeg_progress_mgr progress;
-  InstallHandler(handler, progress, reinterpret_cast<j_common_ptr>(&cinfo));
-  if (setjmp(handler.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    return handler.code;
+// Reads the header into the JPG fields, or (wholeImage) decodes the picture
+// into the caller's DIB, whose size must be the file's.
+IJLERR Read(JPEG_CORE_PROPERTIES* b, bool wholeImage) {
+  if (wholeImage) {
+    if (!b->DIBBytes || b->DIBWidth <= 0 || b->DIBHeight == 0 || b->DIBPadBytes < 0) return IJL_INVALID_JPEG_PROPERTIES;
+    if (DibColourSpace(b) == JCS_UNKNOWN) return IJL_UNSUPPORTED_FORMAT;
   }
-  jpeg_create_decompress(&cinfo);
-  cinfo.progress = &progress;
-  jpeg_mem_src(&cinfo, b->JPGBytes, b->JPGSizeBytes);
-  jpeg_read_header(&cinfo, TRUE);
-  b->JPGWidth = static_cast<int32_t>(cinfo.image_width);
-  b->JPGHeight = static_cast<int32_t>(cinfo.image_height);
-  b->JPGChannels = cinfo.num_components;
-  b->JPGColor = cinfo.num_components == 1 ? IJL_G : IJL_YCBCR;
-  jpeg_destroy_decompress(&cinfo);
-  return IJL_OK;
-}
-
-IJLERR ReadWholeImage(JPEG_CORE_PROPERTIES* b) {
-  if (!b->DIBBytes || b->DIBWidth <= 0 || b->DIBHeight == 0 || b->DIBPadBytes < 0) return IJL_INVALID_JPEG_PROPERTIES;
-  if (DibColourSpace(b) == JCS_UNKNOWN) return IJL_UNSUPPORTED_FORMAT;
   const uint32_t height = static_cast<uint32_t>(b->DIBHeight < 0 ? -static_cast<int64_t>(b->DIBHeight) : b->DIBHeight);
 
   jpeg_decompress_struct cinfo;
@@ -125,6 +108,14 @@ IJLERR ReadWholeImage(JPEG_CORE_PROPERTIES* b) {
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, b->JPGBytes, b->JPGSizeBytes);
   jpeg_read_header(&cinfo, TRUE);
+  if (!wholeImage) {
+    b->JPGWidth = static_cast<int32_t>(cinfo.image_width);
+    b->JPGHeight = static_cast<int32_t>(cinfo.image_height);
+    b->JPGChannels = cinfo.num_components;
+    b->JPGColor = cinfo.num_components == 1 ? IJL_G : IJL_YCBCR;
+    jpeg_destroy_decompress(&cinfo);
+    return IJL_OK;
+  }
   if (cinfo.image_width != static_cast<JDIMENSION>(b->DIBWidth) || cinfo.image_height != height)
     Fail(reinterpret_cast<j_common_ptr>(&cinfo), IJL_INVALID_JPEG_PROPERTIES);
   // Every 8x8 block of a complete file costs at least one bit of entropy-coded
@@ -210,8 +201,8 @@ IJLERR ijlFree(JPEG_CORE_PROPERTIES* block) { return block ? IJL_OK : IJL_INVALI
 IJLERR ijlRead(JPEG_CORE_PROPERTIES* block, IJLIOTYPE mode) {
   if (!block) return IJL_INVALID_JPEG_PROPERTIES;
   switch (mode) {
-    case IJL_JBUFF_READPARAMS: return ReadParams(block);
-    case IJL_JBUFF_READWHOLEIMAGE: return ReadWholeImage(block);
+    case IJL_JBUFF_READPARAMS: return Read(block, false);
+    case IJL_JBUFF_READWHOLEIMAGE: return Read(block, true);
     default: return IJL_UNSUPPORTED_FORMAT;
   }
 }
