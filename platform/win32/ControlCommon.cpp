@@ -49,8 +49,6 @@ ControlKind KindOfControl(HWND hwnd) {
   return ControlKind::None;
 }
 
-bool HasControls(HWND topLevel) { return KindOfControl(topLevel) != ControlKind::None || FindControl(topLevel, nullptr, false); }
-
 RECT WindowRectInTop(HWND hwnd) {
   Window* w = LookUp(hwnd);
   if (!w) return RECT{0, 0, 0, 0};

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "win32/pze_internal.h"
-
 namespace win32impl {
 namespace {
 
@@ -33,14 +31,6 @@ TTF_Font* ControlFont() {
 int ControlLineHeight() {
   TTF_Font* font = ControlFont();
   return font ? TTF_FontLineSkip(font) : kLineHeightWithoutFont;
-}
-
-int ControlTextWidth(const std::string& text) {
-  TTF_Font* font = ControlFont();
-  if (!font || text.empty()) return 0;
-  int width = 0, height = 0;
-  if (TTF_SizeUTF8(font, PzeWin32_Utf8FromCp1252(text).c_str(), &width, &height) != 0) return 0;
-  return width;
 }
 
 }  // namespace win32impl

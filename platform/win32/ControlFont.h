@@ -4,8 +4,6 @@
 
 #include <SDL_ttf.h>
 
-#include <string>
-
 namespace win32impl {
 
 // Null when SDL_ttf or the font file cannot be had; the controls then work
@@ -13,7 +11,5 @@ namespace win32impl {
 TTF_Font* ControlFont();
 // The height of one line of control text.
 int ControlLineHeight();
-// The width of a Windows-1252 text in the control font (0 without a font).
-int ControlTextWidth(const std::string& text);
 
 }  // namespace win32impl

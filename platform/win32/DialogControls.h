@@ -22,8 +22,6 @@ LRESULT CALLBACK ComboBoxControlProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 
 enum class ControlKind { None, Static, Button, ComboBox };
 ControlKind KindOfControl(HWND hwnd);
-// The top-level window has at least one control among its descendants.
-bool HasControls(HWND topLevel);
 
 // Messages every control procedure handles the same way: the paint and
 // scripted-answer requests. True when `message` was one of them.
