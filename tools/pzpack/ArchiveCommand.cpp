@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pzpack/ArchiveWriter.h"
+#include "pzpack/CommandSupport.h"
 #include "pzpack/Commands.h"
 
 namespace pzpack {
@@ -26,10 +26,7 @@ const char* const kUsage =
     "  --level N  Deflate level 1..9 (default 9)\n"
     "  --encrypt  PKWARE encryption under the password in PZE_ARCHIVE_PASSWORD\n";
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "pzpack archive: %s\n", message.c_str());
-  return 1;
-}
+int Fail(const std::string& message) { return CommandFail("archive", message); }
 
 }  // namespace
 
@@ -37,26 +34,26 @@ int RunArchiveCommand(const std::vector<std::string>& args) {
   bool zipSignature = false, store = false, encrypt = false;
   int level = 9;
   std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--zip") {
-      zipSignature = true;
-    } else if (a == "--store") {
-      store = true;
-    } else if (a == "--encrypt") {
-      encrypt = true;
-    } else if (a == "--level" && i + 1 < args.size()) {
-      level = std::atoi(args[++i].c_str());
-      if (level < 1 || level > 9) return Fail("--level takes 1 to 9");
-    } else if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (!a.empty() && a[0] == '-') {
-      std::fputs(kUsage, stderr);
-      return Fail("unknown option " + a);
-    } else {
-      positional.push_back(a);
-    }
+  try {
+    const std::optional<int> done = ReadArguments("archive", kUsage, args, [&](const std::string& a, auto value) {
+      if (a == "--zip") {
+        zipSignature = true;
+      } else if (a == "--store") {
+        store = true;
+      } else if (a == "--encrypt") {
+        encrypt = true;
+      } else if (a == "--level") {
+        level = static_cast<int>(ParseInteger(a, value(), 1, 9));
+      } else if (!a.empty() && a[0] == '-') {
+        return false;
+      } else {
+        positional.push_back(a);
+      }
+      return true;
+    });
+    if (done) return *done;
+  } catch (const std::exception& e) {
+    return Fail(e.what());
   }
   if (positional.size() != 2) {
     std::fputs(kUsage, stderr);
@@ -84,16 +81,9 @@ int RunArchiveCommand(const std::vector<std::string>& args) {
     options.method = store ? 0 : 8;
     options.level = level;
     options.encrypt = encrypt;
-    for (const fs::path& file : files) {
-      std::ifstream in(file, std::ios::binary);
-      if (!in) return Fail("cannot read " + file.string());
-      const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      writer.Add(fs::relative(file, input).generic_string(), data, options);
-    }
-    const std::vector<uint8_t> archive = writer.Finish();
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
-    if (!out.flush()) return Fail("cannot write " + output.string());
+    for (const fs::path& file : files)
+      writer.Add(fs::relative(file, input).generic_string(), ReadWholeFile(file.string()), options);
+    WriteWholeFile(output.string(), writer.Finish());
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
