@@ -4,11 +4,9 @@
 #include <cstring>
 #include <unordered_set>
 
-namespace {
+#include "image/CBitmapInterface.h"
 
-// Limits of one DIB section: as large as any bitmap of the engine may be.
-constexpr int64_t kMaxSide = 32768;
-constexpr int64_t kMaxBytes = int64_t(1) << 28;
+namespace {
 
 // What a fresh memory device context has selected: a 1x1 monochrome bitmap.
 struct StockBitmap {
@@ -76,9 +74,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     return nullptr;
   if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32)))
     return nullptr;
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
-  int64_t pitch = ((width * bitCount + 31) >> 5) << 2;
-  if (pitch * height > kMaxBytes) return nullptr;
+  // A DIB section may be as large as any bitmap of the engine.
+  if (!Bitmap_IsSaneSize(width, height, bitCount)) return nullptr;
+  const int64_t pitch = Bitmap_Pitch(width, bitCount);
 
   auto* memory = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(pitch * height), 1));
   if (!memory) return nullptr;

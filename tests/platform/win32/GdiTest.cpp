@@ -89,6 +89,21 @@ TEST(Gdi, ColourTableOfPaletteSections) {
   DeleteDC(dc);
 }
 
+// A DIB section is held to the engine's bitmap limits before its memory is taken.
+TEST(Gdi, SectionsPastTheBitmapLimitsAreRefused) {
+  struct Case {
+    LONG width, height;
+    WORD bits;
+  };
+  const Case cases[] = {{0, 1, 8}, {32769, 1, 8}, {1, -32769, 8}, {8192, 8193, 32}};
+  for (const Case& c : cases) {
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), c.width, c.height, 1, c.bits, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << c.width << "x" << c.height;
+  }
+}
+
 TEST(Gdi, StretchModesAndBrushOrigin) {
   Surface s(1, 1);
   EXPECT_EQ(SetStretchBltMode(s.dc, HALFTONE), BLACKONWHITE);
