@@ -10,10 +10,14 @@ bool CRunMask::Read(CDataBin* stream) {
   int32_t total = 0, count = 0;
   if (!Stream_ReadI32(stream, total) || !Stream_ReadI32(stream, count)) return false;
   if (count < 0 || int64_t{count} * 4 > Stream_BytesLeft(stream)) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
-  if (count > 0 && stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) return false;
+  // The run words are read in place, then put in host order.
   m_Runs.resize(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) m_Runs[i] = Stream_GetU32(&bytes[static_cast<size_t>(i) * 4]);
+  const uint32_t bytes = static_cast<uint32_t>(count) * 4;
+  if (count > 0 && stream->Read(m_Runs.data(), bytes) != bytes) {
+    Clear();
+    return false;
+  }
+  for (uint32_t& run : m_Runs) run = Stream_GetU32(reinterpret_cast<const uint8_t*>(&run));
   m_Total = std::max(total, 0);
   return true;
 }
