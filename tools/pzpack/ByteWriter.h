@@ -11,6 +11,11 @@ namespace pzpack {
 
 inline void PutU8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
 
+inline void PutU16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
 inline void PutU32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }

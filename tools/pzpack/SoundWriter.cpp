@@ -5,25 +5,18 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "pzpack/ByteWriter.h"
+
 namespace pzpack {
 namespace {
-
-void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 void PutBE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void PutTag(std::vector<uint8_t>& out, const std::string& tag) {
-  if (tag.size() != 4) throw std::invalid_argument("chunk identifiers have four characters: " + tag);
-  out.insert(out.end(), tag.begin(), tag.end());
-}
-
 void PutChunk(std::vector<uint8_t>& out, const std::string& id, const std::vector<uint8_t>& data) {
   PutTag(out, id);
-  PutLE(out, static_cast<uint32_t>(data.size()), 4);
+  PutU32(out, static_cast<uint32_t>(data.size()));
   out.insert(out.end(), data.begin(), data.end());
   if (data.size() % 2) out.push_back(0);
 }
@@ -46,12 +39,12 @@ std::vector<uint8_t> WriteWave(const WaveFormat& format, const std::vector<uint8
   if (format.bitsPerSample != 8 && format.bitsPerSample != 16)
     throw std::invalid_argument("WAVE samples are 8 or 16 bits");
   std::vector<uint8_t> fmt;
-  PutLE(fmt, 1, 2);  // PCM
-  PutLE(fmt, format.channels, 2);
-  PutLE(fmt, format.sampleRate, 4);
-  PutLE(fmt, format.sampleRate * format.BytesPerFrame(), 4);
-  PutLE(fmt, format.BytesPerFrame(), 2);
-  PutLE(fmt, format.bitsPerSample, 2);
+  PutU16(fmt, 1);  // PCM
+  PutU16(fmt, format.channels);
+  PutU32(fmt, format.sampleRate);
+  PutU32(fmt, format.sampleRate * format.BytesPerFrame());
+  PutU16(fmt, static_cast<uint16_t>(format.BytesPerFrame()));
+  PutU16(fmt, format.bitsPerSample);
 
   std::vector<uint8_t> body;
   PutTag(body, "WAVE");
@@ -61,7 +54,7 @@ std::vector<uint8_t> WriteWave(const WaveFormat& format, const std::vector<uint8
 
   std::vector<uint8_t> out;
   PutTag(out, "RIFF");
-  PutLE(out, static_cast<uint32_t>(body.size()), 4);
+  PutU32(out, static_cast<uint32_t>(body.size()));
   out.insert(out.end(), body.begin(), body.end());
   return out;
 }
@@ -77,7 +70,7 @@ std::vector<uint8_t> MakeTonePcm(const WaveFormat& format, double frequencyHz, u
       if (format.bitsPerSample == 8)
         pcm.push_back(static_cast<uint8_t>(std::lround(128 + 127 * value)));
       else
-        PutLE(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(32767 * value))), 2);
+        PutU16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(32767 * value))));
     }
   }
   return pcm;
