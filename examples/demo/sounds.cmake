@@ -1,6 +1,7 @@
 # The demo's sounds, made by pzpack into ${DEMO_DATA} (included by
 # CMakeLists.txt before the assets, whose packing step takes every file of
-# demo_outputs): a short click when the colour changes and a tune at start.
+# demo_outputs): a short click when the hotspot under the pointer changes and a
+# tune at start.
 add_custom_command(
   OUTPUT ${DEMO_DATA}/click.WAV
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DATA}
