@@ -143,7 +143,7 @@ class CGame {
   int GetBackdropWidth();   // the picture's natural size; 0 without one
   int GetBackdropHeight();
   void SetBackdropDimensions(int width, int height);
-  void SetBackdropOffset(int x, int y) { m_BackdropOffsetX = x; m_BackdropOffsetY = y; }
+  void SetBackdropOffset(int x, int y);
   int GetBackdropDisplayWidth() const { return m_BackdropDisplayWidth; }
   int GetBackdropDisplayHeight() const { return m_BackdropDisplayHeight; }
   int GetBackdropOffsetX() const { return m_BackdropOffsetX; }
@@ -216,8 +216,8 @@ class CGame {
   void ReportWindowPlacement();
   // The backdrop picture of that name when it loads with pixels, else null.
   CPicture* LoadBackdropPicture(const char* name);
-  // The backdrop's display scale and offset, given to the screen before a
-  // frame is drawn.
+  // Gives the screen the backdrop's display scale and offset; called
+  // whenever one of them changes.
   void ApplyBackgroundTransform();
   // Start-up: one reference on the default font, when it loads.
   void TakeDefaultFont();

@@ -60,13 +60,17 @@ CPicture* CGame::LoadBackdropPicture(const char* name) {
 void CGame::SetBackdrop(const char* name) {
   m_BackdropOffsetX = 0;
   m_BackdropOffsetY = 0;
-  if (name && m_BackdropName == name) return;
+  if (name && m_BackdropName == name) {
+    ApplyBackgroundTransform();
+    return;
+  }
   // The screen lets go of the old picture before it is deleted. A missing
   // picture keeps its name, so setting it again does not retry the load.
   CPicture* old = m_pBackdrop;
   m_pBackdrop = name ? LoadBackdropPicture(name) : nullptr;
   m_BackdropDisplayWidth = GetBackdropWidth();
   m_BackdropDisplayHeight = GetBackdropHeight();
+  ApplyBackgroundTransform();
   if (m_pScreen) m_pScreen->SetBackdropPicture(m_pBackdrop);
   delete old;
   m_BackgroundColour = 0;
@@ -104,6 +108,13 @@ void CGame::SetBackdropDimensions(int width, int height) {
     m_BackdropDisplayWidth = width;
     m_BackdropDisplayHeight = height;
   }
+  ApplyBackgroundTransform();
+}
+
+void CGame::SetBackdropOffset(int x, int y) {
+  m_BackdropOffsetX = x;
+  m_BackdropOffsetY = y;
+  ApplyBackgroundTransform();
 }
 
 void CGame::BackdropToScreen(int& x, int& y) {

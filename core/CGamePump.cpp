@@ -61,7 +61,6 @@ void CGame::Display() {
   ReportGameStep(GameStep::Display, *this);
   SyncRenderLists();
   if (!MessagePump(0, 0)) return;
-  ApplyBackgroundTransform();
   if (m_pScreen) m_pScreen->Render();
   if (m_pSoundManager) m_pSoundManager->Update();
 }

@@ -71,7 +71,6 @@ CBitmap* CGame::RenderToImage(int width, int height) {
     cursor->changed = true;
   }
   SyncRenderLists();
-  ApplyBackgroundTransform();
   CBitmap* image = m_pScreen->RenderToImage(width, height);
   if (cursor) {
     cursor->visible = cursorVisible;
