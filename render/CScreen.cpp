@@ -27,8 +27,7 @@ CScreen::CScreen()
       m_pTileLayers(nullptr),
       m_pCursor(nullptr),
       m_LastError(SCREEN_OK),
-      m_CaptureWidth(0),
-      m_CaptureHeight(0) {}
+      m_Capturing(false) {}
 
 // Queued objects, GUI elements, image layers, the picture and the tile
 // layers belong to others: only the renderer goes with the screen.

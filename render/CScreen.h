@@ -225,7 +225,6 @@ class CScreen {
   std::vector<CBitmapProxy*> m_ImageLayers;
   CSpriteBase* m_pCursor;
   ScreenErrorCode m_LastError;
-  // The size of the capture target while RenderToImage draws; 0 otherwise.
-  int m_CaptureWidth;
-  int m_CaptureHeight;
+  // While RenderToImage draws: the target is then the logical size.
+  bool m_Capturing;
 };

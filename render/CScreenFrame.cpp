@@ -157,10 +157,9 @@ CBitmap* CScreen::RenderToImage(int width, int height) {
   const float scaleX = m_ScaleX, scaleY = m_ScaleY;
   m_ScaleX = m_ScaleY = 1.0f;
   // The frame is drawn at the logical size: full-screen quads cover that.
-  m_CaptureWidth = m_LogicalWidth;
-  m_CaptureHeight = m_LogicalHeight;
+  m_Capturing = true;
   CBitmap* image = m_pRenderer->RenderToImage(this, m_LogicalWidth, m_LogicalHeight, width, height);
-  m_CaptureWidth = m_CaptureHeight = 0;
+  m_Capturing = false;
   m_ScaleX = scaleX;
   m_ScaleY = scaleY;
   return image;

@@ -27,8 +27,8 @@ void CScreen::DrawImageLayer(CBitmapProxy* image) {
   // The whole image over the whole target: its first and last pixel centres
   // take the image's edges. The target is the back buffer, or the capture
   // target while a frame is rendered into an image.
-  const int targetWidth = m_CaptureWidth > 0 ? m_CaptureWidth : m_BackBufferWidth;
-  const int targetHeight = m_CaptureHeight > 0 ? m_CaptureHeight : m_BackBufferHeight;
+  const int targetWidth = m_Capturing ? m_LogicalWidth : m_BackBufferWidth;
+  const int targetHeight = m_Capturing ? m_LogicalHeight : m_BackBufferHeight;
   const float w = static_cast<float>(targetWidth), h = static_cast<float>(targetHeight);
   const float u = targetWidth > 1 ? w / (w - 1.0f) : 1.0f;
   const float v = targetHeight > 1 ? h / (h - 1.0f) : 1.0f;
