@@ -67,6 +67,12 @@ namespace {
   if (k == 3) p[2] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
 }
 
+// The texels of the first k (1 to 4) columns; lanes past k read as 0.
+[[gnu::always_inline]] inline __m128i Gather(const uint32_t* texels, const int32_t* c, int k) {
+  if (k == 4) return _mm_setr_epi32(int(texels[c[0]]), int(texels[c[1]]), int(texels[c[2]]), int(texels[c[3]]));
+  return _mm_setr_epi32(int(texels[c[0]]), k > 1 ? int(texels[c[1]]) : 0, k > 2 ? int(texels[c[2]]) : 0, 0);
+}
+
 // The loop of one state combination: its constants, and n pixels of a row
 // whose k texels from pixel i come from fetch(i, k).
 template <bool Textured, bool White, bool AlphaTest, BlendKind B, DepthKind D>
@@ -144,9 +150,7 @@ void VectorSpan(const PipelineState& ps, const PrimitiveInputs& in, const SpanAr
           if constexpr (Consecutive) {
             return Load(f.row + f.cols[0] + i, k);
           } else {
-            const int32_t* c = f.cols + i;
-            if (k == 4) return _mm_setr_epi32(int(f.row[c[0]]), int(f.row[c[1]]), int(f.row[c[2]]), int(f.row[c[3]]));
-            return _mm_setr_epi32(int(f.row[c[0]]), k > 1 ? int(f.row[c[1]]) : 0, k > 2 ? int(f.row[c[2]]) : 0, 0);
+            return Gather(f.row, f.cols + i, k);
           }
         },
         dst, zb, sa.n);
@@ -190,10 +194,7 @@ void VectorRuns(const PipelineState& ps, const PrimitiveInputs& in, const QuadRo
         const int32_t* c = q.columns + offset;
         auto fetch = [&](int i, int k) __attribute__((always_inline)) {
           if (!gather) return Load(kept + i, k);
-          __m128i v = k == 4 ? _mm_setr_epi32(int(texels[c[i]]), int(texels[c[i + 1]]), int(texels[c[i + 2]]),
-                                              int(texels[c[i + 3]]))
-                             : _mm_setr_epi32(int(texels[c[i]]), k > 1 ? int(texels[c[i + 1]]) : 0,
-                                              k > 2 ? int(texels[c[i + 2]]) : 0, 0);
+          const __m128i v = Gather(texels, c + i, k);
           Store(kept + i, v, k);
           return v;
         };
