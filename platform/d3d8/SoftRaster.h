@@ -122,19 +122,27 @@ inline const int32_t* FirstRunEndingAfter(const int32_t* run, const int32_t* end
   return run;
 }
 
+// Calls visit(a, b) for the [a, b) parts of a texel row's visible runs
+// that lie within columns lo..hi, left to right.
+template <class Visit>
+[[gnu::always_inline]] inline void ForEachVisibleRun(const TexelImage& tex, int32_t row, int32_t lo, int32_t hi,
+                                                     Visit&& visit) {
+  const int32_t* end = tex.runs + 2 * size_t(tex.runStart[row + 1]);
+  for (const int32_t* run = FirstRunEndingAfter(tex.runs + 2 * size_t(tex.runStart[row]), end, lo);
+       run < end && run[0] <= hi; run += 2)
+    visit(std::max(run[0], lo), std::min(run[1], hi + 1));
+}
+
 // The visible runs of a texel row as pieces of the quad's pixels; returns
 // how many were written to out (room for (hi - lo) / 2 + 2 of them).
 inline int RowPieces(const TexelImage& tex, int32_t row, const ColumnIndex& index, Piece* out) {
-  const int32_t* end = tex.runs + 2 * size_t(tex.runStart[row + 1]);
-  const int32_t* run = FirstRunEndingAfter(tex.runs + 2 * size_t(tex.runStart[row]), end, index.lo);
   const int32_t* counts = index.counts - index.lo;
   int n = 0;
-  for (; run < end && run[0] <= index.hi; run += 2) {
-    const int32_t a = std::max(run[0], index.lo), b = std::min(run[1], index.hi + 1);
+  ForEachVisibleRun(tex, row, index.lo, index.hi, [&](int32_t a, int32_t b) {
     const int i0 = index.increasing ? counts[a] : counts[b];
     const int i1 = index.increasing ? counts[b] : counts[a];
     if (i0 != i1) out[n++] = {i0, i1 - i0};
-  }
+  });
   return n;
 }
 

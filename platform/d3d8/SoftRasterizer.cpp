@@ -390,18 +390,15 @@ void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, floa
     if (in.fetch == Fetch::QuadPoint) {
       sa.row0 = rows_[size_t(py - rowsTop)];
       if (byRuns) {
-        const int32_t* run = tex->runs + 2 * size_t(tex->runStart[sa.row0]);
-        const int32_t* end = tex->runs + 2 * size_t(tex->runStart[sa.row0 + 1]);
-        if (run == end) continue;
+        if (tex->runStart[sa.row0] == tex->runStart[sa.row0 + 1]) continue;
         if (in.consecutiveColumns) {
           // Pixels are texels moved: each visible run is one span.
-          const int32_t lo = in.columns[0], hi = lo + n - 1;
-          for (run = FirstRunEndingAfter(run, end, lo); run < end && run[0] <= hi; run += 2) {
-            const int32_t a = std::max(run[0], lo), b = std::min(run[1], hi + 1);
+          const int32_t lo = in.columns[0];
+          ForEachVisibleRun(*tex, sa.row0, lo, lo + n - 1, [&](int32_t a, int32_t b) {
             sa.x = int(px0) + (a - lo);
             sa.n = b - a;
             span(local, in, sa);
-          }
+          });
           continue;
         }
         // Rows of a magnified quad repeat their texel row: its pieces are kept.

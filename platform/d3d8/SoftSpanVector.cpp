@@ -174,13 +174,11 @@ void VectorRuns(const PipelineState& ps, const PrimitiveInputs& in, const QuadRo
     uint32_t* zb = D != DepthKind::Off ? ps.depth + y * ps.depthPitch + q.x : nullptr;
     const uint32_t* texels = tex.texels + size_t(row) * tex.width;
     if constexpr (Consecutive) {
-      const int32_t* end = tex.runs + 2 * size_t(tex.runStart[row + 1]);
-      for (const int32_t* run = FirstRunEndingAfter(tex.runs + 2 * size_t(tex.runStart[row]), end, q.first);
-           run < end && run[0] <= q.last; run += 2) {
-        const int32_t a = std::max(run[0], q.first), b = std::min(run[1], q.last + 1), offset = a - q.first;
+      ForEachVisibleRun(tex, row, q.first, q.last, [&](int32_t a, int32_t b) __attribute__((always_inline)) {
+        const int32_t offset = a - q.first;
         kernel.Draw([&](int i, int k) __attribute__((always_inline)) { return Load(texels + a + i, k); }, dst + offset,
                     D != DepthKind::Off ? zb + offset : nullptr, b - a);
-      }
+      });
     } else {
       // The first row of a texel row gathers its texels, keeping them for the rows after.
       const bool gather = row != piecesRow;
