@@ -116,6 +116,9 @@ class CScreen {
   // The priority band of an object of that depth: the integer part of
   // 30 - 30 x depth, at most 15.
   static int BandOfDepth(float depth);
+  // The depth a band stands for (of a priority, of a depth-mask value): the
+  // float nearest 1 - band / 30.
+  static float DepthOfBand(int band);
   // One frame drawn at the logical size into a new bitmap of width x height
   // (the caller owns it); null on failure.
   CBitmap* RenderToImage(int width, int height);

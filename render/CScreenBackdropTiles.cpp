@@ -41,9 +41,6 @@ void CutIntoTiles(int width, int height, int maxWidth, int maxHeight, bool nonPo
   }
 }
 
-// The band of depth mask value b lies at the float nearest 1 - b / 30.
-float MaskDepth(int band) { return static_cast<float>(1.0 - band / 30.0); }
-
 }  // namespace
 
 void CScreen::ClearBackgroundTiles() {
@@ -135,7 +132,7 @@ void CScreen::AddMaskTile(const uint8_t* mask, int width, int height, int band, 
     any = std::any_of(from, from + columns, [](uint8_t v) { return v != 0; });
   }
   if (!any) return;
-  SBackgroundTile tile = {x, y, MaskDepth(band), w, h, m_pRenderer->CreateMaskTexture(w, h)};
+  SBackgroundTile tile = {x, y, DepthOfBand(band), w, h, m_pRenderer->CreateMaskTexture(w, h)};
   if (!tile.texture) return;
   uint8_t* bits = nullptr;
   int pitch = 0, bytes = 0;

@@ -12,13 +12,9 @@
 
 namespace {
 
-// Bands run 0 .. 16; band p stands for depth 1 - p / 30, and band 16 lies in
-// front of every object.
+// Bands run 0 .. 16; band 16 lies in front of every object.
 constexpr int kLastObjectBand = 15;
 constexpr int kFrontBand = 16;
-
-// The float nearest 1 - band / 30.
-float BandDepth(int band) { return static_cast<float>(1.0 - band / 30.0); }
 
 // The stored depth of the kinds whose depth orders the noncorporeal items;
 // false for any other kind, which is drawn as soon as it is reached.
@@ -35,6 +31,8 @@ bool StoredDepth(CSpriteBase* object, float& depth) {
 }
 
 }  // namespace
+
+float CScreen::DepthOfBand(int band) { return static_cast<float>(1.0 - band / 30.0); }
 
 int CScreen::BandOfDepth(float depth) {
   // Evaluated in double from the float: 1 - p / 30 is not exact as a float,
@@ -127,7 +125,7 @@ void CScreen::Render() {
   }
   while (band < kFrontBand) {
     ++band;
-    next = DrawNoncorporealUntil(next, BandDepth(band), true);
+    next = DrawNoncorporealUntil(next, DepthOfBand(band), true);
     DrawBand(band);
   }
   // Whatever lies nearer still than band 16 (a priority above 16) goes on top.
