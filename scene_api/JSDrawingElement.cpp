@@ -4,6 +4,7 @@
 
 #include "core/CGame.h"
 #include "render/CDrawingElement.h"
+#include "render/CScreen.h"
 #include "script/JSColour.h"
 #include "script/ScriptHost.h"
 
@@ -87,8 +88,8 @@ duk_ret_t JS_DrawingElement_priority_set(duk_context* ctx) {
   int priority = duk_require_int(ctx, 0);
   if (priority < 0) priority = kNearestPriority;
   element->priority = priority;
-  // The float nearest 1 - priority / 30, as the screen's bands are placed.
-  element->depth = static_cast<float>(1.0 - priority / 30.0);
+  // Placed as the screen places the band of the same number.
+  element->depth = CScreen::DepthOfBand(priority);
   return 0;
 }
 
