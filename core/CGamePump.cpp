@@ -8,6 +8,7 @@
 #include "core/CTimer.h"
 #include "core/GameProbe.h"
 #include "render/CScreen.h"
+#include "render/CTileLayers.h"
 #include "script/ScriptHost.h"
 #include "sound/CSoundManager.h"
 
@@ -53,8 +54,9 @@ bool CGame::MessagePump(unsigned firstMessage, unsigned lastMessage) {
 void CGame::Animate() {
   if (!MessagePump(0, 0)) return;
   SyncRenderLists();
-  // The tile layers, the GUI and the sprites are animated here as each of
-  // them comes to exist.
+  if (m_pTileLayers) m_pTileLayers->Animate();
+  // The GUI and then the sprites are animated here as each of them comes to
+  // exist.
 }
 
 void CGame::Display() {

@@ -9,6 +9,7 @@
 #include "render/CDrawingElement.h"
 #include "render/CScreen.h"
 #include "render/CSpriteBase.h"
+#include "render/CTileLayers.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ size_t CScreen::DrawNoncorporealUntil(size_t next, float depth, bool inclusive) 
 }
 
 void CScreen::DrawBand(int band) {
-  // Tile layers join here, band by band, once they exist.
+  if (m_pTileLayers) m_pTileLayers->RenderPriority(this, band);
   DrawImageLayersOfBand(band);
 }
 
