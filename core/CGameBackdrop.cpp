@@ -17,6 +17,7 @@
 #include "render/CPicture.h"
 #include "render/CResourceCache.h"
 #include "render/CScreen.h"
+#include "render/CWalkMap.h"
 
 namespace {
 
@@ -64,14 +65,16 @@ void CGame::SetBackdrop(const char* name) {
     ApplyBackgroundTransform();
     return;
   }
-  // The screen lets go of the old picture before it is deleted. A missing
-  // picture keeps its name, so setting it again does not retry the load.
+  // The screen and the walk map let go of the old picture before it is
+  // deleted. A missing picture keeps its name, so setting it again does not
+  // retry the load.
   CPicture* old = m_pBackdrop;
   m_pBackdrop = name ? LoadBackdropPicture(name) : nullptr;
   m_BackdropDisplayWidth = GetBackdropWidth();
   m_BackdropDisplayHeight = GetBackdropHeight();
   ApplyBackgroundTransform();
   if (m_pScreen) m_pScreen->SetBackdropPicture(m_pBackdrop);
+  if (m_pWalkMap) m_pWalkMap->CreateFromBackdrop(m_pBackdrop);
   delete old;
   m_BackgroundColour = 0;
   m_BackdropName = name ? name : "";

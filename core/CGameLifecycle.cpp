@@ -20,6 +20,7 @@
 #include "render/CResourceCache.h"
 #include "render/CScreen.h"
 #include "render/CScriptText.h"
+#include "render/CWalkMap.h"
 #include "script/ScriptHost.h"
 #include "sound/CSoundManagerFMOD.h"
 #include "sound/CSoundManagerWin32.h"
@@ -88,6 +89,7 @@ bool CGame::Init() {
     g_pGame = this;
 
     ReportGameStep(GameStep::CreateWalkMap, *this);
+    m_pWalkMap = new CWalkMap;
     ReportGameStep(GameStep::CreateScreen, *this);
     m_pScreen = new CScreen;
     m_pScreen->AttachWindow(m_pGameWindow);
@@ -222,7 +224,11 @@ void CGame::Shutdown() {
     delete m_pBackdrop;
     m_pBackdrop = nullptr;
   }
-  // The walk map follows once it exists.
+  if (m_pWalkMap) {
+    ReportGameStep(GameStep::DeleteWalkMap, *this);
+    delete m_pWalkMap;
+    m_pWalkMap = nullptr;
+  }
 }
 
 // For the debugger output (PZE_DEBUG=1): what the window became.

@@ -38,6 +38,7 @@ enum class GameStep {
   DeleteSoundManager,
   DeleteDataSource,
   DeleteBackdrop,
+  DeleteWalkMap,
 };
 
 class CGame;

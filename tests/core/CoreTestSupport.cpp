@@ -39,6 +39,7 @@ const char* GameStepName(GameStep step) {
     case GameStep::DeleteSoundManager: return "DeleteSoundManager";
     case GameStep::DeleteDataSource: return "DeleteDataSource";
     case GameStep::DeleteBackdrop: return "DeleteBackdrop";
+    case GameStep::DeleteWalkMap: return "DeleteWalkMap";
   }
   return "?";
 }

@@ -66,7 +66,7 @@ TEST_F(GameLifecycleTest, StartsInOrderAndShowsTheWindowOnlyAfterInit) {
   expected.push_back("note:Run");
   // The services go in their fixed order (no backdrop was set).
   for (const std::string& e : Steps({"DeleteTimer", "DeleteScreen", "DeleteResourceCache",
-                                     "DeleteSoundManager", "DeleteDataSource"})) {
+                                     "DeleteSoundManager", "DeleteDataSource", "DeleteWalkMap"})) {
     expected.push_back(e);
   }
   EXPECT_EQ(log.events, expected) << log.Joined();

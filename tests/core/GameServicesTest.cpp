@@ -143,7 +143,8 @@ TEST_F(GameServicesTest, TheSettingsNameTheDefaultFont) {
 }
 
 // The cache frees its sounds through the sound manager, so it goes first;
-// the backdrop goes after the screen that showed it.
+// the backdrop goes after the screen that showed it, and the walk map, which
+// was built from it, last.
 TEST_F(GameServicesTest, ServicesAreDeletedInTheirFixedOrder) {
   WriteData(dir, "beep.WAV", pzpack::WriteWave({}, pzpack::MakeTonePcm({}, 440, 441, 0.5)));
   pzpack::PictureSource picture;
@@ -170,7 +171,7 @@ TEST_F(GameServicesTest, ServicesAreDeletedInTheirFixedOrder) {
   game.reset();
   EXPECT_EQ(order, (std::vector<std::string>{"DeleteTimer", "DeleteScreen", "DeleteResourceCache",
                                              "DeleteSoundManager", "DeleteDataSource",
-                                             "DeleteBackdrop"}));
+                                             "DeleteBackdrop", "DeleteWalkMap"}));
   EXPECT_TRUE(cacheGoneBeforeSoundManager);
   EXPECT_TRUE(screenGoneBeforeCache) << "the default font is released with the scripts";
 }
