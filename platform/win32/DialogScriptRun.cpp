@@ -53,6 +53,26 @@ HWND ComboLabelled(HWND dialog, const std::string& label) {
   return nullptr;
 }
 
+// The labels that name a drop-down list, in the dialog's order.
+std::vector<std::string> ComboLabels(HWND dialog) {
+  std::vector<std::string> labels;
+  Window* d = LookUp(dialog);
+  if (!d) return labels;
+  std::string label;
+  bool haveLabel = false;
+  for (HWND child : d->children) {
+    ControlKind kind = KindOfControl(child);
+    if (kind == ControlKind::Static) {
+      label = TextOf(child);
+      haveLabel = true;
+    } else if (kind == ControlKind::ComboBox && haveLabel) {
+      labels.push_back(label);
+      haveLabel = false;
+    }
+  }
+  return labels;
+}
+
 std::string Listed(const std::vector<std::string>& items) {
   std::string list;
   for (const std::string& item : items) list += (list.empty() ? "\"" : ", \"") + item + "\"";
@@ -63,7 +83,9 @@ std::string Listed(const std::vector<std::string>& items) {
 std::string MakeChoices(HWND dialog, const DialogAnswer& answer) {
   for (const auto& [label, item] : answer.choices) {
     HWND combo = ComboLabelled(dialog, label);
-    if (!combo) return "no drop-down list labelled \"" + label + "\"";
+    if (!combo) {
+      return "no drop-down list labelled \"" + label + "\" (labels: " + Listed(ComboLabels(dialog)) + ")";
+    }
     std::vector<std::string> items = ItemsOf(combo);
     int index = FindScriptedItem(items, item);
     if (index < 0) return "\"" + label + "\" lists no \"" + item + "\" (items: " + Listed(items) + ")";

@@ -509,7 +509,8 @@ TEST_F(ScriptedDialogTest, CancelCloseAndFaultyAnswers) {
       {"cancel", WM_COMMAND, IDCANCEL, "answered \"cancel\""},
       {"CLOSE", WM_CLOSE, 0, "answered \"CLOSE\""},
       {"ok", WM_COMMAND, IDOK, "answered \"ok\""},
-      {"ok:Drive=C", WM_COMMAND, IDCANCEL, "no drop-down list labelled \"Drive\""},
+      {"ok:Drive=C", WM_COMMAND, IDCANCEL,
+       "no drop-down list labelled \"Drive\" (labels: \"Packed archive\", \"Directory\")"},
       {"ok:Directory=DATA3", WM_COMMAND, IDCANCEL, "lists no \"DATA3\" (items: \"DATA\", \"DATA2\")"},
       {"ok:Directory=#2", WM_COMMAND, IDCANCEL, "lists no \"#2\""},
       {"yes", WM_COMMAND, IDCANCEL, "unknown answer \"yes\""},
@@ -519,17 +520,17 @@ TEST_F(ScriptedDialogTest, CancelCloseAndFaultyAnswers) {
     PumpDialog();
     recorder.Clear();
     recorder.handlers[WM_CLOSE] = [](HWND, WPARAM, LPARAM) -> LRESULT { return 0; };
+    testing::internal::CaptureStderr();
     if (c.answer) {
       Answer(c.answer);
     } else {
       unsetenv("PZE_DIALOG");
       PzeWin32_SetDialogAnswer(nullptr);
       ShowWindow(dialog, SW_SHOWNORMAL);
-      testing::internal::CaptureStderr();
       PumpDialog();
-      std::string said = testing::internal::GetCapturedStderr();
-      EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
     auto got = recorder.Only({c.message});
     ASSERT_EQ(got.size(), 1u) << (c.answer ? c.answer : "(unset)");
     if (c.message == WM_COMMAND) {

@@ -1,0 +1,425 @@
+// The script API as a running game registers it, checked both ways against
+// docs/script-api.md (every documented row is registered as written, every
+// registered name is documented) and against the API tables the built
+// modules were made from (each row registered with its argument count).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "script/ScriptHost.h"
+#include "support/RunningGame.h"
+
+namespace {
+
+// --- What the heap holds ----------------------------------------------------
+
+struct Member {
+  bool accessor = false;
+  bool getter = false, setter = false;
+  bool function = false;
+  int length = 0;  // a function's "length": its nargs, 0 for any number
+};
+
+struct Registered {
+  std::map<std::string, Member> functions;             // global natives
+  std::map<std::string, std::string> constants;        // global values, as texts
+  std::map<std::string, std::map<std::string, Member>> classes;  // prototype name -> members
+};
+
+bool IsHidden(const std::string& key) { return !key.empty() && static_cast<unsigned char>(key[0]) >= 0x80; }
+
+// The own keys of the object on top, hidden and non-enumerable ones included.
+std::vector<std::string> OwnKeys(duk_context* ctx) {
+  std::vector<std::string> keys;
+  duk_enum(ctx, -1,
+           DUK_ENUM_OWN_PROPERTIES_ONLY | DUK_ENUM_INCLUDE_NONENUMERABLE | DUK_ENUM_INCLUDE_HIDDEN |
+               DUK_ENUM_INCLUDE_SYMBOLS);
+  while (duk_next(ctx, -1, 0)) {
+    keys.emplace_back(duk_get_string(ctx, -1));
+    duk_pop(ctx);
+  }
+  duk_pop(ctx);
+  return keys;
+}
+
+std::set<std::string> BareGlobalKeys() {
+  duk_context* bare = duk_create_heap_default();
+  duk_push_global_object(bare);
+  std::vector<std::string> keys = OwnKeys(bare);
+  duk_destroy_heap(bare);
+  return {keys.begin(), keys.end()};
+}
+
+// The own property of the object at objIndex, read through its descriptor so
+// that no getter runs.
+Member Describe(duk_context* ctx, duk_idx_t objIndex, const std::string& key) {
+  objIndex = duk_normalize_index(ctx, objIndex);
+  Member member;
+  duk_get_global_string(ctx, "Object");
+  duk_get_prop_string(ctx, -1, "getOwnPropertyDescriptor");
+  duk_dup(ctx, objIndex);
+  duk_push_lstring(ctx, key.data(), key.size());
+  duk_call(ctx, 2);
+  duk_get_prop_string(ctx, -1, "get");
+  member.getter = duk_is_function(ctx, -1);
+  duk_pop(ctx);
+  duk_get_prop_string(ctx, -1, "set");
+  member.setter = duk_is_function(ctx, -1);
+  duk_pop(ctx);
+  member.accessor = member.getter || member.setter;
+  if (!member.accessor) {
+    duk_get_prop_string(ctx, -1, "value");
+    member.function = duk_is_function(ctx, -1);
+    if (member.function) {
+      duk_get_prop_string(ctx, -1, "length");
+      member.length = duk_get_int(ctx, -1);
+      duk_pop(ctx);
+    }
+    duk_pop(ctx);
+  }
+  duk_pop_2(ctx);
+  return member;
+}
+
+// A constant's value as the doc writes it: a number in decimal, a colour as
+// 0xAARRGGBB, anything else as "(text)".
+std::string ConstantText(duk_context* ctx) {
+  if (duk_is_number(ctx, -1)) return std::to_string(duk_get_int(ctx, -1));
+  if (duk_is_object(ctx, -1)) {
+    duk_get_prop_string(ctx, -1, "rgba");
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(duk_get_uint(ctx, -1)));
+    duk_pop(ctx);
+    return text;
+  }
+  return "(text)";
+}
+
+// Everything the engine put into the game heap's global object: names the
+// bare interpreter does not have, except the script's own functions.
+Registered ReadRegistered() {
+  duk_context* ctx = ScriptHost_GetContext();
+  const std::set<std::string> builtIn = BareGlobalKeys();
+  Registered out;
+  duk_push_global_object(ctx);
+  for (const std::string& key : OwnKeys(ctx)) {
+    if (builtIn.count(key)) continue;
+    duk_get_prop_lstring(ctx, -1, key.data(), key.size());
+    const std::string protoSuffix = ":proto";
+    if (IsHidden(key)) {
+      if (key.size() > protoSuffix.size() + 1 && key.compare(key.size() - protoSuffix.size(), protoSuffix.size(), protoSuffix) == 0) {
+        auto& members = out.classes[key.substr(1, key.size() - 1 - protoSuffix.size())];
+        for (const std::string& memberKey : OwnKeys(ctx)) {
+          if (!IsHidden(memberKey)) members[memberKey] = Describe(ctx, -1, memberKey);
+        }
+      }
+    } else if (duk_is_c_function(ctx, -1)) {
+      out.functions[key] = Describe(ctx, -2, key);
+    } else if (!duk_is_function(ctx, -1)) {
+      out.constants[key] = ConstantText(ctx);
+    }
+    duk_pop(ctx);
+  }
+  duk_pop(ctx);
+  return out;
+}
+
+// --- What docs/script-api.md says ---------------------------------------------
+
+struct DocRow {
+  std::string kind;   // function, constant, property, method
+  std::string owner;  // the class's prototype name; empty for globals
+  std::string name;
+  std::string second;  // nargs, value or access
+  int line = 0;
+};
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::string cell;
+  bool inCode = false;
+  for (size_t i = 1; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '`') inCode = !inCode;
+    if (c == '|' && !inCode) {
+      const size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+      cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+      cell.clear();
+    } else {
+      cell += c;
+    }
+  }
+  return cells;
+}
+
+std::string Unquoted(const std::string& cell) {
+  if (cell.size() >= 2 && cell.front() == '`' && cell.back() == '`') return cell.substr(1, cell.size() - 2);
+  return cell;
+}
+
+// "### Class `Name`" or "### Class `Name` (prototype `P`)": the prototype name.
+std::optional<std::string> ClassOfHeading(const std::string& line) {
+  const std::string mark = "### Class `";
+  if (line.rfind(mark, 0) != 0) return std::nullopt;
+  const size_t end = line.find('`', mark.size());
+  std::string name = line.substr(mark.size(), end - mark.size());
+  const std::string protoMark = "(prototype `";
+  const size_t proto = line.find(protoMark, end);
+  if (proto != std::string::npos) {
+    const size_t start = proto + protoMark.size();
+    name = line.substr(start, line.find('`', start) - start);
+  }
+  return name;
+}
+
+struct Doc {
+  std::vector<DocRow> rows;
+  std::set<std::string> classes;  // prototype names with a section
+};
+
+Doc ReadDoc() {
+  std::ifstream file(std::string(PZE_SOURCE_DIR) + "/docs/script-api.md");
+  EXPECT_TRUE(file) << "docs/script-api.md is missing";
+  Doc doc;
+  std::string line, owner, kind;
+  int number = 0;
+  while (std::getline(file, line)) {
+    ++number;
+    if (line.rfind("#", 0) == 0) {
+      const std::optional<std::string> cls = ClassOfHeading(line);
+      if (cls) doc.classes.insert(*cls);
+      if (line.rfind("####", 0) != 0) owner = cls ? *cls : "";
+      kind.clear();
+      continue;
+    }
+    if (line.rfind("|", 0) != 0) {
+      kind.clear();
+      continue;
+    }
+    const std::vector<std::string> cells = Cells(line);
+    if (cells.size() < 2) continue;
+    if (kind.empty()) {  // a table's header row
+      static const std::set<std::string> kKinds = {"function", "constant", "property", "method"};
+      kind = kKinds.count(cells[0]) ? cells[0] : "-";
+      continue;
+    }
+    if (kind == "-" || cells[0].rfind("---", 0) == 0) continue;
+    if ((kind == "function" || kind == "constant") && !owner.empty()) {
+      ADD_FAILURE() << "docs/script-api.md:" << number << ": a " << kind << " table inside a class section";
+    }
+    doc.rows.push_back({kind, (kind == "property" || kind == "method") ? owner : "", Unquoted(cells[0]),
+                        cells[1], number});
+  }
+  return doc;
+}
+
+std::string NargsText(const Member& member) { return std::to_string(member.length); }
+
+// A documented nargs as the function's "length" shows it.
+std::string LengthOf(const std::string& nargs) { return nargs == "any" ? "0" : nargs; }
+
+std::string Access(const Member& member) {
+  return member.setter ? (member.getter ? "get/set" : "set") : (member.getter ? "get" : "?");
+}
+
+// A documented constant value as ConstantText gives it; nullopt when unchecked.
+std::optional<std::string> CheckedValue(const std::string& cell) {
+  if (cell.rfind("0x", 0) == 0) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", std::stoul(cell, nullptr, 16));
+    return std::string(text);
+  }
+  if (!cell.empty() && (isdigit(static_cast<unsigned char>(cell[0])) || cell[0] == '-')) return cell;
+  return std::nullopt;
+}
+
+class ScriptApiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run.Start());
+    registered = ReadRegistered();
+    doc = ReadDoc();
+  }
+  void TearDown() override {
+    for (const auto& box : run.boxes.calls) ADD_FAILURE() << box.caption << ": " << box.text;
+  }
+
+  const Member* Find(const std::string& owner, const std::string& name) const {
+    if (owner.empty()) {
+      auto found = registered.functions.find(name);
+      return found == registered.functions.end() ? nullptr : &found->second;
+    }
+    auto cls = registered.classes.find(owner);
+    if (cls == registered.classes.end()) return nullptr;
+    auto found = cls->second.find(name);
+    return found == cls->second.end() ? nullptr : &found->second;
+  }
+
+  RunningGame run;
+  Registered registered;
+  Doc doc;
+};
+
+TEST_F(ScriptApiTest, EveryDocumentedRowIsRegisteredAsWritten) {
+  ASSERT_FALSE(doc.rows.empty());
+  for (const DocRow& row : doc.rows) {
+    const std::string where = "docs/script-api.md:" + std::to_string(row.line) + ": " +
+                              (row.owner.empty() ? "" : row.owner + ".") + row.name;
+    if (row.kind == "constant") {
+      auto found = registered.constants.find(row.name);
+      if (found == registered.constants.end()) {
+        ADD_FAILURE() << where << " is not a registered constant";
+        continue;
+      }
+      if (std::optional<std::string> value = CheckedValue(row.second)) {
+        EXPECT_EQ(found->second, *value) << where;
+      }
+      continue;
+    }
+    const Member* member = Find(row.owner, row.name);
+    if (!member) {
+      ADD_FAILURE() << where << " is not registered";
+    } else if (row.kind == "property") {
+      EXPECT_TRUE(member->accessor) << where << " is not an accessor";
+      EXPECT_EQ(Access(*member), row.second) << where;
+    } else {
+      EXPECT_TRUE(member->function) << where << " is not a function";
+      EXPECT_EQ(NargsText(*member), LengthOf(row.second)) << where << ": nargs";
+    }
+  }
+}
+
+TEST_F(ScriptApiTest, EveryRegisteredNameIsDocumented) {
+  std::set<std::string> documented;
+  for (const DocRow& row : doc.rows) documented.insert(row.kind + ":" + row.owner + "." + row.name);
+  for (const auto& [name, member] : registered.functions) {
+    EXPECT_TRUE(documented.count("function:." + name)) << "function " << name << " is missing from docs/script-api.md";
+  }
+  for (const auto& [name, value] : registered.constants) {
+    EXPECT_TRUE(documented.count("constant:." + name)) << "constant " << name << " is missing from docs/script-api.md";
+  }
+  for (const auto& [cls, members] : registered.classes) {
+    EXPECT_TRUE(doc.classes.count(cls)) << "class " << cls << " has no \"### Class `" << cls << "`\" section";
+    for (const auto& [name, member] : members) {
+      const std::string kind = member.accessor ? "property" : "method";
+      EXPECT_TRUE(documented.count(kind + ":" + cls + "." + name))
+          << cls << "." << name << " (" << kind << ") is missing from docs/script-api.md";
+    }
+  }
+}
+
+// --- The API tables the built modules implement -------------------------------
+
+struct ApiRow {
+  const char* owner;  // prototype name; "" for a global function
+  const char* name;
+  const char* what;   // nargs ("any" for every argument) or the access of a property
+};
+
+const ApiRow kScriptApi[] = {
+    // Game and window.
+    {"", "alert", "any"}, {"", "debug", "any"}, {"", "GC", "0"}, {"", "Alert", "any"},
+    {"", "Animate", "0"}, {"", "BackdropExists", "1"}, {"", "BackdropToScreen", "any"},
+    {"", "ClearBackdrop", "0"}, {"", "ClearCursor", "0"}, {"", "Delay", "1"}, {"", "Display", "0"},
+    {"", "GetBackdrop", "0"}, {"", "GetBackdropHeight", "0"}, {"", "GetBackdropWidth", "0"},
+    {"", "GetBackdropXOffset", "0"}, {"", "GetBackdropYOffset", "0"}, {"", "GetControl", "any"},
+    {"", "GetHotspot", "any"}, {"", "GetParams", "0"}, {"", "GetWalkability", "any"},
+    {"", "GoFullScreen", "any"}, {"", "Idle", "0"}, {"", "IsFullScreen", "0"}, {"", "Mark", "0"},
+    {"", "RandomInt", "any"}, {"", "PictureExists", "1"}, {"", "ScreenToBackdrop", "any"},
+    {"", "SetBackdrop", "1"}, {"", "SetBackdropDimensions", "2"}, {"", "SetBackdropOffset", "2"},
+    {"", "SetCursor", "1"}, {"", "SetPriorityViewportHeight", "1"}, {"", "SetTitle", "1"},
+    {"", "Wait", "1"},
+    // Colour.
+    {"", "RGB8", "3"}, {"", "RGBA8", "4"}, {"", "RGBF", "3"}, {"", "RGBAF", "4"}, {"", "RGB", "1"},
+    {"", "RGBA", "1"}, {"Colour", "r8", "get/set"}, {"Colour", "rf", "get/set"},
+    {"Colour", "g8", "get/set"}, {"Colour", "gf", "get/set"}, {"Colour", "b8", "get/set"},
+    {"Colour", "bf", "get/set"}, {"Colour", "a8", "get/set"}, {"Colour", "af", "get/set"},
+    {"Colour", "rgb", "get/set"}, {"Colour", "rgba", "get/set"}, {"Colour", "toString", "0"},
+    // Lines and rectangles.
+    {"", "Line", "0"}, {"", "Rectangle", "0"}, {"", "CreateLine", "0"}, {"", "CreateRectangle", "0"},
+    {"", "DestroyLine", "1"}, {"", "DestroyRectangle", "1"},
+    {"DrawingElement", "x1", "get/set"}, {"DrawingElement", "y1", "get/set"},
+    {"DrawingElement", "x2", "get/set"}, {"DrawingElement", "y2", "get/set"},
+    {"DrawingElement", "priority", "get/set"}, {"DrawingElement", "stroke", "get/set"},
+    {"DrawingElement", "fill", "get/set"}, {"DrawingElement", "visible", "get/set"},
+    {"Line", "width", "get/set"}, {"Rectangle", "border", "get/set"},
+    // Sound.
+    {"", "DestroySound", "1"}, {"", "GetVolume", "0"}, {"", "LoadSound", "1"}, {"", "PlaySound", "any"},
+    {"", "SetVolume", "1"}, {"", "SoundExists", "1"}, {"", "StopSound", "1"},
+    {"Sound", "length", "get"}, {"Sound", "looping", "get/set"}, {"Sound", "playing", "get"},
+    {"Sound", "volume", "get/set"},
+};
+
+// EXPECTED MISSING: rows of the tables above whose module part is not built
+// yet. Whoever registers one removes it here (the test fails until then).
+const std::set<std::string> kNotRegisteredYet = {
+    "SetCursor",    // with sprites
+    "ClearCursor",  // with sprites
+};
+
+TEST_F(ScriptApiTest, EveryRowOfTheModulesTablesIsRegisteredWithItsArguments) {
+  for (const ApiRow& row : kScriptApi) {
+    const std::string name = std::string(row.owner) + (*row.owner ? "." : "") + row.name;
+    const Member* member = Find(row.owner, row.name);
+    if (kNotRegisteredYet.count(row.name)) {
+      EXPECT_EQ(member, nullptr) << name << " is registered now: remove it from kNotRegisteredYet";
+      continue;
+    }
+    if (!member) {
+      ADD_FAILURE() << name << " is not registered";
+    } else if (*row.owner && member->accessor) {
+      EXPECT_EQ(Access(*member), row.what) << name;
+    } else {
+      EXPECT_TRUE(member->function) << name;
+      EXPECT_EQ(NargsText(*member), LengthOf(row.what)) << name << ": nargs";
+    }
+  }
+}
+
+TEST_F(ScriptApiTest, ConstantsOfTheModulesTablesHaveTheirValues) {
+  const std::map<std::string, std::string> kConstants = {
+      {"BACKGROUND", "0"}, {"AUTO", "-1"}, {"ONTOP", "-2"}, {"EAST", "0"}, {"WEST", "1"},
+      {"SOUTH", "2"}, {"NORTH", "3"}, {"SOUTHEAST", "4"}, {"SOUTHWEST", "5"}, {"NORTHEAST", "6"},
+      {"NORTHWEST", "7"}, {"ALIGN_NONE", "0"}, {"ALIGN_TOP", "0"}, {"ALIGN_BOTTOM", "2"},
+      {"ALIGN_LEFT", "0"}, {"ALIGN_RIGHT", "2"}, {"ALIGN_CENTER", "1"}, {"ALIGN_CENTRE", "1"},
+      {"TRANSPARENT", "0x00000000"}, {"BLACK", "0xFF000000"}, {"DBLUE", "0xFF0000AA"},
+      {"DGREEN", "0xFF00AA00"}, {"DCYAN", "0xFF00AAAA"}, {"DRED", "0xFFAA0000"},
+      {"DMAGENTA", "0xFFAA00AA"}, {"BROWN", "0xFFAA5500"}, {"SILVER", "0xFFAAAAAA"},
+      {"GREY", "0xFF555555"}, {"BLUE", "0xFF5555FF"}, {"GREEN", "0xFF55FF55"}, {"CYAN", "0xFF55FFFF"},
+      {"RED", "0xFFFF5555"}, {"MAGENTA", "0xFFFF55FF"}, {"YELLOW", "0xFFFFFF55"},
+      {"WHITE", "0xFFFFFFFF"},
+  };
+  for (const auto& [name, value] : kConstants) {
+    auto found = registered.constants.find(name);
+    ASSERT_NE(found, registered.constants.end()) << name;
+    EXPECT_EQ(found->second, value) << name;
+  }
+  for (const char* name : {"OS_BG_WINDOW", "OS_FG_WINDOW", "OS_BG_SELECTION", "OS_FG_SELECTION", "OS_BG_TITLE",
+                           "OS_FG_TITLE", "OS_BG_BUTTON", "OS_FG_BUTTON", "OS_BG_MENU", "OS_FG_MENU",
+                           "OS_DISABLED", "OS_BG_TOOLTIP", "OS_FG_TOOLTIP", "PARAMS", "WIDTH", "HEIGHT",
+                           "FOLDER_APPDATA", "FOLDER_LOCAL_APPDATA", "FOLDER_MY_DOCUMENTS"}) {
+    EXPECT_TRUE(registered.constants.count(name)) << name;
+  }
+}
+
+// The test's own reading of the heap: it sees a name a script defines on the
+// prototype of a class as undocumented, and a native's nargs as its length.
+TEST_F(ScriptApiTest, TheHeapReadingSeesWhatItChecks) {
+  EXPECT_EQ(registered.functions.at("RGBA8").length, 4);
+  EXPECT_EQ(registered.functions.at("RandomInt").length, 0);
+  EXPECT_TRUE(registered.classes.at("Sound").at("volume").setter);
+  EXPECT_FALSE(registered.classes.at("Sound").at("length").setter);
+  EXPECT_EQ(registered.functions.count("Init"), 0u) << "the script's own functions are not the engine's";
+  EXPECT_EQ(registered.functions.count("Math"), 0u);
+  ASSERT_EQ(RunningGame::ErrorOf("Object.getPrototypeOf(RED).extra = function (a, b) {}"), "");
+  const Registered more = ReadRegistered();
+  EXPECT_EQ(more.classes.at("Colour").at("extra").length, 2);
+}
+
+}  // namespace
