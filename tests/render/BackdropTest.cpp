@@ -11,6 +11,7 @@
 #include "render/CPicture.h"
 #include "render/CResourceCache.h"
 #include "render/CScreen.h"
+#include "render/CWalkMap.h"
 #include "support/RunningGame.h"
 
 namespace {
@@ -101,6 +102,36 @@ TEST_F(BackdropTest, APictureIsShownAtItsNaturalSizeAndTheScreenGetsIt) {
   EXPECT_EQ(game().GetBackdropName(), "");
   EXPECT_EQ(game().GetBackgroundColour(), 0xFF112233u);
   EXPECT_EQ(game().GetScreen()->GetBackgroundKind(), BACKGROUND_COLOUR);
+}
+
+// The walk map is rebuilt from every new backdrop, also a missing one, and
+// not when the same name is set again.
+TEST_F(BackdropTest, TheWalkMapFollowsTheBackdrop) {
+  CWalkMap* map = game().GetWalkMap();
+  ASSERT_NE(map, nullptr);
+  game().SetBackdrop("room");
+  EXPECT_EQ(map->GetWidth(), 640);
+  EXPECT_EQ(map->GetHeight(), 480);
+  EXPECT_EQ(map->GetMaskAtPoint({130, 5}), 3);
+  EXPECT_EQ(map->GetMaskAtPoint({639, 479}), 10);
+
+  game().SetBackdrop("tall");  // no masks
+  EXPECT_EQ(map->GetWidth(), 300);
+  EXPECT_EQ(map->GetHeight(), 400);
+  EXPECT_FALSE(map->HasWalkMask());
+
+  game().SetBackdrop("room");
+  map->Create(nullptr, 1, 1);
+  game().SetBackdrop("room");
+  EXPECT_EQ(map->GetWidth(), 1) << "the same backdrop again builds nothing";
+
+  game().SetBackdrop("missing");
+  EXPECT_EQ(map->GetWidth(), 0);
+  EXPECT_FALSE(map->HasWalkMask());
+  game().SetBackdrop("room");
+  game().ClearBackdrop(0);
+  EXPECT_EQ(map->GetWidth(), 0);
+  EXPECT_EQ(game().GetWalkMap(), map);
 }
 
 TEST_F(BackdropTest, SettingTheSameNameAgainOnlyResetsTheOffset) {
