@@ -45,7 +45,9 @@ void CWalkMap::Create(const CRunMask* walkMask, int width, int height) {
   for (uint32_t run : walkMask->GetRuns()) {
     if (at >= covered) break;
     const int64_t n = std::min<int64_t>(CRunMask::RunLength(run), covered - at);
+    if (n == 0) continue;
     std::memset(m_MaskValues.data() + at, CRunMask::RunValue(run), static_cast<size_t>(n));
+    m_Runs.push_back(CRunMask::MakeRun(CRunMask::RunValue(run), static_cast<uint32_t>(n)));
     at += n;
   }
   m_Stride = int64_t(width) + 2;
@@ -55,12 +57,16 @@ void CWalkMap::Create(const CRunMask* walkMask, int width, int height) {
 
 void CWalkMap::Clear() {
   std::vector<uint8_t>().swap(m_MaskValues);
+  std::vector<uint32_t>().swap(m_Runs);
   std::vector<int32_t>().swap(m_Grid);
   std::vector<int32_t>().swap(m_Queue);
   std::vector<SWalkPoint>().swap(m_Trace);
   m_Width = 0;
   m_Height = 0;
   m_Stride = 0;
+  m_GridOp = -1;
+  m_WaveCells = 0;
+  m_WaveComplete = false;
 }
 
 bool CWalkMap::SetConstraint(int op, uint16_t value) {
@@ -84,13 +90,30 @@ bool CWalkMap::TestPoint(int x, int y) const { return m_pConstraint->Test(GetMas
 
 void CWalkMap::BuildGrid() {
   if (!HasWalkMask()) return;
+  m_GridOp = m_pConstraint->GetOp();
+  m_GridValue = m_pConstraint->GetValue();
+  m_WaveCells = 0;
+  m_WaveComplete = false;
   int32_t cellOf[256];
   for (int v = 0; v < 256; ++v) cellOf[v] = m_pConstraint->Test(static_cast<uint8_t>(v)) ? kUnreached : kBlocked;
-  for (int y = 0; y < m_Height; ++y) {
-    const uint8_t* values = m_MaskValues.data() + int64_t(y) * m_Width;
-    int32_t* cells = m_Grid.data() + CellIndex(0, y);
-    for (int x = 0; x < m_Width; ++x) cells[x] = cellOf[values[x]];
-  }
+  // Run by run, cut at the row ends; the pixels after the runs are 0.
+  int32_t* row = m_Grid.data() + CellIndex(0, 0);
+  int x = 0, y = 0;
+  auto fill = [&](int32_t cell, int64_t length) {
+    while (length > 0) {
+      const int n = static_cast<int>(std::min<int64_t>(length, m_Width - x));
+      std::fill_n(row + x, n, cell);
+      length -= n;
+      x += n;
+      if (x == m_Width) {
+        x = 0;
+        ++y;
+        row += m_Stride;
+      }
+    }
+  };
+  for (uint32_t run : m_Runs) fill(cellOf[CRunMask::RunValue(run)], CRunMask::RunLength(run));
+  if (y < m_Height) fill(cellOf[0], int64_t(m_Height - y) * m_Width - x);
 }
 
 int32_t CWalkMap::GetCell(int x, int y) const {
@@ -139,12 +162,20 @@ bool CWalkMap::FindPath(SWalkPoint start, SWalkPoint goal, WalkPath& path, bool 
   }
   if (!Inside(start) || !Inside(goal)) return false;
   if (!m_pConstraint->Test(GetMaskAtPoint(start)) || !m_pConstraint->Test(GetMaskAtPoint(goal))) return false;
-  BuildGrid();
+  // The grid is only rebuilt for another constraint: the cells a wave
+  // reached are put back instead, which leaves the same grid.
+  if (m_GridOp != m_pConstraint->GetOp() || m_GridValue != m_pConstraint->GetValue()) BuildGrid();
   if (LineOfSight(start, goal)) {
     path = {goal, start};
     return true;
   }
-  RunWave(goal);
+  // A wave that covered everything it could reach without meeting the start
+  // holds the goal's whole area: another goal in it cannot reach the start
+  // either (the planner tries many goals around an unreachable target).
+  const int64_t startCell = CellIndex(start.x, start.y), goalCell = CellIndex(goal.x, goal.y);
+  if (m_WaveComplete && IsReached(goalCell) && m_Grid[size_t(startCell)] == kUnreached) return false;
+  PrepareGrid();
+  RunWave(goal, start);
   if (!Trace(start)) return false;
   if (simplify) {
     SimplifyPath(m_Trace, path);
@@ -154,29 +185,48 @@ bool CWalkMap::FindPath(SWalkPoint start, SWalkPoint goal, WalkPath& path, bool 
   return true;
 }
 
+// Puts the cells of the last wave back to walkable and unreached.
+void CWalkMap::PrepareGrid() {
+  int32_t* grid = m_Grid.data();
+  for (size_t i = 0; i < m_WaveCells; ++i) grid[m_Queue[i]] = kUnreached;
+  m_WaveCells = 0;
+  m_WaveComplete = false;
+}
+
 // Breadth-first from the goal over the walkable cells (4-connected): every
-// reachable cell gets its distance from the goal. One queue in visiting
-// order gives the same distances as a level-by-level wave.
-void CWalkMap::RunWave(SWalkPoint goal) {
+// reached cell gets its distance from the goal. One queue in visiting order
+// gives the same distances as a level-by-level wave. It stops once the start
+// has its distance: every cell nearer the goal has one by then, and the
+// trace reads no other distance (a cell it only compares with a nearer
+// distance compares the same while unreached).
+void CWalkMap::RunWave(SWalkPoint goal, SWalkPoint start) {
   const size_t cells = static_cast<size_t>(int64_t(m_Width) * m_Height);
   if (m_Queue.size() < cells) m_Queue.resize(cells);
   int32_t* grid = m_Grid.data();
   int32_t* queue = m_Queue.data();
   const int32_t stride = static_cast<int32_t>(m_Stride);
   const int32_t first = static_cast<int32_t>(CellIndex(goal.x, goal.y));
+  const int32_t* startCell = grid + CellIndex(start.x, start.y);
   grid[first] = 0;
   queue[0] = first;
-  size_t head = 0, tail = 1;
-  while (head < tail) {
-    const int32_t cell = queue[head++];
+  const int32_t* head = queue;
+  int32_t* tail = queue + 1;
+  while (head < tail && *startCell == kUnreached) {
+    const int32_t cell = *head++;
     const int32_t next = grid[cell] + 1;
-    for (const int32_t neighbour : {cell - 1, cell + 1, cell - stride, cell + stride}) {
+    auto reach = [&](int32_t neighbour) {
       if (grid[neighbour] == kUnreached) {
         grid[neighbour] = next;
-        queue[tail++] = neighbour;
+        *tail++ = neighbour;
       }
-    }
+    };
+    reach(cell - 1);
+    reach(cell + 1);
+    reach(cell - stride);
+    reach(cell + stride);
   }
+  m_WaveCells = static_cast<size_t>(tail - queue);
+  m_WaveComplete = *startCell == kUnreached;
 }
 
 // Walks downhill from the start to the goal over the wave's distances,

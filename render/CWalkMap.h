@@ -66,15 +66,16 @@ class CWalkMap {
   // or outside the map.
   bool TestPoint(int x, int y) const;
 
-  // Fills the grid for the current constraint (also done by Create and by
-  // every FindPath).
+  // Fills the grid for the current constraint (also done by Create, and by
+  // FindPath whenever the constraint differs from the grid's).
   void BuildGrid();
   // Whether the straight line from a to b crosses no blocked cell of the
   // grid (the start cell is tested, the end cell is not). True without a
   // mask; false when an end lies outside the map.
   bool LineOfSight(SWalkPoint from, SWalkPoint to) const;
   // The grid cell at (x, y): kBlocked, kUnreached or the last wave's
-  // distance; kBlocked outside the map or without a mask.
+  // distance; kBlocked outside the map or without a mask. A wave stops once
+  // it reaches the start, so cells farther from the goal may be unreached.
   int32_t GetCell(int x, int y) const;
 
   // Plans a walk for the current constraint from start to goal into path
@@ -89,14 +90,24 @@ class CWalkMap {
   // the trace need no edge tests: cell (x, y) is at (y + 1) * stride + x + 1.
   int64_t CellIndex(int x, int y) const { return (int64_t(y) + 1) * m_Stride + x + 1; }
   bool Inside(SWalkPoint p) const { return p.x >= 0 && p.y >= 0 && p.x < m_Width && p.y < m_Height; }
-  void RunWave(SWalkPoint goal);
+  bool IsReached(int64_t cell) const { return m_Grid[size_t(cell)] >= 0 && m_Grid[size_t(cell)] != kUnreached; }
+  void PrepareGrid();
+  void RunWave(SWalkPoint goal, SWalkPoint start);
   bool Trace(SWalkPoint start);
   void SimplifyPath(std::vector<SWalkPoint>& trace, WalkPath& path) const;
   bool SlideTowards(SWalkPoint anchor, SWalkPoint& moving, SWalkPoint towards) const;
 
   std::vector<uint8_t> m_MaskValues;  // width x height, row by row
+  std::vector<uint32_t> m_Runs;       // the mask's runs within the map, none empty
   std::vector<int32_t> m_Grid;        // (width + 2) x (height + 2)
   std::vector<int32_t> m_Queue;       // the wave's cells, grown on the first search
+  // What the grid holds besides the constraint's cells: the first
+  // m_WaveCells cells of the queue carry the last wave's distances, and
+  // m_WaveComplete says that wave covered all it could reach.
+  int m_GridOp = -1;
+  uint16_t m_GridValue = 0;
+  size_t m_WaveCells = 0;
+  bool m_WaveComplete = false;
   std::vector<SWalkPoint> m_Trace;
   int m_Width = 0;
   int m_Height = 0;

@@ -209,12 +209,14 @@ TEST(PathFinding, ASecondSearchStartsFromAFreshGrid) {
   EXPECT_EQ(first, second);
 }
 
-// Random maps with values 0-3 and random constraints: the same success, the
-// same path and the same distances as the step-by-step finder.
+// Random maps with values 0-3, several searches on each with constraints
+// that change now and then: the same success and the same path as the
+// step-by-step finder on a fresh grid, and the same distances wherever the
+// wave went (it may stop once it reaches the start).
 TEST(PathFinding, MatchesTheStepByStepFinderOnRandomMaps) {
   std::mt19937 random(23);
-  int found = 0;
-  for (int round = 0; round < 1500; ++round) {
+  int found = 0, failed = 0;
+  for (int round = 0; round < 600; ++round) {
     const int width = 2 + int(random() % 40), height = 2 + int(random() % 30);
     const int density = 2 + int(random() % 5);
     std::vector<std::string> rows(size_t(height), std::string(size_t(width), '1'));
@@ -223,27 +225,67 @@ TEST(PathFinding, MatchesTheStepByStepFinderOnRandomMaps) {
     AsciiWalkMask ascii(rows);
     CWalkMap map;
     ascii.CreateIn(map);
-    const int op = int(random() % kWalkOpCount);
-    const uint16_t value = op == WALKOP_MASK ? uint16_t(random() % 16) : uint16_t(random() % 4);
-    map.SetConstraint(op, value);
     std::vector<uint8_t> values;
     for (int i = 0; i < width * height; ++i) values.push_back(map.GetMaskAt(i));
-
-    const SWalkPoint start = {int(random() % width), int(random() % height)};
-    const SWalkPoint goal = {int(random() % width), int(random() % height)};
-    if (!map.TestPoint(start.x, start.y) || !map.TestPoint(goal.x, goal.y)) continue;
-    const bool simplify = random() % 4 != 0;
-    ReferencePathFinder reference(values, width, height, map.GetConstraint());
-    WalkPath path, expected;
-    const bool ok = map.FindPath(start, goal, path, simplify);
-    ASSERT_EQ(ok, reference.FindPath(start, goal, expected, simplify)) << "round " << round;
-    ASSERT_EQ(PathText(path), PathText(expected)) << "round " << round;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width && start != goal; ++x)
-        ASSERT_EQ(map.GetCell(x, y), reference.Cell(x, y)) << "round " << round << " at " << x << "," << y;
-    found += ok && path.size() > 2;
+    for (int search = 0; search < 12; ++search) {
+      if (search == 0 || random() % 4 == 0) {
+        const int op = int(random() % kWalkOpCount);
+        map.SetConstraint(op, op == WALKOP_MASK ? uint16_t(random() % 16) : uint16_t(random() % 4));
+      }
+      const SWalkPoint start = {int(random() % width), int(random() % height)};
+      const SWalkPoint goal = {int(random() % width), int(random() % height)};
+      if (!map.TestPoint(start.x, start.y) || !map.TestPoint(goal.x, goal.y)) continue;
+      const bool simplify = random() % 4 != 0;
+      ReferencePathFinder reference(values, width, height, map.GetConstraint());
+      WalkPath path, expected;
+      const bool ok = map.FindPath(start, goal, path, simplify);
+      const std::string where = "round " + std::to_string(round) + " search " + std::to_string(search);
+      ASSERT_EQ(ok, reference.FindPath(start, goal, expected, simplify)) << where;
+      ASSERT_EQ(PathText(path), PathText(expected)) << where;
+      if (ok && path.size() > 2) {
+        ++found;
+        const int32_t toStart = reference.Cell(start.x, start.y);
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            const int32_t cell = map.GetCell(x, y), want = reference.Cell(x, y);
+            if (cell != CWalkMap::kUnreached || (want >= 0 && want < toStart)) {
+              ASSERT_EQ(cell, want) << where << " at " << x << "," << y;
+            }
+          }
+      }
+      failed += !ok;
+    }
   }
-  EXPECT_GT(found, 200) << "too few of the maps needed a wave";
+  EXPECT_GT(found, 1000) << "too few searches needed a wave";
+  EXPECT_GT(failed, 100) << "too few searches failed";
+}
+
+// Goals around one that cannot be reached: after the first wave has covered
+// the far bank, the others there fail at once, and goals on the near bank
+// and searches under another constraint still find their way.
+TEST(PathFinding, GoalsInAnAreaTheStartCannotReach) {
+  AsciiWalkMask ascii({
+      "...#...",
+      ".S.#.G.",
+      "...#...",
+      "...#...",
+  });
+  CWalkMap map;
+  ascii.CreateIn(map);
+  WalkPath path;
+  for (SWalkPoint goal : {ascii.goal, SWalkPoint{6, 3}, SWalkPoint{4, 0}}) {
+    EXPECT_FALSE(map.FindPath(ascii.start, goal, path)) << goal.x << "," << goal.y;
+    EXPECT_TRUE(path.empty());
+  }
+  EXPECT_TRUE(map.FindPath(ascii.start, {0, 3}, path));
+  EXPECT_EQ(path, (WalkPath{{0, 3}, ascii.start}));
+  map.SetConstraint(WALKOP_LESS, 2);  // the wall is open now
+  EXPECT_TRUE(map.FindPath(ascii.start, ascii.goal, path));
+  EXPECT_EQ(path, (WalkPath{ascii.goal, ascii.start}));
+  map.SetConstraint(WALKOP_NOT, 0);
+  EXPECT_FALSE(map.FindPath(ascii.start, ascii.goal, path));
+  EXPECT_FALSE(map.FindPath({5, 3}, {2, 2}, path)) << "the start's side, seen from the far bank";
+  EXPECT_TRUE(map.FindPath({5, 3}, ascii.goal, path));
 }
 
 }  // namespace
