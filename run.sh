@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
-./scripts/build.sh
+# Only what the demo needs: ./test.sh builds the tests and benchmarks.
+./scripts/build.sh --target pze --target pzpack --target demo
 cd build/demo
 exec ../pze "$@"
