@@ -266,6 +266,8 @@ class CGame {
   SGameSettings m_Settings;
   int m_LogicalWidth;
   int m_LogicalHeight;
+  // Where game files are looked for, for failure texts.
+  std::string m_DataSourceDescription;
 };
 
 // The game object for the engine's own code (GUI elements, sprites, text

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/CGame.h"
+#include "data/GameDataFailure.h"
 #include "render/CPicture.h"
 #include "render/CResourceCache.h"
 #include "render/CScreen.h"
@@ -32,22 +33,23 @@ int MulDiv(int a, int b, int c) {
   return ClampToInt(static_cast<int64_t>(a) * b / c);
 }
 
-void ReportBackdropFailure(const char* name, const char* reason) {
+void ReportBackdropFailure(const char* name, const std::string& reason) {
   std::string text = std::string("Couldn't load backdrop [") + name + "]";
-  if (reason && *reason) text += std::string(": ") + reason;
-  text += "\n";
-  OutputDebugStringA(text.c_str());
+  if (!reason.empty()) text += ": " + reason;
+  ReportGameDataFailure(text);
 }
 
 }  // namespace
 
 // A picture that is missing or did not load (a damaged file, an unknown
 // hotspot attribute) leaves the scene without a backdrop; the reason goes to
-// the debug output.
+// stderr.
 CPicture* CGame::LoadBackdropPicture(const char* name) {
   CPicture* picture = m_pResourceCache ? m_pResourceCache->LoadPicture(name) : nullptr;
   if (!picture) {
-    ReportBackdropFailure(name, "no such picture");
+    ReportBackdropFailure(name, std::string("no ") + name + ".PZP in " +
+                                    (m_pResourceCache ? m_pResourceCache->GetSearchDescription()
+                                                      : std::string("the data source")));
     return nullptr;
   }
   if (picture->GetWidth() <= 0 || picture->GetHeight() <= 0) {

@@ -12,6 +12,7 @@
 #include "core/GameProbe.h"
 #include "core/WindowPlacement.h"
 #include "data/CCompoundFolder.h"
+#include "data/GameDataFailure.h"
 #include "data/Random.h"
 #include "data/StringUtils.h"
 #include "data/SpecialFolders.h"
@@ -101,6 +102,7 @@ bool CGame::Init() {
     m_pSoundManager = CreateSoundManager(m_pGameWindow->GetHandle());
     ReportGameStep(GameStep::CreateResourceCache, *this);
     m_pResourceCache = new CResourceCache(m_pScreen, m_pSoundManager, m_pDataSource);
+    m_pResourceCache->SetSearchDescription(m_DataSourceDescription);
     return true;
   } catch (const char* text) {
     Shutdown();
@@ -136,6 +138,10 @@ bool CGame::InitGame(const char* commandLine) {
 
     ReportGameStep(GameStep::RunMainScript, *this);
     std::unique_ptr<CScriptText> mainScript(GetScript(m_MainScriptName.c_str()));
+    if (!mainScript) {
+      ReportGameDataFailure("Couldn't load main script: no " + m_MainScriptName + ".PZS in " +
+                            m_DataSourceDescription);
+    }
     if (!RunScript(mainScript.get(), nullptr)) throw "Couldn't load main script";
 
     ReportGameStep(GameStep::CallInit, *this);
@@ -172,7 +178,13 @@ void CGame::Run() {
 // font until the script asks for one, and the first font it asks for becomes
 // the default (GetFont).
 void CGame::TakeDefaultFont() {
-  m_pDefaultFont = m_pResourceCache ? m_pResourceCache->GetFont(m_DefaultFontName.c_str()) : nullptr;
+  // A game that names no font and has none of the default name needs none:
+  // that is not a failure worth a line on stderr.
+  const bool unnamedAndAbsent = m_DefaultFontName == SSettingsFile().defaultFontName &&
+                                !FontExists(m_DefaultFontName.c_str());
+  m_pDefaultFont = m_pResourceCache && !unnamedAndAbsent
+                       ? m_pResourceCache->GetFont(m_DefaultFontName.c_str())
+                       : nullptr;
   if (m_pDefaultFont) {
     ++m_pDefaultFont->refCount;
   } else {
@@ -249,6 +261,7 @@ bool CGame::ChooseDataSourceAndSettings() {
   if (!ChooseDataSource(FindDataSourceCandidates(), choice)) return false;
   // Kept at once, so a failure further on deletes it with the rest.
   m_pDataSource = BuildDataSource(choice);
+  m_DataSourceDescription = DescribeDataSource(choice);
   SSettingsFile file = ReadSettingsFile(m_pDataSource);
   m_Settings = file.settings;
   m_MainScriptName = file.mainScriptName;
@@ -257,6 +270,11 @@ bool CGame::ChooseDataSourceAndSettings() {
   RECT work = {0, 0, 0, 0};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   ApplyWindowSizeRules(m_Settings, work.right - work.left, work.bottom - work.top);
+  std::string why;
+  if (!ApplyWindowSizeLimits(m_Settings, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), &why)) {
+    ReportGameDataFailure(Format("%s: %s; the window takes the game size, %d x %d", SETTINGS_FILE_NAME,
+                                 why.c_str(), m_Settings.windowWidth, m_Settings.windowHeight));
+  }
   return true;
 }
 

@@ -81,6 +81,15 @@ CZIPFile* CreateGameArchive(const std::string& path) {
   return archive;
 }
 
+std::string DescribeDataSource(const SDataSourceChoice& choice) {
+  auto member = [](const std::string& name, bool exists, const char* suffix) {
+    return ", " + name + suffix + (exists ? "" : " (missing)");
+  };
+  return "the current directory" + member(choice.directoryName, DirectoryExists(choice.directoryName), "/") +
+         member(LIBRARY_DIRECTORY_NAME, DirectoryExists(LIBRARY_DIRECTORY_NAME), "/") +
+         member(choice.archiveName, FileExists(choice.archiveName), "");
+}
+
 CCompoundFolder* BuildDataSource(const SDataSourceChoice& choice) {
   auto* source = new CCompoundFolder;
   if (DirectoryExists(choice.directoryName)) source->AddFolder(new CDirectory(choice.directoryName));

@@ -49,6 +49,11 @@ CZIPFile* CreateGameArchive(const std::string& path);
 // The data source of a choice: each member only when it exists.
 CCompoundFolder* BuildDataSource(const SDataSourceChoice& choice);
 
+// Where a game file is looked for, in the order of the look-up, as failure
+// texts name it: "the current directory, DATA/, Library/ (missing),
+// GAME.DAT" (a member that does not exist is marked missing).
+std::string DescribeDataSource(const SDataSourceChoice& choice);
+
 // More than one archive or more than one directory: the user chooses.
 bool NeedsSourceDialog(const SDataSourceCandidates& candidates);
 

@@ -8,6 +8,7 @@
 #include "data/CDataBin.h"
 #include "data/CFileFolder.h"
 #include "data/CXMLParser.h"
+#include "data/GameDataFailure.h"
 #include "data/StringUtils.h"
 
 namespace {
@@ -60,7 +61,17 @@ SSettingsFile ReadSettingsStream(CDataBin* stream) {
   SSettingsFile out;
   if (!stream) return out;
   CXMLParser parser;
-  if (parser.Parse(stream, 0)) ApplySettingsDocument(parser, out);
+  if (!parser.Parse(stream, 0)) {
+    ReportGameDataFailure(Format("%s: %s (line %u); the default settings apply", SETTINGS_FILE_NAME,
+                                 parser.GetErrorText(), parser.GetErrorLine()));
+    return out;
+  }
+  if (parser.name != "settings") {
+    ReportGameDataFailure(Format("%s: the root element is <%s>, not <settings>; the default settings apply",
+                                 SETTINGS_FILE_NAME, parser.name.c_str()));
+    return out;
+  }
+  ApplySettingsDocument(parser, out);
   return out;
 }
 
@@ -86,4 +97,18 @@ void ApplyWindowSizeRules(SGameSettings& settings, int workWidth, int workHeight
     settings.windowWidth = ClampToInt(std::min<int64_t>(scale * gameWidth, workWidth));
     settings.windowHeight = ClampToInt(std::min<int64_t>(scale * gameHeight, workHeight));
   }
+}
+
+bool ApplyWindowSizeLimits(SGameSettings& settings, int desktopWidth, int desktopHeight,
+                           std::string* why) {
+  const bool usable = settings.windowWidth > 0 && settings.windowHeight > 0 &&
+                      settings.windowWidth <= desktopWidth && settings.windowHeight <= desktopHeight;
+  if (usable) return true;
+  if (why) {
+    *why = Format("a window of %d x %d does not fit a desktop of %d x %d", settings.windowWidth,
+                  settings.windowHeight, desktopWidth, desktopHeight);
+  }
+  settings.windowWidth = std::min(settings.gameWidth, std::max(desktopWidth, 1));
+  settings.windowHeight = std::min(settings.gameHeight, std::max(desktopHeight, 1));
+  return false;
 }

@@ -53,3 +53,11 @@ SSettingsFile ReadSettingsFile(CFileFolder* source);
 // the largest whole multiple of the game size that fits the work area (at
 // least 1, clipped to it). Given sides stay as they are.
 void ApplyWindowSizeRules(SGameSettings& settings, int workWidth, int workHeight);
+
+// After the size rules: a window side of 0 or less (also from a non-numeric
+// value) or larger than the desktop gives a window no device can draw into,
+// so the window takes the game size instead (each side at most the
+// desktop's), as a bad game size takes the default. False, with the reason
+// in *why, when it had to.
+bool ApplyWindowSizeLimits(SGameSettings& settings, int desktopWidth, int desktopHeight,
+                           std::string* why);

@@ -6,6 +6,7 @@
 #include "data/CFile.h"
 #include "data/CFileFolder.h"
 #include "data/FileSystem.h"
+#include "data/GameDataFailure.h"
 #include "render/CFont.h"
 #include "render/CPicture.h"
 #include "render/CScriptText.h"
@@ -64,30 +65,48 @@ CSound* CResourceCache::GetSound(const char* name) {
   if (found != m_Sounds.end()) return found->second;
   std::unique_ptr<CDataBin> stream(OpenFile(name, "PZA"));
   if (!stream) stream.reset(OpenFile(name, "WAV"));
-  if (!stream) return nullptr;
+  if (!stream) {
+    ReportFailure("sound", name,
+                  std::string("no ") + name + ".PZA or " + name + ".WAV in " + m_SearchDescription);
+    return nullptr;
+  }
   CSound* sound = m_pSoundManager->Load(stream.get());
+  if (!sound) ReportFailure("sound", name, m_pSoundManager->GetLastError());
   m_Sounds[name] = sound;
   return sound;
 }
 
 template <class T>
 T* CResourceCache::GetShared(std::map<std::string, T*>& cache, const char* name,
-                             const char* extension) {
+                             const char* extension, const char* kind) {
   if (!name) return nullptr;
   auto found = cache.find(name);
   if (found != cache.end()) return found->second;
   std::unique_ptr<CDataBin> stream(OpenFile(name, extension));
-  if (!stream) return nullptr;
+  if (!stream) {
+    ReportFailure(kind, name, std::string("no ") + ResourceFileName(name, extension) + " in " +
+                                  m_SearchDescription);
+    return nullptr;
+  }
   auto* resource = new T(name);
-  resource->Read(stream.get());
+  // A file that does not read is still kept, as an empty resource.
+  if (!resource->Read(stream.get())) {
+    ReportFailure(kind, name, ResourceFileName(name, extension) + " is not a " + kind +
+                                  " file that can be read");
+  }
   resource->refCount = 1;  // the cache's
   cache[name] = resource;
   return resource;
 }
 
-CFont* CResourceCache::GetFont(const char* name) { return GetShared(m_Fonts, name, "PZF"); }
+CFont* CResourceCache::GetFont(const char* name) { return GetShared(m_Fonts, name, "PZF", "font"); }
 
-CView* CResourceCache::GetView(const char* name) { return GetShared(m_Views, name, "PZV"); }
+CView* CResourceCache::GetView(const char* name) { return GetShared(m_Views, name, "PZV", "view"); }
+
+void CResourceCache::ReportFailure(const char* kind, const char* name, const std::string& reason) {
+  if (!m_Reported.insert(std::string(kind) + ":" + name).second) return;
+  ReportGameDataFailure(std::string("Couldn't load ") + kind + " [" + name + "]: " + reason);
+}
 
 CPicture* CResourceCache::LoadPicture(const char* name) {
   std::unique_ptr<CDataBin> stream(OpenFile(name, "PZP"));

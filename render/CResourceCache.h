@@ -5,6 +5,9 @@
 // file of the current directory when loose files are on, else from the data
 // source. Names are compared byte by byte (case matters).
 //
+// A view, font or sound that is missing or does not load is told once per
+// name on stderr (ReportGameDataFailure), with where it was looked for.
+//
 //   kind     extension        cached            result owned by
 //   sound    "PZA", else "WAV" yes, by name     the cache (freed through the sound manager)
 //   font     "PZF"            yes, counted      shared (counted)
@@ -14,6 +17,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 class CDataBin;
@@ -68,6 +72,11 @@ class CResourceCache {
   // Frees every sound and deletes every font and view, whatever its count.
   void Clear();
 
+  // Where resources are looked for, as a failure line says it ("the current
+  // directory, DATA/, ..."); "the data source" until the game sets it.
+  void SetSearchDescription(const std::string& text) { m_SearchDescription = text; }
+  const std::string& GetSearchDescription() const { return m_SearchDescription; }
+
   void EnableLooseFiles(bool on) { m_LooseFiles = on; }
   bool GetLooseFiles() const { return m_LooseFiles; }
   // The screen the cache was made for; views make their page textures
@@ -82,7 +91,10 @@ class CResourceCache {
 
  private:
   template <class T>
-  T* GetShared(std::map<std::string, T*>& cache, const char* name, const char* extension);
+  T* GetShared(std::map<std::string, T*>& cache, const char* name, const char* extension,
+               const char* kind);
+  // One stderr line per kind and name: "Couldn't load <kind> [<name>]: <reason>".
+  void ReportFailure(const char* kind, const char* name, const std::string& reason);
   template <class T>
   static void PurgeUnused(std::map<std::string, T*>& cache);
 
@@ -93,4 +105,6 @@ class CResourceCache {
   CSoundManager* m_pSoundManager;
   CFileFolder* m_pDataSource;
   bool m_LooseFiles = false;
+  std::string m_SearchDescription = "the data source";
+  std::set<std::string> m_Reported;  // "<kind>:<name>" told on stderr already
 };

@@ -84,6 +84,28 @@ TEST(SettingsTable, AGameSizeOfZeroOrLessFallsBackToTheDefaultSize) {
     ExpectSettings(Read(document), Expected(), document);
 }
 
+// A document that does not parse, or one of another root, gives the
+// defaults and says why on stderr, with the XML reader's line.
+TEST(SettingsTable, AFaultyDocumentIsToldOnStderr) {
+  struct Case {
+    const char* document;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"<settings>\n<window width=\"640\">\n</settings>",
+       "settings.xml: Mismatched close tag: </window> expected (line 3); the default settings apply\n"},
+      {"<settings><window title=\"A\"/></settings>", ""},
+      {"<config><window title=\"A\"/></config>",
+       "settings.xml: the root element is <config>, not <settings>; the default settings apply\n"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    SSettingsFile read = Read(c.document);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.document;
+    EXPECT_EQ(read.settings.windowTitle, *c.said ? "PZE" : "A") << c.document;
+  }
+}
+
 TEST(SettingsFile, TheLooseFileComesFirstThenTheDataSource) {
   ScratchDir dir;
   WriteFile("DATA/settings.xml", "<settings><window title=\"From DATA\"/></settings>");
@@ -120,6 +142,42 @@ TEST(WindowSizeRules, AutomaticSidesFollowTheGameAndTheWorkArea) {
     EXPECT_EQ(s.windowWidth, c.width) << c.name;
     EXPECT_EQ(s.windowHeight, c.height) << c.name;
   }
+}
+
+// A window side no device can draw into (0 or less, also from a value that
+// is not a number, or beyond the desktop) gives the window the game size,
+// each side at most the desktop's.
+TEST(WindowSizeLimits, AnUnusableWindowTakesTheGameSize) {
+  struct Case {
+    const char* name;
+    int gameWidth, gameHeight, windowWidth, windowHeight;
+    bool usable;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"fits", 320, 240, 1024, 768, true, 1024, 768},
+      {"zero width", 320, 240, 0, 480, false, 320, 240},
+      {"zero height", 320, 240, 640, 0, false, 320, 240},
+      {"negative", 320, 240, -640, 480, false, 320, 240},
+      {"wider than the desktop", 320, 240, 1025, 480, false, 320, 240},
+      {"taller than the desktop", 320, 240, 640, 769, false, 320, 240},
+      {"game larger than the desktop too", 2000, 500, 3000, 500, false, 1024, 500},
+  };
+  for (const Case& c : cases) {
+    SGameSettings s;
+    s.gameWidth = c.gameWidth, s.gameHeight = c.gameHeight;
+    s.windowWidth = c.windowWidth, s.windowHeight = c.windowHeight;
+    std::string why;
+    EXPECT_EQ(ApplyWindowSizeLimits(s, 1024, 768, &why), c.usable) << c.name;
+    EXPECT_EQ(s.windowWidth, c.width) << c.name;
+    EXPECT_EQ(s.windowHeight, c.height) << c.name;
+    EXPECT_EQ(why.empty(), c.usable) << c.name;
+  }
+  SGameSettings s;
+  s.windowWidth = 0;
+  std::string why;
+  ApplyWindowSizeLimits(s, 1024, 768, &why);
+  EXPECT_EQ(why, "a window of 0 x 240 does not fit a desktop of 1024 x 768");
 }
 
 }  // namespace

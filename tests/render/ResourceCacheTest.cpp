@@ -211,6 +211,34 @@ TEST_F(ResourceCacheTest, SoundsPreferPzaAndRememberAFailedLoad) {
   EXPECT_EQ(sounds.frees.size(), 3u);
 }
 
+// What a game maker sees of a resource that is missing or does not load: one
+// stderr line per kind and name, with where it was looked for or why it did
+// not read. Existence tests say nothing.
+TEST_F(ResourceCacheTest, LoadFailuresAreToldOnStderrOncePerName) {
+  folder.Put("broken.WAV", std::string("bad"));
+  folder.Put("junk.PZV", std::string("not a view"));
+  folder.Put("junk.PZF", std::string("not a font"));
+  cache->SetSearchDescription("the current directory, DATA/");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(cache->Exists("ghost", "PZV"));
+  for (int twice = 0; twice < 2; ++twice) {
+    EXPECT_EQ(cache->GetSound("ghost"), nullptr);
+    EXPECT_EQ(cache->GetSound("broken"), nullptr);
+    EXPECT_EQ(cache->GetView("ghost"), nullptr);
+    EXPECT_EQ(cache->GetFont("ghost"), nullptr);
+    EXPECT_NE(cache->GetView("junk"), nullptr) << "kept as an empty view";
+    EXPECT_NE(cache->GetFont("junk"), nullptr);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Couldn't load sound [ghost]: no ghost.PZA or ghost.WAV in the current directory, DATA/\n"
+            "Couldn't load sound [broken]: Unknown sound format\n"
+            "Couldn't load view [ghost]: no ghost.PZV in the current directory, DATA/\n"
+            "Couldn't load font [ghost]: no ghost.PZF in the current directory, DATA/\n"
+            "Couldn't load view [junk]: junk.PZV is not a view file that can be read\n"
+            "Couldn't load font [junk]: junk.PZF is not a font file that can be read\n");
+  EXPECT_EQ(Opened("ghost.PZV"), 2) << "a missing view is still looked for again";
+}
+
 TEST_F(ResourceCacheTest, ClearDeletesSharedResourcesWhateverTheirCount) {
   folder.Put("walker.PZV", ViewBytes());
   folder.Put("0.PZF", FontBytes(4));

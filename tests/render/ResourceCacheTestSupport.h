@@ -62,7 +62,11 @@ class FakeSoundManager : public CSoundManager {
     std::string text(source->GetSize(), '\0');
     text.resize(source->Read(text.data(), static_cast<uint32_t>(text.size())));
     loads.push_back(text);
-    if (text == "bad") return nullptr;
+    lastError = kNoError;
+    if (text == "bad") {
+      lastError = "Unknown sound format";
+      return nullptr;
+    }
     auto* sound = new FakeSound(text);
     alive.insert(sound);
     return sound;
@@ -80,8 +84,9 @@ class FakeSoundManager : public CSoundManager {
   void SetMasterVolume(int) override {}
   int GetMasterVolume() override { return 0; }
   bool IsActive() override { return true; }
-  const char* GetLastError() override { return kNoError; }
+  const char* GetLastError() override { return lastError; }
 
+  const char* lastError = kNoError;
   std::vector<std::string> loads;  // the texts of the sources it was given
   std::vector<std::string> frees;
   std::set<CSound*> alive;
