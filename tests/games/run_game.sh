@@ -12,12 +12,15 @@
 #   --signal-after RE   (default: send after 1 second)
 #   --timeout S         kill pze after S seconds (default 60); a timeout fails
 #   --exit CODE         expected exit code (default 0)
+#   --not-headless      leave PZE_HEADLESS and the SDL drivers to the test's
+#                       environment (no display is given either: DISPLAY and
+#                       WAYLAND_DISPLAY are unset, so no box can block)
 # A message box is written to stderr as "<title>: <text>", so an "Error" box is
 # a line starting with "Error: " and a script reports with alert(), which
 # gives "Alert: <text>".
 set -uo pipefail
 
-pze="" game="" setup="" sig="" sig_after="" timeout_s=60 want_errors=0 want_exit=0
+pze="" game="" setup="" sig="" sig_after="" timeout_s=60 want_errors=0 want_exit=0 headless=1
 expects=() rejects=() args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -31,6 +34,7 @@ while [ $# -gt 0 ]; do
     --signal-after) sig_after=$2; shift 2 ;;
     --timeout) timeout_s=$2; shift 2 ;;
     --exit) want_exit=$2; shift 2 ;;
+    --not-headless) headless=0; shift ;;
     --) shift; args=("$@"); break ;;
     *) echo "run_game.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -44,7 +48,11 @@ rm -f "$work/test.cmake"
 cd "$work"
 if [ -n "$setup" ]; then bash -c "$setup" || { echo "setup failed: $setup" >&2; exit 1; }; fi
 
-export PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+if [ $headless -eq 1 ]; then
+  export PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+else
+  unset PZE_HEADLESS DISPLAY WAYLAND_DISPLAY
+fi
 # Job control: without it bash starts background commands with SIGINT
 # ignored, and a --signal INT would never reach the game.
 set -m

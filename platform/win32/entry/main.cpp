@@ -2,15 +2,18 @@
 // starts SDL and calls the engine's WinMain as Windows would.
 #include <windows.h>
 
-#include <cstdio>
+#include <string>
 
 #include "win32/pze_internal.h"
 
 int main(int argc, char** argv) {
   PzeWin32_SetCommandLine(PzeWin32_BuildCommandLine(argc, argv));
   if (!PzeWin32_EnsureSdl()) {
-    std::fprintf(stderr, "pze: the display cannot be opened (%s). Set PZE_HEADLESS=1 to run without one.\n",
-                 SDL_GetError());
+    // The message-box path writes the text on stderr and shows a box where
+    // the desktop still allows one.
+    const std::string text = std::string("The display cannot be opened (") + SDL_GetError() +
+                             "). Set PZE_HEADLESS=1 to run without one.";
+    MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONERROR);
     return 1;
   }
   // WinMain gets the command line after the program name and the blanks
