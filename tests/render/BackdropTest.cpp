@@ -148,15 +148,18 @@ TEST_F(BackdropTest, SettingTheSameNameAgainOnlyResetsTheOffset) {
 }
 
 TEST_F(BackdropTest, AMissingPictureKeepsItsNameAndIsNotRetried) {
-  PzeWin32_ScopedDebugCapture debug;
   game().SetBackdrop("room");
+  testing::internal::CaptureStderr();
   game().SetBackdrop("later");
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(game().GetBackdropPicture(), nullptr);
   EXPECT_EQ(game().GetBackdropName(), "later");
   EXPECT_EQ(game().GetBackdropDisplayWidth(), 0);
   EXPECT_EQ(game().GetBackdropDisplayHeight(), 0);
   EXPECT_EQ(game().GetScreen()->GetBackgroundKind(), BACKGROUND_COLOUR);
-  EXPECT_NE(debug.output.find("Couldn't load backdrop [later]"), std::string::npos) << debug.output;
+  EXPECT_EQ(said,
+            "Couldn't load backdrop [later]: no later.PZP in the current directory, DATA/, Library/ (missing), "
+            "GAME.DAT (missing)\n");
 
   run.Write("later.PZP", Picture(8, 8, false));
   game().SetBackdrop("later");
@@ -166,12 +169,13 @@ TEST_F(BackdropTest, AMissingPictureKeepsItsNameAndIsNotRetried) {
 TEST_F(BackdropTest, APictureThatFailsToLoadLeavesNoBackdropAndSaysWhy) {
   PzeWin32_ScopedDebugCapture debug;
   game().SetBackdrop("room");
+  testing::internal::CaptureStderr();
   game().SetBackdrop("broken");
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(game().GetBackdropPicture(), nullptr);
   EXPECT_EQ(game().GetBackdropWidth(), 0);
   EXPECT_EQ(game().GetHotspot(1, 1), std::string("*"));
-  EXPECT_NE(debug.output.find("Couldn't load backdrop [broken]: "), std::string::npos)
-      << debug.output;
+  EXPECT_EQ(said, "Couldn't load backdrop [broken]: Unknown hotspot attribute\n");
   EXPECT_NE(debug.output.find("Unknown hotspot attribute"), std::string::npos) << debug.output;
   game().Display();
 }
