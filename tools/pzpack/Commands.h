@@ -26,4 +26,7 @@ int RunWaveCommand(const std::vector<std::string>& args);
 // pzpack midi [--tempo BPM] [--program N] [--channel N] [--velocity N] OUTPUT KEY:SIXTEENTHS...
 int RunMidiCommand(const std::vector<std::string>& args);
 
+// pzpack tiles [--view NAME] [--check VIEW.PZV] [--extra JSON] OUTPUT (--layer GRID.txt [LAYER OPTIONS])...
+int RunTilesCommand(const std::vector<std::string>& args);
+
 }  // namespace pzpack

@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"view", pzpack::RunViewCommand, "make a view (.PZV) from PNG frames"},
     {"font", pzpack::RunFontCommand, "make a font (.PZF) from a TrueType font"},
     {"picture", pzpack::RunPictureCommand, "make a backdrop picture (.PZP) from a PNG and its masks"},
+    {"tiles", pzpack::RunTilesCommand, "make a tile map (.PZT) from text grids of a view's cels"},
     {"wave", pzpack::RunWaveCommand, "make a WAVE sound (.WAV) of sine tones"},
     {"midi", pzpack::RunMidiCommand, "make a MIDI sequence (.PZA) of notes"},
 };
