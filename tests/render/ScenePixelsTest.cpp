@@ -7,28 +7,21 @@
 // Tolerances: 0 for point sampling; 2 per channel for the scene drawn with
 // linear filtering at scale 1.5, where the bilinear weights of the device's
 // span loops may round a level differently when they are reworked.
-//
-// PZE_UPDATE_REFERENCES=1 writes the reference images anew (check them by eye).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FrameTestSupport.h"
+#include "ReferenceImage.h"
 #include "RenderTestSupport.h"
 #include "pzpack/FontWriter.h"
-#include "pzpack/PngFile.h"
 #include "render/CFont.h"
 
 namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
-
-std::string ReferencePath(const std::string& name) {
-  return std::string(PZE_SOURCE_DIR) + "/tests/render/reference/" + name;
-}
 
 // A sprite stands in front of or behind the backdrop's bands.
 class CorporealCel : public C2DObject {
@@ -148,27 +141,6 @@ class ScenePixels : public testing::Test {
     return pixels;
   }
 
-  void CompareWithReference(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name,
-                            int tolerance) {
-    pzpack::PngImage image{width, height, pixels};
-    const char* update = std::getenv("PZE_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") pzpack::WritePngFile(ReferencePath(name), image);
-    pzpack::PngImage reference = pzpack::ReadPngFile(ReferencePath(name));
-    ASSERT_EQ(reference.width, width);
-    ASSERT_EQ(reference.height, height);
-    int worst = 0, differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-      int pixelWorst = 0;
-      for (int shift : {0, 8, 16}) {
-        const int a = int(pixels[i] >> shift & 0xFF), b = int(reference.pixels[i] >> shift & 0xFF);
-        pixelWorst = std::max(pixelWorst, std::abs(a - b));
-      }
-      if (pixelWorst > tolerance) ++differing;
-      worst = std::max(worst, pixelWorst);
-    }
-    EXPECT_EQ(differing, 0) << name << ": " << differing << " pixels beyond " << tolerance << ", worst " << worst;
-  }
-
   ScopedD3D8Profile profile;
   CScreen screen;
   std::unique_ptr<CPicture> picture;
@@ -185,17 +157,6 @@ uint32_t At(const std::vector<uint32_t>& pixels, int x, int y, int width = kWidt
 }
 
 uint32_t PicturePixel(int x, int y) { return uint32_t(x) << 16 | uint32_t(y) << 8 | 0x40; }
-
-// dst x (1 - a) + premultiplied source, per channel, as the device blends.
-uint32_t Blend(uint32_t dst, uint32_t premultiplied) {
-  const uint32_t a = premultiplied >> 24;
-  uint32_t out = 0;
-  for (int shift : {0, 8, 16}) {
-    const uint32_t d = dst >> shift & 0xFF, s = premultiplied >> shift & 0xFF;
-    out |= std::min<uint32_t>(255, s + (d * (255 - a) + 127) / 255) << shift;
-  }
-  return out;
-}
 
 TEST_F(ScenePixels, PointSampledAtScaleOne) {
   Build(kWidth, kHeight, false);
