@@ -173,4 +173,11 @@ class CTileLayer : public CTileBase {
   std::vector<STileCell> m_Cells;  // row after row; empty when a side is 0
   CView* m_pView = nullptr;        // counted reference
   std::vector<SVertex> m_Vertices;  // reused by every Render
+  // Render's visible columns: the grid column each stands for (-1: none)
+  // and its left screen edge.
+  struct SVisibleColumn {
+    int cell;
+    float left;
+  };
+  std::vector<SVisibleColumn> m_ColumnScratch;
 };

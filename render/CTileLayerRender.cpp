@@ -62,18 +62,27 @@ void CTileLayer::Render(CScreen* screen) {
     if (used) screen->DrawTriangles(vertices, static_cast<int>(used / 3), z, 0xFFFFFFFFu);
     used = 0;
   };
+  // The columns of the visible range once: where each lies in the grid
+  // (-1: nowhere) and its left edge, from the unmapped tile so that REPEAT
+  // repeats the map and CLAMP repeats its edge cells; then the last right edge.
+  const size_t visible = static_cast<size_t>(int64_t{c1} - c0 + 1);
+  m_ColumnScratch.resize(visible + 1);
+  for (size_t i = 0; i <= visible; ++i) {
+    const int64_t c = c0 + static_cast<int64_t>(i);
+    int column = static_cast<int>(std::min<int64_t>(c, c1));
+    m_ColumnScratch[i].cell = i < visible && MapIndex(m_ModeX, m_Columns, column) ? column : -1;
+    m_ColumnScratch[i].left = static_cast<float>(TileEdgeToScreen(c, m_CelWidth, m_ShiftX, m_OffsetX));
+  }
+  const SVisibleColumn* columns = m_ColumnScratch.data();
   for (int64_t r = r0; r <= r1; ++r) {
     int row = static_cast<int>(r);
     if (!MapIndex(m_ModeY, m_Rows, row)) continue;
-    // The edges from the unmapped tile, so REPEAT repeats the map and CLAMP
-    // stretches its edge cells.
     const float top = static_cast<float>(TileEdgeToScreen(r, m_CelHeight, m_ShiftY, m_OffsetY));
     const float bottom = static_cast<float>(TileEdgeToScreen(r + 1, m_CelHeight, m_ShiftY, m_OffsetY));
     const STileCell* cells = &m_Cells[static_cast<size_t>(int64_t{row} * m_Columns)];
-    for (int64_t c = c0; c <= c1; ++c) {
-      int column = static_cast<int>(c);
-      if (!MapIndex(m_ModeX, m_Columns, column)) continue;
-      const STileCell& cell = cells[column];
+    for (size_t i = 0; i < visible; ++i) {
+      if (columns[i].cell < 0) continue;
+      const STileCell& cell = cells[columns[i].cell];
       if (!cell.used) continue;
       const SLoop* loop = m_pView->GetLoop(cell.loop);
       const SCel* cel = loop ? loop->GetCel(cell.currentCel) : nullptr;
@@ -85,8 +94,7 @@ void CTileLayer::Render(CScreen* screen) {
           screen->SetTexture(texture);
         }
       }
-      const float left = static_cast<float>(TileEdgeToScreen(c, m_CelWidth, m_ShiftX, m_OffsetX));
-      const float right = static_cast<float>(TileEdgeToScreen(c + 1, m_CelWidth, m_ShiftX, m_OffsetX));
+      const float left = columns[i].left, right = columns[i + 1].left;
       SVertex* v = vertices + used;
       v[0] = {left, top, 0, 0, 0, cel->leftU, cel->topV};
       v[1] = {right, top, 0, 0, 0, cel->rightU, cel->topV};
