@@ -67,25 +67,18 @@ class TileMapFile : public ScreenFixture {
     return set.Read(stream.get());
   }
 
-  std::unique_ptr<CView> view = TileView({3, 2});
   CTileLayers set{nullptr};
   std::unique_ptr<CBuffer> stream;
 };
 
 TEST_F(TileMapFile, TheEngineWritesWhatPzpackWrites) {
   // The same set built in the engine, with a view named "tiles".
-  auto tiles = TileView({3, 2});
   auto named = std::make_unique<CView>("tiles");
-  {
-    CBuffer viewBytes;
-    const Bytes file = pzpack::WriteView(ViewOfLoops({pzpack::MakeLoop({PatternCel(16, 16), PatternCel(16, 16),
-                                                                         PatternCel(16, 16)}),
-                                                       pzpack::MakeLoop({PatternCel(16, 16), PatternCel(16, 16)})}));
-    viewBytes.Write(file.data(), static_cast<uint32_t>(file.size()));
-    viewBytes.Seek(0);
-    ASSERT_TRUE(named->Read(&viewBytes));
-    named->refCount = 1;
-  }
+  auto viewStream = StreamOf(pzpack::WriteView(ViewOfLoops(
+      {pzpack::MakeLoop({PatternCel(16, 16), PatternCel(16, 16), PatternCel(16, 16)}),
+       pzpack::MakeLoop({PatternCel(16, 16), PatternCel(16, 16)})})));
+  ASSERT_TRUE(named->Read(viewStream.get()));
+  named->refCount = 1;
   CTileLayers engine(nullptr);
   engine.SetExtra("{\"level\":2}");
   CTileLayer* ground = engine.AddLayer("ground", 3, 2);
@@ -106,8 +99,7 @@ TEST_F(TileMapFile, TheEngineWritesWhatPzpackWrites) {
   hidden->SetPriority(-1);  // the low 16 bits: 65535
   CBuffer out;
   engine.Write(out);
-  pzpack::TileMapSource expected = TwoLayers();
-  EXPECT_EQ(BytesOf(out), pzpack::WriteTileMap(expected));
+  EXPECT_EQ(BytesOf(out), pzpack::WriteTileMap(TwoLayers()));
   engine.DestroyLayers();
 }
 
@@ -232,6 +224,23 @@ TEST_F(TileMapFile, FieldsAreTakenAsTheyAreStored) {
   EXPECT_EQ(CellsText(*layer), ". .") << "state 3 leaves the cell as it was";
   EXPECT_STREQ(layer->GetExtra(), "{\"a\":\"b") << "a text ends at its first NUL";
   EXPECT_STREQ(set.GetExtra(), "") << "a flagged empty text";
+}
+
+TEST_F(TileMapFile, WritingKeepsToTheFieldsWidths) {
+  // A set of more layers than the u16 count holds keeps its first 65535; a
+  // name longer than an i16 length is cut to 32767 bytes.
+  CTileLayers many(nullptr);
+  const std::string longName(40000, 'n');
+  many.AddLayer(longName.c_str(), 0, 0);
+  for (int i = 1; i < 65536; ++i) many.AddEmptyLayer(nullptr);
+  CBuffer out;
+  many.Write(out);
+  const Bytes bytes = BytesOf(out);
+  EXPECT_EQ(bytes[4] | bytes[5] << 8, 65535);
+  EXPECT_EQ(bytes.size(), 8 + 65535 * 32 + 32767u);
+  ASSERT_TRUE(Read(bytes));
+  EXPECT_EQ(set.GetCount(), 65535);
+  EXPECT_EQ(std::string(set.GetLayer(0)->GetName()), longName.substr(0, 32767));
 }
 
 TEST_F(TileMapFile, ThePropertiesTrailer) {
