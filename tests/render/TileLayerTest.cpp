@@ -269,12 +269,12 @@ TEST_F(TileLayerTest, AViewIsRefusedUnlessItsCelsShareOneSize) {
 }
 
 TEST_F(TileLayerTest, CellsAreRepairedForANewView) {
+  auto smaller = TileView({2});
   CTileLayer layer(nullptr, 3, 1);
   layer.SetView(view.get());         // loops of 3 and 2 cels
   layer.SetTile(0, 0, 1, 1, 1, false);  // loop 1, cel 1
   layer.SetTile(1, 0, 0, 1, 2, true);   // loop 0 from cel 1, at cel 2
   layer.SetTile(2, 0, 0, 0, 1, true);
-  auto smaller = TileView({2});
   layer.SetView(smaller.get());
   // Loop 1 is gone: loop 0, whose 2 cels keep cel 1; cel 2 falls back to the base.
   EXPECT_EQ(CellsText(layer), "0:1 0:1* 0:1*");
@@ -284,11 +284,13 @@ TEST_F(TileLayerTest, CellsAreRepairedForANewView) {
 }
 
 TEST_F(TileLayerTest, ACellWhoseLoopHasNoCelsIsNeitherAnimatedNorDrawn) {
+  // Views outlive the layers that hold them.
+  auto hollow = TileView({1, 0});
+  auto empty = TileView({0, 0});
   CTileLayer layer(nullptr, 2, 1);
   layer.SetView(view.get());
   layer.SetTile(0, 0, 1, 1, 1, true);
   layer.SetTile(1, 0, 0, 0, 0, false);
-  auto hollow = TileView({1, 0});
   layer.SetView(hollow.get());
   EXPECT_EQ(CellsText(layer), "1:0* 0:0");
   for (int i = 0; i < 5; ++i) layer.Animate();
@@ -297,7 +299,6 @@ TEST_F(TileLayerTest, ACellWhoseLoopHasNoCelsIsNeitherAnimatedNorDrawn) {
   ASSERT_EQ(renderer->draws.size(), 1u);
   EXPECT_EQ(renderer->draws[0].triangles, 2) << "only the cell of loop 0";
   // A view of loops without any cel has cels of 0 x 0: nothing is drawn.
-  auto empty = TileView({0, 0});
   layer.SetView(empty.get());
   EXPECT_EQ(layer.GetCelWidth(), 0);
   renderer->draws.clear();
@@ -347,8 +348,8 @@ TEST_F(TileLayerTest, SizesBeyondTheBoundGiveNoCells) {
   EXPECT_EQ(set.AddLayer("neg", -2, 2), nullptr);
   EXPECT_EQ(set.GetCount(), 0);
   // Widths in pixels saturate.
-  CTileLayer wide(nullptr, 1 << 20, 1);
   auto big = TileView({1}, 4096, 1);
+  CTileLayer wide(nullptr, 1 << 20, 1);
   wide.SetView(big.get());
   EXPECT_EQ(wide.GetWidth(), INT_MAX);
 }

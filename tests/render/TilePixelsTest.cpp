@@ -53,6 +53,7 @@ class TilePixels : public testing::Test {
 
   ScopedD3D8Profile profile;
   CScreen screen;
+  std::unique_ptr<CView> tiles;  // made once the renderer is, for its textures
   CTileLayers set{nullptr};
 };
 
@@ -62,7 +63,7 @@ TEST_F(TilePixels, LayersBehindAndInFrontOfABand) {
   screen.SetLogicalSize(kWidth, kHeight);
   auto picture = MakePicture(kWidth, kHeight, BandEight());
   screen.SetBackdropPicture(picture.get());
-  auto tiles = Tiles();
+  tiles = Tiles();
 
   // Priority 4, behind band 8: a 3 x 2 checker of red and green repeated,
   // scrolled by (-3, -2) from (0, 0). Its bottom row is left empty.
