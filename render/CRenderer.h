@@ -69,7 +69,8 @@ class CRenderer {
   virtual void Present() = 0;
   virtual void Clear(uint8_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
   // The base state: texture stage, alpha test, depth comparison, stencil
-  // ready for clipping, the cached blend mode, depth test and writing on.
+  // ready for clipping, the cached blend mode, depth test and writing on,
+  // and the cached filtering and colour writing programmed again.
   virtual void ResetRenderStates() = 0;
 
   virtual int GetBlendMode() = 0;

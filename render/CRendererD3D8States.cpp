@@ -62,6 +62,11 @@ void CRendererD3D8::ResetRenderStates() {
   SetBlendMode(R.blendMode, true);
   SetDepthTest(true, true);
   SetDepthWrite(true, true);
+  // A device reset puts sampling and colour writing back to the device's
+  // defaults, behind the caches' backs: the cached values go to the device
+  // again, so the next sprite that asks for filtering gets it.
+  SetColourWrite(R.colourWrite, true);
+  SetFiltering(R.filtering, true);
   R.device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | (R.stencil ? D3DCLEAR_STENCIL : 0), 0, 1.0f, 0);
 }
 

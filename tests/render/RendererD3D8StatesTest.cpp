@@ -1,10 +1,12 @@
 // The renderer's cached states, its base state, the colour-write fallback,
 // clipping, device checks and resets.
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "RenderTestSupport.h"
+#include "image/CBitmap.h"
 
 namespace {
 
@@ -28,6 +30,12 @@ class RendererStates : public testing::Test {
     return pixels;
   }
   int StateCalls() const { return int(device->renderStates.size() + device->stageStates.size()); }
+  DWORD LastStageState(D3DTEXTURESTAGESTATETYPE state) const {
+    DWORD value = 0xDEADBEEF;
+    for (const auto& s : device->stageStates)
+      if (s.first == state) value = s.second;
+    return value;
+  }
 
   ScopedD3D8Profile profile;
   CRendererD3D8 renderer;
@@ -136,9 +144,11 @@ TEST_F(RendererStates, ResetRenderStatesGivesTheBaseState) {
   EXPECT_EQ(device->LastState(D3DRS_ZFUNC), DWORD(D3DCMP_LESSEQUAL));
   EXPECT_EQ(device->LastState(D3DRS_ZENABLE), DWORD(D3DZB_TRUE));
   EXPECT_EQ(device->LastState(D3DRS_ZWRITEENABLE), DWORD(TRUE));
-  // The cached blend mode is applied again; filtering is not.
+  // The cached blend mode, filtering and colour writing are applied again.
   EXPECT_EQ(device->LastState(D3DRS_DESTBLEND), DWORD(D3DBLEND_INVSRCALPHA));
-  for (const auto& s : device->stageStates) EXPECT_NE(s.first, D3DTSS_MAGFILTER);
+  EXPECT_EQ(LastStageState(D3DTSS_MAGFILTER), DWORD(D3DTEXF_LINEAR));
+  EXPECT_EQ(LastStageState(D3DTSS_MINFILTER), DWORD(D3DTEXF_LINEAR));
+  EXPECT_EQ(device->LastState(D3DRS_COLORWRITEENABLE), 0xFu);
   EXPECT_TRUE(renderer.GetFiltering());
   ASSERT_FALSE(device->clears.empty());
   const auto& clear = device->clears.back();
@@ -341,5 +351,73 @@ TEST_F(RendererStates, ResizeKeepsTheOldBufferWhenItCannotReset) {
   ASSERT_EQ(frame.size(), 32u * 24u);
   EXPECT_EQ(frame.back() & 0xFFFFFF, 0x123456u);
 }
+
+// Every kind of device reset, each followed by the base state as the screen
+// restores it: the cached filtering and colour writing still hold on the
+// device, so a filtered sprite is drawn filtered.
+struct ResetCase {
+  const char* name;
+  std::function<void(CRendererD3D8&)> reset;
+};
+
+class StatesAfterReset : public RendererStates, public testing::WithParamInterface<ResetCase> {};
+
+TEST_P(StatesAfterReset, CachedFilteringAndColourWritingReachTheDevice) {
+  RenderTexture texture = renderer.CreateTexture(2, 1, false);
+  ASSERT_NE(texture, nullptr);
+  uint8_t* bits = nullptr;
+  int pitch = 0, bytes = 0;
+  ASSERT_TRUE(renderer.LockTexture(texture, &bits, &pitch, &bytes));
+  const uint32_t texels[2] = {0xFF000000u, 0xFFFFFFFFu};
+  std::memcpy(bits, texels, sizeof texels);
+  renderer.UnlockTexture(texture);
+  renderer.SetFiltering(true, false);
+
+  GetParam().reset(renderer);
+  renderer.ResetRenderStates();
+  ASSERT_TRUE(renderer.GetFiltering());
+  renderer.BeginScene();
+  renderer.Clear(CLEAR_TARGET, 0, 1.0f, 0);
+  renderer.SetDepthTest(false, false);
+  SVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFFu, 0, 0},
+                     {kWidth - 0.5f, -0.5f, 0.5f, 0.5f, 0xFFFFFFFFu, 1, 0},
+                     {kWidth - 0.5f, kHeight - 0.5f, 0.5f, 0.5f, 0xFFFFFFFFu, 1, 1},
+                     {-0.5f, kHeight - 0.5f, 0.5f, 0.5f, 0xFFFFFFFFu, 0, 1}};
+  renderer.SetTexture(texture);
+  renderer.DrawTriangleFan(2, quad);
+  renderer.EndScene();
+  // Bilinear between a black and a white texel: greys in the middle, where
+  // point sampling would jump from black to white.
+  const std::vector<uint32_t> frame = Frame();
+  EXPECT_EQ(frame[kWidth / 2 - 1] & 0xFF, 0x70u);
+  EXPECT_EQ(frame[kWidth / 2] & 0xFF, 0x8Fu);
+
+  // Colour writing switched off before the reset stays off after it.
+  renderer.SetColourWrite(false, false);
+  GetParam().reset(renderer);
+  renderer.ResetRenderStates();
+  renderer.BeginScene();
+  FillQuad(renderer, 0, 0, kWidth, kHeight, 0xFFFF0000u);
+  renderer.EndScene();
+  EXPECT_EQ(Frame()[0] & 0xFFFFFF, 0u);
+  renderer.SetColourWrite(true, false);
+  renderer.ReleaseTexture(texture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resets, StatesAfterReset,
+    testing::Values(ResetCase{"Resize", [](CRendererD3D8& r) { EXPECT_TRUE(r.ResizeBackBuffer(kWidth, kHeight)); }},
+                    ResetCase{"LostAndReset",
+                              [](CRendererD3D8& r) {
+                                PzeD3D8_Profile().deviceCheck = PzeD3D8DeviceCheck::NotReset;
+                                EXPECT_EQ(r.CheckDevice(), DEVICE_RESET);
+                              }},
+                    ResetCase{"RenderToImage",
+                              [](CRendererD3D8& r) {
+                                CBitmap* image = r.RenderToImage(nullptr, 4, 4, 4, 4);
+                                EXPECT_NE(image, nullptr);
+                                delete image;
+                              }}),
+    [](const testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
