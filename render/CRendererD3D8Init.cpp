@@ -170,6 +170,10 @@ bool CRendererD3D8::Init(HWND focusWindow, HWND deviceWindow, int width, int hei
 }
 
 void CRendererD3D8::ReleaseDevice() {
+  if (R.device) R.device->SetTexture(0, nullptr);
+  R.currentTexture = nullptr;
+  for (IDirect3DTexture8* texture : R.textures) texture->Release();
+  R.textures.clear();
   if (R.device) {
     R.device->Release();
     R.device = nullptr;

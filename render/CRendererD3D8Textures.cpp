@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "image/CBitmapBuffer.h"
 #include "render/CRendererD3D8.h"
@@ -17,6 +18,12 @@ RenderTexture CreateManagedTexture(int width, int height, D3DFORMAT format) {
   if (FAILED(R.device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0, format,
                                      D3DPOOL_MANAGED, &texture)))
     return nullptr;
+  try {
+    R.textures.insert(texture);
+  } catch (const std::bad_alloc&) {
+    texture->Release();
+    return nullptr;
+  }
   return texture;
 }
 
@@ -53,7 +60,8 @@ RenderTexture CRendererD3D8::CreateMaskTexture(int width, int height) {
 }
 
 void CRendererD3D8::ReleaseTexture(RenderTexture texture) {
-  if (!texture) return;
+  // A texture this device did not make, or already freed at a shutdown.
+  if (!texture || R.textures.erase(AsD3DTexture(texture)) == 0) return;
   if (R.currentTexture == texture) SetTexture(nullptr);
   AsD3DTexture(texture)->Release();
 }

@@ -5,6 +5,8 @@
 
 #include <d3d8.h>
 
+#include <unordered_set>
+
 #include "image/PixelFormat.h"
 
 struct SRendererD3D8Record {
@@ -42,6 +44,9 @@ struct SRendererD3D8Record {
   D3DVIEWPORT8 savedViewport = {};
 
   IDirect3DTexture8* currentTexture = nullptr;
+  // Every texture made and not yet released: what a shutdown still frees
+  // (a view deleted after its screen cannot give its pages back).
+  std::unordered_set<IDirect3DTexture8*> textures;
 };
 
 // The one record; SRendererD3D8Record{} is its state before Init and after Shutdown.

@@ -143,6 +143,15 @@ void SoftSurface::WriteArgb(int x, int y, int count, const uint32_t* in) {
 
 // ---- textures ----
 
+namespace {
+
+std::atomic<unsigned> g_LiveTextures{0};
+
+}  // namespace
+
+SoftTexture::SoftTexture() { ++g_LiveTextures; }
+SoftTexture::~SoftTexture() { --g_LiveTextures; }
+
 HRESULT SoftTexture::Create(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, SoftTexture** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
@@ -251,3 +260,5 @@ void SoftTexture::RefreshTexels(const RECT& rect) {
 }
 
 }  // namespace pze::d3d8
+
+unsigned PzeD3D8_LiveTextureCount() { return pze::d3d8::g_LiveTextures; }

@@ -113,8 +113,8 @@ class SoftTexture final : public IDirect3DTexture8 {
   const TexelImage& image() const { return image_; }
 
  private:
-  SoftTexture() = default;
-  ~SoftTexture() = default;
+  SoftTexture();
+  ~SoftTexture();
   void RefreshTexels(const RECT& rect);
 
   std::atomic<ULONG> refs_{1};

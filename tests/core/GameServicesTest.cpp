@@ -15,6 +15,7 @@
 #include "StartupTestSupport.h"
 #include "core/CGame.h"
 #include "core/CGameWindow.h"
+#include "pze_d3d8_config.h"
 #include "pzpack/FontWriter.h"
 #include "pzpack/PictureWriter.h"
 #include "pzpack/SoundWriter.h"
@@ -115,6 +116,22 @@ TEST_F(GameServicesTest, TheDefaultFontIsHeldFromStartToScriptShutdown) {
   game->ShutdownScripts();
   EXPECT_EQ(game->GetDefaultFont(), nullptr);
   EXPECT_EQ(game->GetResourceCache()->GetFontCount(), 0u);
+}
+
+// A failed start shuts the services down without the script shutdown that
+// gives the default font back: the screen goes before the cache, so the
+// font's pages cannot give their textures back, and the device frees them.
+TEST_F(GameServicesTest, AFailedStartLeavesNoTextureOfTheDefaultFont) {
+  WriteData(dir, "0.PZF", FontFile());
+  dir.WriteScript("function Init( {");
+  const unsigned before = PzeD3D8_LiveTextureCount();
+  game = std::make_unique<CGame>();
+  ASSERT_TRUE(game->Init());
+  EXPECT_FALSE(game->InitGame(""));
+  EXPECT_EQ(game->GetScreen(), nullptr) << "shut down";
+  EXPECT_EQ(PzeD3D8_LiveTextureCount(), before);
+  game.reset();
+  EXPECT_EQ(PzeD3D8_LiveTextureCount(), before);
 }
 
 TEST_F(GameServicesTest, AGameWithoutItsDefaultFontStartsAndTakesTheFirstFontItUses) {

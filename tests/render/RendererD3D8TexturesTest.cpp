@@ -178,4 +178,24 @@ TEST_F(RendererTextures, MaskTexturesReportTheMaskTexelSize) {
   renderer.ReleaseMaskTexture(mask);
 }
 
+// Textures and mask textures nobody gave back go with the device; giving
+// one back after that does nothing.
+TEST_F(RendererTextures, ShutdownFreesTheTexturesStillHeld) {
+  const unsigned before = PzeD3D8_LiveTextureCount();
+  Start();
+  RenderTexture kept = renderer.CreateTexture(8, 8, true);
+  RenderTexture mask = renderer.CreateMaskTexture(8, 8);
+  RenderTexture released = renderer.CreateTexture(8, 8, false);
+  ASSERT_TRUE(kept && mask && released);
+  renderer.SetTexture(kept);
+  renderer.ReleaseTexture(released);
+  EXPECT_EQ(PzeD3D8_LiveTextureCount(), before + 2);
+  renderer.Shutdown();
+  EXPECT_EQ(PzeD3D8_LiveTextureCount(), before);
+
+  renderer.ReleaseTexture(kept);
+  renderer.ReleaseMaskTexture(mask);
+  EXPECT_EQ(PzeD3D8_LiveTextureCount(), before);
+}
+
 }  // namespace

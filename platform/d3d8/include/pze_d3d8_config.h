@@ -41,3 +41,7 @@ struct PzeD3D8Profile {
 // The live profile; changes take effect on the next call that reads them.
 PzeD3D8Profile& PzeD3D8_Profile();
 void PzeD3D8_ResetProfile();
+
+// How many textures of the device exist now, in every device (tests find
+// leaked textures with it).
+unsigned PzeD3D8_LiveTextureCount();
