@@ -39,7 +39,9 @@ class CView : public CResource {
   // kind, or a malformed one (a header size that is negative or beyond the
   // data, a depth other than 8, 24 or 32 bits, a negative or oversized cel,
   // a mirror of a loop the file does not have, data that ends early), leaves
-  // the view empty and answers false.
+  // the view empty and answers false. So does a cel whose page is larger
+  // than the screen's renderer can make a texture of, or a page texture it
+  // fails to make: then one line on stderr names the view and the reason.
   bool Read(CDataBin* stream);
 
   SLoop* AddLoop();
@@ -55,6 +57,9 @@ class CView : public CResource {
   STexturePage* AddToPage(const CBitmapInterface* bitmap, int& x, int& y);
   // True when a cel of this size fits a page the bitmap limits allow.
   static bool CanHoldCel(int width, int height);
+  // True when the page a cel of this size opens is a texture of at most
+  // maxWidth x maxHeight (a limit of 0 or less is none).
+  static bool PageFitsTexture(int width, int height, int maxWidth, int maxHeight);
   const std::vector<STexturePage*>& GetPages() const { return m_Pages; }
 
   // The cel's pixel 0xAARRGGBB, 0 when there is no such cel or pixel. Mirror
@@ -78,7 +83,10 @@ class CView : public CResource {
   void SetFilter(uint8_t filter) { m_Filter = filter; }
 
  private:
-  bool ReadLoops(CDataBin* stream, uint32_t loopCount, uint32_t bitsPerPixel, const uint8_t colourKey[4]);
+  // False for a malformed stream; also false, with a reason for the game
+  // maker, for cels the screen cannot make textures of.
+  bool ReadLoops(CDataBin* stream, uint32_t loopCount, uint32_t bitsPerPixel, const uint8_t colourKey[4],
+                 std::string& reason);
   void DeleteLoops();
   void DeletePages();
 

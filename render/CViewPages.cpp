@@ -50,6 +50,10 @@ bool CView::CanHoldCel(int width, int height) {
   return Bitmap_IsSaneSize(PageSide(width), PageSide(height), 32);
 }
 
+bool CView::PageFitsTexture(int width, int height, int maxWidth, int maxHeight) {
+  return (maxWidth <= 0 || PageSide(width) <= maxWidth) && (maxHeight <= 0 || PageSide(height) <= maxHeight);
+}
+
 STexturePage* CView::AddToPage(const CBitmapInterface* bitmap, int& x, int& y) {
   if (!bitmap || !bitmap->pixels || !CanHoldCel(bitmap->width, bitmap->height)) return nullptr;
   std::unique_ptr<CBitmapBuffer> converted;

@@ -1,7 +1,9 @@
 // Reading VIEW and FONT files.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "image/CBitmap.h"
@@ -34,6 +36,9 @@ void ConvertRow(const uint8_t* in, uint32_t* out, int width, uint32_t bitsPerPix
   }
 }
 
+// The kind of file the tag names, as a game maker calls it.
+const char* KindOfTag(const uint8_t tag[4]) { return std::memcmp(tag, "FONT", 4) == 0 ? "Font" : "View"; }
+
 }  // namespace
 
 bool CView::Read(CDataBin* stream) {
@@ -57,11 +62,16 @@ bool CView::Read(CDataBin* stream) {
   const uint32_t loopCount = Stream_GetU32(header + 12);
 
   bool complete = false;
+  std::string reason;
   try {
-    complete = ReadLoops(stream, loopCount, bitsPerPixel, colourKey);
+    complete = ReadLoops(stream, loopCount, bitsPerPixel, colourKey, reason);
   } catch (const std::bad_alloc&) {
     complete = false;
   }
+  // A view that cannot be drawn as it is made is none: a cel without its
+  // texture would show as a box of the tint colour.
+  if (!reason.empty())
+    std::fprintf(stderr, "%s \"%s\": %s\n", KindOfTag(head), m_Name.c_str(), reason.c_str());
   if (!complete) {
     DeleteLoops();
     DeletePages();
@@ -72,7 +82,9 @@ bool CView::Read(CDataBin* stream) {
   return true;
 }
 
-bool CView::ReadLoops(CDataBin* stream, uint32_t loopCount, uint32_t bitsPerPixel, const uint8_t colourKey[4]) {
+bool CView::ReadLoops(CDataBin* stream, uint32_t loopCount, uint32_t bitsPerPixel, const uint8_t colourKey[4],
+                      std::string& reason) {
+  CRenderer* renderer = s_pScreen ? s_pScreen->GetRenderer() : nullptr;
   if (uint64_t{loopCount} * 8 > Stream_BytesLeft(stream)) return false;
   std::vector<int64_t> mirrorSource(loopCount, -1);
   std::vector<std::pair<SCel*, STexturePage*>> placed;
@@ -107,6 +119,13 @@ bool CView::ReadLoops(CDataBin* stream, uint32_t loopCount, uint32_t bitsPerPixe
       // An empty cel (a glyph without width) has no pixels and no page.
       if (width == 0 || height == 0) continue;
       if (!CanHoldCel(width, height)) return false;
+      if (renderer && !PageFitsTexture(width, height, renderer->GetMaxTextureWidth(), renderer->GetMaxTextureHeight())) {
+        reason = "a cel of " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels is larger than the largest texture the display can make (" +
+                 std::to_string(renderer->GetMaxTextureWidth()) + " x " +
+                 std::to_string(renderer->GetMaxTextureHeight()) + ")";
+        return false;
+      }
 
       CBitmapBuffer pixels(width, height, PF_A8R8G8B8, nullptr);
       if (!pixels.pixels) return false;
@@ -124,8 +143,15 @@ bool CView::ReadLoops(CDataBin* stream, uint32_t loopCount, uint32_t bitsPerPixe
     }
   }
 
-  for (STexturePage* page : m_Pages)
-    page->texture = s_pScreen ? s_pScreen->CreateTextureFromImage(page->bitmap) : nullptr;
+  for (STexturePage* page : m_Pages) {
+    if (!renderer) continue;
+    page->texture = s_pScreen->CreateTextureFromImage(page->bitmap);
+    if (!page->texture) {
+      reason = "the display cannot make a texture of " + std::to_string(page->bitmap->width) + " x " +
+               std::to_string(page->bitmap->height) + " pixels for its cels";
+      return false;
+    }
+  }
   for (auto& [cel, page] : placed) {
     cel->texture = page->texture;
     cel->ComputeUV(page->bitmap->width, page->bitmap->height);

@@ -1,5 +1,7 @@
 #include "pze_d3d8_config.h"
 
+#include "platform/d3d8/SoftResources.h"
+
 namespace {
 
 PzeD3D8Profile DefaultProfile() {
@@ -7,6 +9,9 @@ PzeD3D8Profile DefaultProfile() {
   p.displayFormats = {D3DFMT_X8R8G8B8};
   p.depthFormats = {D3DFMT_D24S8};
   p.textureFormats = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A8};
+  // A texture of the largest sides reported must fit the surface limit.
+  static_assert(uint64_t(PzeD3D8Profile{}.maxTextureWidth) * PzeD3D8Profile{}.maxTextureHeight <=
+                pze::d3d8::kMaxSurfacePixels);
   return p;
 }
 

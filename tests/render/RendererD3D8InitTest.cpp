@@ -175,8 +175,8 @@ TEST(RendererD3D8Init, CapsComeFromTheDevice) {
     CRendererD3D8 renderer;
     ASSERT_TRUE(renderer.Init(nullptr, nullptr, 64, 48, 32));
     EXPECT_TRUE(renderer.SupportsNonPow2Textures());
-    EXPECT_EQ(renderer.GetMaxTextureWidth(), 4096);
-    EXPECT_EQ(renderer.GetMaxTextureHeight(), 4096);
+    EXPECT_EQ(renderer.GetMaxTextureWidth(), 8192);
+    EXPECT_EQ(renderer.GetMaxTextureHeight(), 8192);
     EXPECT_TRUE(g_RendererD3D8.colourWriteCaps);
     EXPECT_EQ(renderer.GetTexelOffset(), 0.5f);
   }

@@ -64,6 +64,7 @@ class RecordingRenderer : public CRenderer {
   int maxTextureHeight = 2048;
   int maskBytesPerTexel = 1;
   int deviceCheck = 0;
+  bool failTextures = false;  // texture creation answers null
 
   std::vector<std::unique_ptr<Texture>> textures;  // in creation order; handles point at them
   std::vector<DrawCall> draws;
@@ -172,6 +173,7 @@ class RecordingRenderer : public CRenderer {
 
  private:
   RenderTexture Make(int width, int height, bool alpha, bool mask, int bytesPerTexel) {
+    if (failTextures) return nullptr;
     auto t = std::make_unique<Texture>();
     t->width = width;
     t->height = height;

@@ -3,7 +3,8 @@
 // answers, and switches that make creation or locking fail. The profile is
 // process-wide and read live by every call; PzeD3D8_ResetProfile restores the
 // default (X8R8G8B8 display, D24S8 depth, X8R8G8B8/A8R8G8B8/A8 textures,
-// colour-write caps, textures of any size up to 4096).
+// colour-write caps, textures of any size up to 8192, the largest square
+// the device's surface limit holds).
 #pragma once
 
 #include <vector>
@@ -23,8 +24,8 @@ struct PzeD3D8Profile {
   bool colourWriteCaps = true;            // D3DPMISCCAPS_COLORWRITEENABLE
   bool pow2TexturesOnly = false;          // D3DPTEXTURECAPS_POW2
   bool nonPow2Conditional = false;        // D3DPTEXTURECAPS_NONPOW2CONDITIONAL (with POW2)
-  DWORD maxTextureWidth = 4096;
-  DWORD maxTextureHeight = 4096;
+  DWORD maxTextureWidth = 8192;
+  DWORD maxTextureHeight = 8192;
   // Vertex-processing flags CreateDevice accepts (D3DCREATE_*_VERTEXPROCESSING).
   DWORD vertexProcessing = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING |
                            D3DCREATE_SOFTWARE_VERTEXPROCESSING;

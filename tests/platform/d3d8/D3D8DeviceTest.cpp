@@ -75,8 +75,16 @@ TEST_F(Device, CapsFollowTheProfile) {
   ASSERT_EQ(device_->GetDeviceCaps(&caps), D3D_OK);
   EXPECT_TRUE(caps.PrimitiveMiscCaps & D3DPMISCCAPS_COLORWRITEENABLE);
   EXPECT_FALSE(caps.TextureCaps & D3DPTEXTURECAPS_POW2);
-  EXPECT_EQ(caps.MaxTextureWidth, 4096u);
-  EXPECT_EQ(caps.MaxTextureHeight, 4096u);
+  EXPECT_EQ(caps.MaxTextureWidth, 8192u);
+  EXPECT_EQ(caps.MaxTextureHeight, 8192u);
+  // Textures up to the reported sides are made; beyond them, none.
+  for (UINT w : {8192u, 1u}) {
+    IDirect3DTexture8* t = nullptr;
+    EXPECT_EQ(device_->CreateTexture(w, 8193 - w, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    if (t) t->Release();
+    EXPECT_EQ(device_->CreateTexture(w + 1, 8193 - w + (w == 1), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t),
+              D3DERR_INVALIDCALL);
+  }
   PzeD3D8Profile& p = PzeD3D8_Profile();
   p.colourWriteCaps = false;
   p.pow2TexturesOnly = true;
