@@ -6,7 +6,9 @@ namespace {
 
 PzeD3D8Profile DefaultProfile() {
   PzeD3D8Profile p;
-  p.displayFormats = {D3DFMT_X8R8G8B8};
+  // The back buffers of 32-, 16- and 24-bit desktops: the device draws in
+  // 32 bits and SDL converts what it presents to the desktop's format.
+  p.displayFormats = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_R8G8B8};
   p.depthFormats = {D3DFMT_D24S8};
   p.textureFormats = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A8};
   // A texture of the largest sides reported must fit the surface limit.

@@ -103,8 +103,10 @@ int DisplayIndexOfName(LPCSTR deviceName) {
 }
 
 DWORD BitsOfFormat(Uint32 format) {
-  // SDL reports 24 bits for the 32-bit desktop formats Windows calls 32.
+  // SDL reports 24 bits for the 32-bit desktop formats Windows calls 32,
+  // and 15 for the 5-5-5 one Windows calls 16.
   if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) == 4) return 32;
+  if (SDL_BYTESPERPIXEL(format) == 2) return 16;
   return SDL_BITSPERPIXEL(format);
 }
 

@@ -8,6 +8,7 @@
 #include <pze_d3d8_config.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -161,22 +162,34 @@ inline RecordingDevice* RecordRendererDevice() {
   return recorder;
 }
 
-// The pixels of a 32-bit render target (the back buffer when null), rows top first.
+// The pixels of a render target (the back buffer when null) of a 32-bit
+// format, or of R5G6B5 or R8G8B8 widened as the device reads them, rows top first.
 inline std::vector<uint32_t> ReadTarget(IDirect3DDevice8* device, int width, int height,
-                                        IDirect3DSurface8* target = nullptr) {
+                                        IDirect3DSurface8* target = nullptr, D3DFORMAT format = D3DFMT_X8R8G8B8) {
   std::vector<uint32_t> pixels;
   IDirect3DSurface8* source = target;
   if (!source && FAILED(device->GetRenderTarget(&source))) return pixels;
   if (target) target->AddRef();
   IDirect3DSurface8* image = nullptr;
-  if (SUCCEEDED(device->CreateImageSurface(width, height, D3DFMT_X8R8G8B8, &image)) &&
+  if (SUCCEEDED(device->CreateImageSurface(width, height, format, &image)) &&
       SUCCEEDED(device->CopyRects(source, nullptr, 0, image, nullptr))) {
     D3DLOCKED_RECT locked = {};
     if (SUCCEEDED(image->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
       for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                            static_cast<ptrdiff_t>(y) * locked.Pitch);
-        pixels.insert(pixels.end(), row, row + width);
+        const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + static_cast<ptrdiff_t>(y) * locked.Pitch;
+        for (int x = 0; x < width; ++x) {
+          uint32_t p = 0;
+          if (format == D3DFMT_R5G6B5) {
+            const uint32_t v = uint32_t(row[2 * x]) | uint32_t(row[2 * x + 1]) << 8;
+            const uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+            p = 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+          } else if (format == D3DFMT_R8G8B8) {
+            p = 0xFF000000u | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+          } else {
+            std::memcpy(&p, row + 4 * x, 4);
+          }
+          pixels.push_back(p);
+        }
       }
       image->UnlockRect();
     }

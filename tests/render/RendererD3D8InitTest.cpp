@@ -92,9 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DepthCase{"OnlyD16HasNoStencil", {D3DFMT_D16}, D3DFMT_D16, false}),
     [](const testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
 
+// The software device takes the back buffer of every desktop depth the
+// renderer names, with a depth buffer that has a stencil.
 TEST(RendererD3D8Init, BackBufferFormatFollowsTheColourDepth) {
   ScopedD3D8Profile profile;
-  profile->displayFormats = {D3DFMT_R5G6B5, D3DFMT_R8G8B8, D3DFMT_X8R8G8B8};
   const std::pair<int, D3DFORMAT> cases[] = {
       {16, D3DFMT_R5G6B5}, {24, D3DFMT_R8G8B8}, {32, D3DFMT_X8R8G8B8}};
   for (const auto& [bits, format] : cases) {
@@ -102,6 +103,8 @@ TEST(RendererD3D8Init, BackBufferFormatFollowsTheColourDepth) {
     ASSERT_TRUE(renderer.Init(nullptr, nullptr, 64, 48, bits)) << bits;
     EXPECT_EQ(g_RendererD3D8.displayFormat, format) << bits;
     EXPECT_EQ(g_RendererD3D8.present.BackBufferFormat, format) << bits;
+    EXPECT_EQ(g_RendererD3D8.depthFormat, D3DFMT_D24S8) << bits;
+    EXPECT_TRUE(g_RendererD3D8.stencil) << bits;
   }
 }
 

@@ -155,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenScales,
 
 class ScreenWithRenderer : public testing::Test {
  protected:
-  void Start(int width, int height) {
-    screen.SetDisplayModeValues(width, height, 32);
+  void Start(int width, int height, int bits = 32) {
+    screen.SetDisplayModeValues(width, height, bits);
     ASSERT_TRUE(screen.CreateRenderer());
     EXPECT_EQ(screen.GetLastError(), SCREEN_OK);
     device = RecordRendererDevice();
@@ -301,16 +301,31 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{"NoMaskFormat", 32, {D3DFMT_D24S8}, {D3DFMT_X8R8G8B8}, kAllModes, SCREEN_UNKNOWN_FAILURE}),
     [](const testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
 
-TEST_F(ScreenWithRenderer, FramesShowTheBackgroundColour) {
-  Start(32, 24);
+// On every desktop depth: a 16-bit back buffer keeps 5, 6 and 5 bits.
+struct DesktopCase {
+  int bits;
+  uint32_t shown;
+};
+
+class ScreenOnDesktop : public ScreenWithRenderer, public testing::WithParamInterface<DesktopCase> {};
+
+TEST_P(ScreenOnDesktop, FramesShowTheBackgroundColour) {
+  Start(32, 24, GetParam().bits);
   screen.SetBackgroundColour(0xFF336699);
   device->Forget();
   screen.Render();
   EXPECT_EQ(device->presents, 1);
-  std::vector<uint32_t> frame = ReadTarget(g_RendererD3D8.device, 32, 24);
+  std::vector<uint32_t> frame = ReadTarget(g_RendererD3D8.device, 32, 24, nullptr, g_RendererD3D8.displayFormat);
   ASSERT_EQ(frame.size(), 32u * 24u);
-  for (uint32_t p : frame) ASSERT_EQ(p & 0xFFFFFF, 0x336699u);
+  for (uint32_t p : frame) ASSERT_EQ(p & 0xFFFFFF, GetParam().shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScreenOnDesktop,
+                         testing::Values(DesktopCase{32, 0x336699}, DesktopCase{24, 0x336699},
+                                         DesktopCase{16, 0x31659C}),
+                         [](const testing::TestParamInfo<DesktopCase>& info) {
+                           return std::to_string(info.param.bits) + "Bits";
+                         });
 
 TEST_F(ScreenWithRenderer, AResetDeviceSkipsOneFrameAndGetsItsStatesBack) {
   Start(32, 24);

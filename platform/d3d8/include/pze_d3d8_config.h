@@ -2,7 +2,7 @@
 // capabilities and vertex-processing modes it reports, what the device check
 // answers, and switches that make creation or locking fail. The profile is
 // process-wide and read live by every call; PzeD3D8_ResetProfile restores the
-// default (X8R8G8B8 display, D24S8 depth, X8R8G8B8/A8R8G8B8/A8 textures,
+// default (X8R8G8B8, R5G6B5 and R8G8B8 displays, D24S8 depth, X8R8G8B8/A8R8G8B8/A8 textures,
 // colour-write caps, textures of any size up to 8192, the largest square
 // the device's surface limit holds).
 #pragma once

@@ -4,14 +4,23 @@
 # gave it, then asks the game to end and expects exit code 0 and no "Error"
 # box. Exits 77 (skipped) when a tool it needs is missing.
 #
-# usage: run_smoke.sh PZE GAME_DIR wm_close|sigterm [CLOSE_TOOL]
+# usage: run_smoke.sh PZE GAME_DIR wm_close|sigterm [CLOSE_TOOL] [BITS]
 #   wm_close  the window manager's close request (CLOSE_TOOL sends it)
 #   sigterm   SIGTERM to the process
+#   BITS      the desktop's colour: 15, 16 or 24 bits deep (default 24, which
+#             SDL takes for 32-bit pixels), or 32: a depth-24 screen whose
+#             windows use its 32-bit visual
 set -uo pipefail
 title="PZE smoke window"
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
-  pze=$2 ending=$3 close_tool=$4
+  pze=$2 ending=$3 close_tool=$4 bits=$5
+  if [ "$bits" = 32 ]; then
+    visual=$(xdpyinfo | awk '/visual id:/ { id = $3 } /depth: +32 planes/ { print id; exit }')
+    if [ -z "$visual" ]; then echo "FAIL: the X server has no 32-bit visual"; exit 1; fi
+    export SDL_VIDEO_X11_VISUALID=$visual
+  fi
+  echo "desktop: $(xdpyinfo | grep 'depth of root window'), visual ${SDL_VIDEO_X11_VISUALID:-default}"
   "$pze" 2>"stderr.txt" &
   pid=$!
   shown=0
@@ -46,8 +55,8 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   exit $fail
 fi
 
-pze=$1 game=$2 ending=$3 close_tool=${4:-}
-for tool in xvfb-run xwininfo; do
+pze=$1 game=$2 ending=$3 close_tool=${4:-} bits=${5:-24}
+for tool in xvfb-run xwininfo xdpyinfo; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIPPED: $tool is missing (scripts/deps.sh installs xvfb and x11-utils)"
     exit 77
@@ -63,4 +72,6 @@ cp -r "$game"/DATA "$work"/
 cd "$work" || exit 1
 unset PZE_HEADLESS SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
-timeout 60 xvfb-run -a "$0" --inside-xvfb "$pze" "$ending" "$close_tool"
+screen_depth=$bits
+[ "$bits" = 32 ] && screen_depth=24
+timeout 60 xvfb-run -a -s "-screen 0 1280x1024x$screen_depth" "$0" --inside-xvfb "$pze" "$ending" "$close_tool" "$bits"

@@ -34,7 +34,13 @@ TEST_F(Device, DefaultProfileFormats) {
   EXPECT_EQ(tex(D3DFMT_X8R8G8B8, D3DFMT_A8), D3D_OK);
   EXPECT_EQ(tex(D3DFMT_X8R8G8B8, D3DFMT_A4L4), D3DERR_NOTAVAILABLE);
   EXPECT_EQ(tex(D3DFMT_X8R8G8B8, D3DFMT_R5G6B5), D3DERR_NOTAVAILABLE);
-  EXPECT_EQ(tex(D3DFMT_R5G6B5, D3DFMT_X8R8G8B8), D3DERR_NOTAVAILABLE);
+  // The desktops of 32, 16 and 24 bits, each with the one depth format.
+  for (D3DFORMAT display : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_R8G8B8}) {
+    EXPECT_EQ(tex(display, D3DFMT_X8R8G8B8), D3D_OK) << display;
+    EXPECT_EQ(depth(display, D3DFMT_D24S8), D3D_OK) << display;
+    EXPECT_EQ(d3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, display, display, D3DFMT_D24S8), D3D_OK) << display;
+  }
+  EXPECT_EQ(tex(D3DFMT_X1R5G5B5, D3DFMT_X8R8G8B8), D3DERR_NOTAVAILABLE);
   EXPECT_EQ(depth(D3DFMT_X8R8G8B8, D3DFMT_D24S8), D3D_OK);
   EXPECT_EQ(depth(D3DFMT_X8R8G8B8, D3DFMT_D16), D3DERR_NOTAVAILABLE);
   EXPECT_EQ(d3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_D24S8), D3D_OK);
@@ -324,7 +330,7 @@ TEST_F(Device, ResetToNothingFailsAndKeepsTheBuffers) {
   MakeDevice(4, 4);
   Quad(-0.5f, -0.5f, 3.5f, 3.5f, kRed);
   device_->EndScene();
-  for (D3DPRESENT_PARAMETERS pp : {Params(0, 0), Params(0, 4), Params(4, 1u << 20), Params(4, 4, D3DFMT_R5G6B5),
+  for (D3DPRESENT_PARAMETERS pp : {Params(0, 0), Params(0, 4), Params(4, 1u << 20), Params(4, 4, D3DFMT_X1R5G5B5),
                                    Params(4, 4, D3DFMT_X8R8G8B8, D3DFMT_D16)}) {
     EXPECT_EQ(device_->Reset(&pp), D3DERR_INVALIDCALL);
   }
