@@ -91,8 +91,10 @@ T* CResourceCache::GetShared(std::map<std::string, T*>& cache, const char* name,
   auto* resource = new T(name);
   // A file that does not read is still kept, as an empty resource.
   if (!resource->Read(stream.get())) {
-    ReportFailure(kind, name, ResourceFileName(name, extension) + " is not a " + kind +
-                                  " file that can be read");
+    const std::string& why = resource->GetReadFailure();
+    ReportFailure(kind, name,
+                  ResourceFileName(name, extension) +
+                      (why.empty() ? std::string(" is not a ") + kind + " file that can be read" : ": " + why));
   }
   resource->refCount = 1;  // the cache's
   cache[name] = resource;

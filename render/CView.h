@@ -41,8 +41,11 @@ class CView : public CResource {
   // a mirror of a loop the file does not have, data that ends early), leaves
   // the view empty and answers false. So does a cel whose page is larger
   // than the screen's renderer can make a texture of, or a page texture it
-  // fails to make: then one line on stderr names the view and the reason.
+  // fails to make (a cel without its texture would draw as a box of the tint
+  // colour): then GetReadFailure says why.
   bool Read(CDataBin* stream);
+  // Why the last Read left a well-formed view empty; empty otherwise.
+  const std::string& GetReadFailure() const { return m_ReadFailure; }
 
   SLoop* AddLoop();
   int GetLoopCount() const { return static_cast<int>(m_Loops.size()); }
@@ -95,6 +98,7 @@ class CView : public CResource {
   std::vector<STexturePage*> m_Pages;  // owned
   uint32_t m_BlendMode = 1;
   uint8_t m_Filter = 0;
+  std::string m_ReadFailure;
 
   static CScreen* s_pScreen;
   static float s_TexelOffset;

@@ -1,5 +1,4 @@
 // Reading VIEW and FONT files.
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -36,14 +35,12 @@ void ConvertRow(const uint8_t* in, uint32_t* out, int width, uint32_t bitsPerPix
   }
 }
 
-// The kind of file the tag names, as a game maker calls it.
-const char* KindOfTag(const uint8_t tag[4]) { return std::memcmp(tag, "FONT", 4) == 0 ? "Font" : "View"; }
-
 }  // namespace
 
 bool CView::Read(CDataBin* stream) {
   DeleteLoops();
   DeletePages();
+  m_ReadFailure.clear();
   if (!stream) return false;
   const uint32_t start = stream->Tell();
   uint8_t head[8];
@@ -62,16 +59,11 @@ bool CView::Read(CDataBin* stream) {
   const uint32_t loopCount = Stream_GetU32(header + 12);
 
   bool complete = false;
-  std::string reason;
   try {
-    complete = ReadLoops(stream, loopCount, bitsPerPixel, colourKey, reason);
+    complete = ReadLoops(stream, loopCount, bitsPerPixel, colourKey, m_ReadFailure);
   } catch (const std::bad_alloc&) {
     complete = false;
   }
-  // A view that cannot be drawn as it is made is none: a cel without its
-  // texture would show as a box of the tint colour.
-  if (!reason.empty())
-    std::fprintf(stderr, "%s \"%s\": %s\n", KindOfTag(head), m_Name.c_str(), reason.c_str());
   if (!complete) {
     DeleteLoops();
     DeletePages();

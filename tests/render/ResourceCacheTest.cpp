@@ -239,6 +239,18 @@ TEST_F(ResourceCacheTest, LoadFailuresAreToldOnStderrOncePerName) {
   EXPECT_EQ(Opened("ghost.PZV"), 2) << "a missing view is still looked for again";
 }
 
+// A view the display cannot hold says why in its one line.
+TEST_F(ResourceCacheTest, AViewTooLargeForTheDisplayTellsItsLimit) {
+  folder.Put("huge.PZV", pzpack::WriteView(ViewOfLoops({pzpack::MakeLoop({PatternCel(3000, 2)})})));
+  testing::internal::CaptureStderr();
+  CView* view = cache->GetView("huge");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Couldn't load view [huge]: huge.PZV: a cel of 3000 x 2 pixels is larger than the largest texture "
+            "the display can make (2048 x 2048)\n");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetLoopCount(), 0);
+}
+
 TEST_F(ResourceCacheTest, ClearDeletesSharedResourcesWhateverTheirCount) {
   folder.Put("walker.PZV", ViewBytes());
   folder.Put("0.PZF", FontBytes(4));

@@ -311,13 +311,13 @@ TEST_F(ViewTextures, WithoutAScreenTexturesAreNeitherMadeNorReleased) {
 }
 
 // A cel whose page the renderer cannot make a texture of leaves the view
-// empty with one line that names it, rather than cels without a texture
-// (which would draw as boxes of the tint colour).
+// empty and says why, rather than leave cels without a texture (which would
+// draw as boxes of the tint colour).
 struct UndrawableCase {
   const char* name;
   int width, height;
   bool failTextures;
-  const char* line;
+  const char* reason;
 };
 
 class UndrawableView : public ScreenFixture, public testing::WithParamInterface<UndrawableCase> {};
@@ -325,45 +325,43 @@ class UndrawableView : public ScreenFixture, public testing::WithParamInterface<
 TEST_P(UndrawableView, LeavesTheViewEmptyWithAReason) {
   const UndrawableCase& c = GetParam();
   renderer->failTextures = c.failTextures;
-  testing::internal::CaptureStderr();
   bool complete = true;
   auto view = ReadViewBytes(WriteView(ViewOfLoops({MakeLoop({PatternCel(3, 2)}),
                                                    MakeLoop({PatternCel(c.width, c.height)})})),
                             &complete);
-  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(complete);
   EXPECT_EQ(view->GetLoopCount(), 0);
   EXPECT_TRUE(view->GetPages().empty());
   EXPECT_EQ(renderer->LiveTextureCount(), 0);
-  EXPECT_EQ(err, c.line);
+  EXPECT_EQ(view->GetReadFailure(), c.reason);
+  // Read again, from a file that loads, the reason is gone.
+  renderer->failTextures = false;
+  auto stream = StreamOf(Standard());
+  EXPECT_TRUE(view->Read(stream.get()));
+  EXPECT_EQ(view->GetReadFailure(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cels, UndrawableView,
     testing::Values(UndrawableCase{"TooWide", 2049, 4, false,
-                                   "View \"fixture\": a cel of 2049 x 4 pixels is larger than the largest texture "
-                                   "the display can make (2048 x 2048)\n"},
+                                   "a cel of 2049 x 4 pixels is larger than the largest texture the display can "
+                                   "make (2048 x 2048)"},
                     UndrawableCase{"TooTall", 5, 3000, false,
-                                   "View \"fixture\": a cel of 5 x 3000 pixels is larger than the largest texture "
-                                   "the display can make (2048 x 2048)\n"},
+                                   "a cel of 5 x 3000 pixels is larger than the largest texture the display can "
+                                   "make (2048 x 2048)"},
                     UndrawableCase{"NoTexture", 5, 4, true,
-                                   "View \"fixture\": the display cannot make a texture of 256 x 256 pixels for "
-                                   "its cels\n"}),
+                                   "the display cannot make a texture of 256 x 256 pixels for its cels"}),
     [](const testing::TestParamInfo<UndrawableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ViewTextures, CelsAsLargeAsTheLargestTextureAreDrawn) {
-  testing::internal::CaptureStderr();
   auto view = ReadViewBytes(WriteView(ViewOfLoops({MakeLoop({PatternCel(2048, 3)})})));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(view->GetReadFailure(), "");
   ASSERT_EQ(view->GetLoopCount(), 1);
   EXPECT_NE(view->GetLoop(0)->GetCel(0)->texture, nullptr);
-  // The limit names the font as a font.
   renderer->maxTextureWidth = 1024;
-  testing::internal::CaptureStderr();
   auto font = ReadViewBytes<CFont>(WriteView(pzpack::FontFromGlyphs({PatternCel(2048, 3)}, 8)));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Font \"fixture\": a cel of 2048 x 3 pixels is larger than the largest texture the display can make "
-            "(1024 x 2048)\n");
+  EXPECT_EQ(font->GetReadFailure(),
+            "a cel of 2048 x 3 pixels is larger than the largest texture the display can make (1024 x 2048)");
   EXPECT_EQ(font->GetLoopCount(), 0);
 }
 
