@@ -348,7 +348,7 @@ TEST_F(TileLayerTest, SizesBeyondTheBoundGiveNoCells) {
   EXPECT_EQ(set.AddLayer("neg", -2, 2), nullptr);
   EXPECT_EQ(set.GetCount(), 0);
   // Widths in pixels saturate.
-  auto big = TileView({1}, 4096, 1);
+  auto big = TileView({1}, 2048, 1);  // the largest texture of the fixture's renderer
   CTileLayer wide(nullptr, 1 << 20, 1);
   wide.SetView(big.get());
   EXPECT_EQ(wide.GetWidth(), INT_MAX);
