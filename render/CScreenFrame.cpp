@@ -1,6 +1,6 @@
 // Frame composition: the background, then the objects of the rendering
-// queue far to near, each preceded by the noncorporeal items lying farther
-// away and by the image layers of the priority bands it has reached; the
+// queue far to near, each preceded by the priority bands it has reached and
+// the noncorporeal items lying farther away, interleaved by depth; the
 // remaining bands, the topmost objects after a depth clear, and the cursor.
 #include <algorithm>
 #include <cmath>
@@ -113,15 +113,21 @@ void CScreen::Render() {
       continue;
     }
     const float depth = cel->GetDepthValue();
-    // Items exactly as deep as the object come after it.
-    next = DrawNoncorporealUntil(next, depth, false);
-    // Up to and including the band after the object's own, but never band
-    // 16, which lies in front of every object.
+    // The bands up to and including the one after the object's own (never
+    // band 16, which lies in front of every object), each preceded by the
+    // noncorporeal items that lie at least as far as the band but farther
+    // than the object; items exactly as deep as the object come after it.
     const int objectBand = BandOfDepth(depth);
     if (band < objectBand) {
-      do DrawBand(++band);
-      while (band <= objectBand && band < kLastObjectBand);
+      do {
+        ++band;
+        const float bandDepth = DepthOfBand(band);
+        next = bandDepth > depth ? DrawNoncorporealUntil(next, bandDepth, true)
+                                 : DrawNoncorporealUntil(next, depth, false);
+        DrawBand(band);
+      } while (band <= objectBand && band < kLastObjectBand);
     }
+    next = DrawNoncorporealUntil(next, depth, false);
     object->Draw(this);
   }
   while (band < kFrontBand) {

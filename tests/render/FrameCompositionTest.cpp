@@ -137,6 +137,24 @@ TEST_F(FrameComposition, NoncorporealItemsByDepth) {
   EXPECT_TRUE(DrawOf("near").state.depthTest);
 }
 
+TEST_F(FrameComposition, TheBandsBeforeAnObjectInterleaveWithNoncorporealItems) {
+  // A band farther than a rectangle is drawn before it, a nearer one after
+  // it, also when both are caught up just before an object.
+  Layer(1);
+  Layer(7);
+  Rectangle("rect4", 4);
+  Object("O9", PriorityDepth(9) - 0.01f);  // inside band 9
+  Frame();
+  EXPECT_EQ(Sequence(), (Labels{"L1", "rect4", "L7", "O9"}));
+
+  // Nearer than band 9 but farther than the object: after the object's band.
+  Object("ghost9", PriorityDepth(9) - 0.005f, false);
+  Layer(9);
+  Layer(10);
+  Frame();
+  EXPECT_EQ(Sequence(), (Labels{"L1", "rect4", "L7", "L9", "ghost9", "L10", "O9"}));
+}
+
 TEST_F(FrameComposition, NoncorporealItemsWithoutObjectsPrecedeTheirBands) {
   Layer(4);
   Layer(5);
