@@ -40,6 +40,7 @@ class CSprite;
 class CTextBox;
 class CTextInput;
 class CTextLabel;
+class CTileLayer;
 class CTileLayers;
 class CTimer;
 class CView;
@@ -48,6 +49,7 @@ class CWalkMap;
 class C2DLine;
 class C2DRectangle;
 class CSpriteBase;
+struct SWalkPoint;
 
 class CGame {
  public:
@@ -120,6 +122,9 @@ class CGame {
   void DestroyDrawingElement(CDrawingElement* element);
   void DestroyGUIElement(CGUIElement* element);
   void DestroyLayers(CTileLayers* layers);
+  // Puts the sprites that stand on the layer back on screen placement; due
+  // before the layer is deleted.
+  void UnplaceSpritesFrom(const CTileLayer* layer);
 
   void SetLayers(CTileLayers* layers);
   CTileLayers* GetLayers() const { return m_pTileLayers; }
@@ -221,6 +226,11 @@ class CGame {
   void ApplyBackgroundTransform();
   // Start-up: one reference on the default font, when it loads.
   void TakeDefaultFont();
+  // The walk planner's bounds: the backdrop's natural size, else the
+  // logical screen size.
+  bool InsideWalkArea(int x, int y);
+  void ApplyWalkConstraint(CSprite* sprite);
+  bool FindWalkStart(CSprite* sprite, SWalkPoint& start);
   void StoreKey(int code);
   void ShowError(const char* text, bool ownedByWindow);
   // Calls a global script handler with integer arguments when the script

@@ -18,6 +18,7 @@
 #include "render/CPicture.h"
 #include "render/CResourceCache.h"
 #include "render/CScreen.h"
+#include "render/CSprite.h"
 #include "render/CWalkMap.h"
 
 namespace {
@@ -152,12 +153,24 @@ void CGame::ApplyBackgroundTransform() {
                                     static_cast<float>(m_BackdropOffsetY));
 }
 
-// The sprites under the point come first once sprites exist; until then the
-// backdrop's hotspot mask alone answers.
+// The nearest named sprite under the point, unless the backdrop's hotspot
+// there lies in front of it; else the backdrop's hotspot.
 const char* CGame::GetHotspot(int x, int y) {
-  if (!m_pBackdrop) return "*";
+  CSprite* best = nullptr;
+  for (CSprite* sprite : m_Sprites) {
+    if (!sprite->IsVisible() || sprite->IsNoncorporeal() || sprite->IsIgnored() || !sprite->GetName()) continue;
+    if (!sprite->HitTest(x, y)) continue;
+    if (!best || sprite->GetDepth() < best->GetDepth()) best = sprite;
+  }
+  if (!m_pBackdrop) return best ? best->GetName() : "*";
   ScreenToBackdrop(x, y);
   const int id = m_pBackdrop->GetMaskValue(m_pBackdrop->GetHotspotMask(), x, y);
+  if (best) {
+    if (id != 0 && m_pBackdrop->GetMaskValue(m_pBackdrop->GetDepthMask(), x, y) > best->GetPriority()) {
+      return m_pBackdrop->GetHotspotName(id);
+    }
+    return best->GetName();
+  }
   if (id == 0) return "*";
   return m_pBackdrop->GetHotspotName(id);
 }

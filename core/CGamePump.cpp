@@ -55,8 +55,8 @@ void CGame::Animate() {
   if (!MessagePump(0, 0)) return;
   SyncRenderLists();
   if (m_pTileLayers) m_pTileLayers->Animate();
-  // The GUI and then the sprites are animated here as each of them comes to
-  // exist.
+  // The GUI is animated here, before the sprites, once it exists.
+  AnimateSprites();
 }
 
 void CGame::Display() {

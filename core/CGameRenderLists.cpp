@@ -6,6 +6,7 @@
 #include "image/CBitmap.h"
 #include "render/CDrawingElement.h"
 #include "render/CScreen.h"
+#include "render/CSprite.h"
 #include "render/CSpriteBase.h"
 
 namespace {
@@ -56,8 +57,16 @@ bool CGame::UnregisterImageLayer(CBitmapProxy* image) { return m_pScreen && m_pS
 CSpriteBase* CGame::GetCursorSprite() { return m_pScreen ? m_pScreen->GetCursor() : nullptr; }
 
 void CGame::SyncRenderLists() {
-  // Sprites and top-level GUI elements are synchronised the same way, before
-  // and after the drawing elements, once those classes exist.
+  // The cursor's place in the queue is SetCursor's to keep.
+  CSpriteBase* cursor = m_pScreen ? m_pScreen->GetCursor() : nullptr;
+  for (CSprite* sprite : m_Sprites) {
+    if (sprite == cursor)
+      sprite->changed = false;
+    else
+      Sync(m_pScreen, sprite);
+  }
+  // Top-level GUI elements are synchronised the same way, after the drawing
+  // elements, once that class exists.
   for (CDrawingElement* element : m_DrawingElements) Sync(m_pScreen, element);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/CGame.h"
 #include "render/CTileLayer.h"
 
 CTileLayers::CTileLayers(CGame* game) : m_pGame(game) {}
@@ -52,13 +53,19 @@ int CTileLayers::DeleteLayer(CTileLayer* layer) {
   const auto it = std::find(m_Layers.begin(), m_Layers.end(), layer);
   if (layer && it != m_Layers.end()) {
     m_Layers.erase(it);
-    delete layer;
+    DeleteLayerObject(layer);
   }
   return GetCount();
 }
 
+void CTileLayers::DeleteLayerObject(CTileLayer* layer) {
+  // No sprite keeps standing on a layer that is gone.
+  if (m_pGame) m_pGame->UnplaceSpritesFrom(layer);
+  delete layer;
+}
+
 void CTileLayers::DestroyLayers() {
-  for (CTileLayer* layer : m_Layers) delete layer;
+  for (CTileLayer* layer : m_Layers) DeleteLayerObject(layer);
   m_Layers.clear();
   SetExtra(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "core/CGame.h"
 #include "data/Random.h"
 #include "script/JSColour.h"
+#include "scene_api/JSSprite.h"
 #include "scene_api/JSTilesPoint.h"
 #include "script/ScriptHost.h"
 
@@ -70,6 +71,11 @@ duk_ret_t JS_BackdropToScreen(duk_context* ctx) {
 // Drops the backdrop picture; the background keeps its colour.
 duk_ret_t JS_ClearBackdrop(duk_context*) {
   Game()->SetBackdrop(nullptr);
+  return 0;
+}
+
+duk_ret_t JS_ClearCursor(duk_context*) {
+  Game()->SetCursor(nullptr);
   return 0;
 }
 
@@ -222,6 +228,11 @@ duk_ret_t JS_SetBackdropOffset(duk_context* ctx) {
   return 0;
 }
 
+duk_ret_t JS_SetCursor(duk_context* ctx) {
+  Game()->SetCursor(JSSprite_RequireSprite(ctx, 0));
+  return 0;
+}
+
 // Absent: automatic (-1). The height is read as an unsigned number, so a
 // negative one is 0.
 duk_ret_t JS_SetPriorityViewportHeight(duk_context* ctx) {
@@ -256,6 +267,7 @@ constexpr Function kFunctions[] = {
     {"BackdropExists", JS_BackdropExists, 1},
     {"BackdropToScreen", JS_BackdropToScreen, DUK_VARARGS},
     {"ClearBackdrop", JS_ClearBackdrop, 0},
+    {"ClearCursor", JS_ClearCursor, 0},
     {"Delay", JS_Delay, 1},
     {"Display", JS_Display, 0},
     {"GetBackdrop", JS_GetBackdrop, 0},
@@ -277,6 +289,7 @@ constexpr Function kFunctions[] = {
     {"SetBackdrop", JS_SetBackdrop, 1},
     {"SetBackdropDimensions", JS_SetBackdropDimensions, 2},
     {"SetBackdropOffset", JS_SetBackdropOffset, 2},
+    {"SetCursor", JS_SetCursor, 1},
     {"SetPriorityViewportHeight", JS_SetPriorityViewportHeight, 1},
     {"SetTitle", JS_SetTitle, 1},
     {"Wait", JS_Wait, 1},
