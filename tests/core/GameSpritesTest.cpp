@@ -1,0 +1,268 @@
+// The game's sprites: their way into the screen's queue between frames, the
+// per-frame step when callbacks destroy sprites, what happens to the sprites
+// that stand on a parent or on tile layers that go, the cursor, and the
+// script functions "SetCursor" and "ClearCursor".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "render/CScreen.h"
+#include "render/CTileLayer.h"
+#include "render/CTileLayers.h"
+#include "scene_api/JSSprite.h"
+#include "support/RunningGame.h"
+#include "support/SpriteFixtures.h"
+
+namespace {
+
+using namespace spritetest;
+
+class GameSprites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run.Start());
+    screen = game().GetScreen();
+    view = LoopsView(1);
+    RegisterDestroySprite();
+  }
+  void TearDown() override {
+    DestroyAllSprites(game());
+    Release(view);
+    for (const auto& box : run.boxes.calls) ADD_FAILURE() << box.caption << ": " << box.text;
+  }
+
+  CGame& game() { return run.game(); }
+  bool Queued(CSpriteBase* object) const {
+    const auto& queue = screen->GetObjects();
+    return std::find(queue.begin(), queue.end(), object) != queue.end();
+  }
+  // A sprite the scripts know as destroySprite(index).
+  CSprite* Sprite() {
+    CSprite* sprite = game().CreateSprite();
+    sprite->SetView(view);
+    NamedSprites().push_back(sprite);
+    return sprite;
+  }
+
+  RunningGame run;
+  CScreen* screen = nullptr;
+  CView* view = nullptr;
+};
+
+TEST_F(GameSprites, SpritesReachTheQueueWithTheNextFrame) {
+  CSprite* a = Sprite();
+  CSprite* b = Sprite();
+  EXPECT_EQ(game().GetSprites(), (std::vector<CSprite*>{a, b}));
+  EXPECT_FALSE(Queued(a));
+  game().Display();
+  EXPECT_TRUE(Queued(a));
+  EXPECT_TRUE(Queued(b));
+  EXPECT_FALSE(a->changed);
+
+  // Hidden between two frames: missing from the next; shown again: back.
+  a->visible = false;
+  a->changed = true;
+  game().Animate();
+  EXPECT_FALSE(Queued(a));
+  EXPECT_TRUE(Queued(b));
+  a->visible = true;
+  a->changed = true;
+  game().Display();
+  EXPECT_TRUE(Queued(a));
+
+  // Destroyed: out of the list and the queue at once.
+  game().DestroySprite(b);
+  EXPECT_FALSE(Queued(b));
+  EXPECT_EQ(game().GetSprites(), std::vector<CSprite*>{a});
+  game().DestroySprite(nullptr);
+}
+
+// Four sprites arrive in the same frame; their callbacks destroy sprites.
+// Every sprite that is left is stepped exactly once in that frame.
+TEST_F(GameSprites, CallbacksThatDestroySpritesSkipAndRepeatNoStep) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> callbacks;  // script run when sprite i arrives
+    std::vector<bool> left;
+    std::vector<int> calls;  // of each sprite's callback
+  };
+  const Case cases[] = {
+      {"its own sprite", {"", "destroySprite(1)", "", ""}, {true, false, true, true}, {1, 1, 1, 1}},
+      {"a later sprite", {"", "destroySprite(2)", "", ""}, {true, true, false, true}, {1, 1, 0, 1}},
+      {"an earlier sprite and itself",
+       {"", "", "destroySprite(0); destroySprite(2)", ""},
+       {false, true, false, true},
+       {1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CSprite*> sprites;
+    for (size_t i = 0; i < c.callbacks.size(); ++i) {
+      CSprite* sprite = Sprite();
+      sprite->SetPosition(0, int(i) * 10);
+      const uint32_t callback = CountingCallback("arrived" + std::to_string(i), c.callbacks[i]);
+      ASSERT_TRUE(game().MoveSprite(sprite, 4, int(i) * 10, callback));
+      sprites.push_back(sprite);
+    }
+    game().AnimateSprites();  // on the goal
+    game().AnimateSprites();  // the walks end: the callbacks
+    game().AnimateSprites();  // and nothing more
+    const auto& listed = game().GetSprites();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      const bool left = std::find(listed.begin(), listed.end(), sprites[i]) != listed.end();
+      EXPECT_EQ(left, bool(c.left[i])) << c.name << ": sprite " << i;
+      EXPECT_EQ(ScriptInt("arrived" + std::to_string(i)), c.calls[i]) << c.name << ": sprite " << i;
+    }
+    DestroyAllSprites(game());
+  }
+}
+
+TEST_F(GameSprites, ARestartStepsNoSpriteTwice) {
+  CSprite* a = Sprite();
+  CSprite* b = Sprite();
+  CSprite* c = Sprite();
+  Sprite();  // destroySprite(3)
+  ASSERT_TRUE(game().MoveSprite(a, 4, 0, CountingCallback("a", "destroySprite(3)")));
+  b->SetPosition(0, 10);
+  ASSERT_TRUE(game().MoveSprite(b, 100, 10, 0));
+  c->SetPosition(0, 20);
+  ASSERT_TRUE(game().MoveSprite(c, 100, 20, 0));
+  game().AnimateSprites();
+  game().AnimateSprites();  // a arrives and destroys the last sprite: the step starts again
+  EXPECT_EQ(ScriptInt("a"), 1);
+  EXPECT_EQ(b->GetX(), 8);
+  EXPECT_EQ(c->GetX(), 8);
+  EXPECT_EQ(game().GetSprites(), (std::vector<CSprite*>{a, b, c}));
+}
+
+TEST_F(GameSprites, DestroyingAParentLeavesItsChildrenOnTheScreen) {
+  CSprite* parent = Sprite();
+  parent->SetPosition(100, 100);
+  parent->SetPriority(9);
+  CSprite* child = Sprite();
+  ASSERT_TRUE(child->SetParentPlacement(parent));
+  child->SetPosition(5, -7);
+  CSprite* other = Sprite();
+  other->SetPlacement(PLACEMENT_BACKDROP);
+  game().AnimateSprites();
+  game().DestroySprite(parent);
+  EXPECT_EQ(child->GetPlacement(), PLACEMENT_SCREEN);
+  EXPECT_EQ(child->GetParentSprite(), nullptr);
+  int x, y;
+  child->GetScreenXY(x, y);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, -7);
+  EXPECT_EQ(child->GetDepthValue(), CScreen::DepthOfBand(9));  // still fixed
+  EXPECT_EQ(other->GetPlacement(), PLACEMENT_BACKDROP);
+  game().AnimateSprites();  // nothing reads the parent any more
+}
+
+TEST_F(GameSprites, DestroyingTileLayersPutsTheirSpritesOnTheScreen) {
+  CTileLayers* current = game().CreateTileLayers();
+  CTileLayer* floor = current->AddLayer("floor", 2, 2);
+  CTileLayer* wall = current->AddLayer("wall", 2, 2);
+  CTileLayers* other = game().CreateTileLayers();
+  CTileLayer* elsewhere = other->AddLayer("elsewhere", 1, 1);
+  game().SetLayers(current);
+  EXPECT_EQ(screen->GetTileLayers(), current);
+
+  CSprite* onFloor = Sprite();
+  onFloor->SetLayerPlacement(floor);
+  onFloor->SetPosition(3, 4);
+  CSprite* onWall = Sprite();
+  onWall->SetLayerPlacement(wall);
+  CSprite* onOther = Sprite();
+  onOther->SetLayerPlacement(elsewhere);
+
+  // One layer deleted on its own.
+  EXPECT_EQ(current->DeleteLayer(wall), 1);
+  EXPECT_EQ(onWall->GetPlacement(), PLACEMENT_SCREEN);
+  EXPECT_EQ(onFloor->GetParentLayer(), floor);
+
+  game().DestroyLayers(current);
+  EXPECT_EQ(game().GetLayers(), nullptr);
+  EXPECT_EQ(screen->GetTileLayers(), nullptr);
+  EXPECT_EQ(onFloor->GetPlacement(), PLACEMENT_SCREEN);
+  EXPECT_EQ(onFloor->GetX(), 3);
+  EXPECT_EQ(onOther->GetParentLayer(), elsewhere);
+  game().Display();
+
+  game().DestroyLayers(nullptr);
+  game().DestroyLayers(other);
+  EXPECT_EQ(onOther->GetPlacement(), PLACEMENT_SCREEN);
+}
+
+TEST_F(GameSprites, TheCursorKeepsItsOwnPlaceInTheQueue) {
+  CSprite* cursor = Sprite();
+  cursor->SetPosition(40, 50);
+  cursor->SetCycling(true);
+  cursor->visible = false;
+  game().SetCursor(cursor);
+  EXPECT_EQ(game().GetCursorSprite(), cursor);
+  EXPECT_TRUE(Queued(cursor));
+  EXPECT_TRUE(cursor->visible);
+  EXPECT_FALSE(cursor->IsCycling());
+  EXPECT_EQ(cursor->GetX(), 0);
+  EXPECT_EQ(cursor->GetY(), 0);
+
+  // The game's synchronisation leaves it queued, even hidden.
+  cursor->visible = false;
+  cursor->changed = true;
+  game().Display();
+  EXPECT_TRUE(Queued(cursor));
+  EXPECT_FALSE(cursor->changed);
+  cursor->visible = true;
+
+  // A new cursor replaces it; the old one leaves the queue.
+  CSprite* arrow = Sprite();
+  game().SetCursor(arrow);
+  EXPECT_FALSE(Queued(cursor));
+  EXPECT_EQ(game().GetCursorSprite(), arrow);
+  game().SetCursor(nullptr);
+  EXPECT_FALSE(Queued(arrow));
+  EXPECT_EQ(game().GetCursorSprite(), nullptr);
+
+  // Destroying the cursor sprite leaves no cursor behind.
+  game().SetCursor(arrow);
+  game().DestroySprite(arrow);
+  EXPECT_EQ(game().GetCursorSprite(), nullptr);
+  game().Display();
+}
+
+// A stand-in for the Sprite script class: objects bound to sprites the
+// game made.
+duk_ret_t JS_TestSprite_ctor(duk_context* ctx) {
+  CSprite* sprite = g_pGame->CreateSprite();
+  ScriptHost_SetNativePtr(sprite, kScriptThis, kSpriteClass);
+  return 0;
+}
+
+TEST_F(GameSprites, SetCursorAndClearCursorFromScripts) {
+  // Without the Sprite class, nothing is a Sprite.
+  EXPECT_NE(RunningGame::ErrorOf("SetCursor({})").find("TypeError"), std::string::npos);
+  duk_context* ctx = ScriptHost_GetContext();
+  duk_push_c_function(ctx, JS_TestSprite_ctor, 0);
+  duk_push_object(ctx);
+  duk_put_prop_string(ctx, -2, "prototype");
+  duk_put_global_string(ctx, "Sprite");
+  ASSERT_EQ(RunningGame::ErrorOf("var pointer = new Sprite();"), "");
+  ASSERT_EQ(game().GetSprites().size(), 1u);
+  CSprite* pointer = game().GetSprites().front();
+
+  EXPECT_EQ(RunningGame::ErrorOf("SetCursor(pointer)"), "");
+  EXPECT_EQ(game().GetCursorSprite(), pointer);
+  EXPECT_EQ(RunningGame::ErrorOf("ClearCursor()"), "");
+  EXPECT_EQ(game().GetCursorSprite(), nullptr);
+
+  EXPECT_NE(RunningGame::ErrorOf("SetCursor(5)").find("TypeError: Sprite expected"), std::string::npos);
+  EXPECT_NE(RunningGame::ErrorOf("SetCursor(Object.create(pointer))").find("TypeError"), std::string::npos);
+  EXPECT_NE(RunningGame::ErrorOf("SetCursor()").find("TypeError"), std::string::npos);
+  duk_get_global_string(ctx, "pointer");
+  ScriptHost_ClearNativePtr(-1);
+  duk_pop(ctx);
+  EXPECT_NE(RunningGame::ErrorOf("SetCursor(pointer)").find("ReferenceError: Sprite has no associated native object"),
+            std::string::npos);
+  EXPECT_EQ(game().GetCursorSprite(), nullptr);
+}
+
+}  // namespace
