@@ -6,6 +6,10 @@
 // breadth-first pass over the same mask from the same goal, the least any
 // search for the walk must do.
 //
+// The game's walk planner on the river room: a sprite sent to the far bank,
+// where no point of the rings around the target can be reached (900 of
+// them), is timed against one search for the target alone.
+//
 // More figures: register a benchmark under a name and add its pair to
 // kRatios; the table at the end prints every pair it finds.
 // Steadier figures: --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
@@ -18,11 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "core/CGame.h"
 #include "data/CBuffer.h"
 #include "pzpack/PictureWriter.h"
 #include "render/CRunMask.h"
+#include "render/CSprite.h"
 #include "render/CWalkMap.h"
 
+#include "BenchGame.h"
 #include "RatioReporter.h"
 
 namespace {
@@ -172,6 +179,44 @@ void BM_BreadthFirst(benchmark::State& state, const SRoom* room) {
   }
 }
 
+// The river room as a game's backdrop, shown at its natural size.
+BenchGame* g_RiverGame = nullptr;
+
+BenchGame* MakeRiverGame(const SRoom& river) {
+  pzpack::PictureSource picture;
+  picture.width = kWidth;
+  picture.height = kHeight;
+  picture.pixels.assign(size_t(kWidth) * kHeight, 0xFF406080u);
+  picture.walk = river.values;
+  auto* game = new BenchGame({{"settings.xml", BenchGame::Text("<settings><game width=\"640\" height=\"480\"/></settings>")},
+                              {"river.PZP", pzpack::WritePicture(picture)}});
+  game->game().SetBackdrop("river");
+  return game;
+}
+
+const SRoom& River() {
+  for (const SRoom& room : Rooms())
+    if (std::string(room.name) == "river") return room;
+  std::abort();
+}
+
+// WalkTo from the near bank to the far bank. The constraint changes before
+// each walk, as for BM_FindPath, so that the walk map searches afresh.
+void BM_WalkTo(benchmark::State& state) {
+  CGame& game = g_RiverGame->game();
+  const SRoom& river = River();
+  CSprite* sprite = game.CreateSprite();
+  bool walked = false, flip = false;
+  for (auto _ : state) {
+    sprite->SetPosition(river.start.x, river.start.y);
+    sprite->SetWalkConstraint((flip = !flip) ? WALKOP_NOT : WALKOP_GREATER, 0);
+    walked = game.WalkTo(sprite, river.goal.x, river.goal.y, 0);
+    benchmark::DoNotOptimize(walked);
+  }
+  state.counters["walked"] = walked;
+  game.DestroySprite(sprite);
+}
+
 struct SRatio {
   std::string label, numerator, denominator;
 };
@@ -184,6 +229,7 @@ std::vector<SRatio> Ratios() {
                         std::string("BreadthFirst/") + room.name});
     }
   }
+  ratios.push_back({"WalkTo across the river / FindPath", "WalkTo", "FindPath/river"});
   return ratios;
 }
 
@@ -198,9 +244,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("BreadthFirst/") + room.name).c_str(), BM_BreadthFirst, &room)
         ->Unit(benchmark::kMicrosecond);
   }
+  benchmark::RegisterBenchmark("WalkTo", BM_WalkTo)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
+  g_RiverGame = MakeRiverGame(River());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  delete g_RiverGame;
   std::printf("\nRatios (below 1.00 is faster):\n");
   for (const SRatio& ratio : Ratios()) {
     auto a = reporter.times.find(ratio.numerator), b = reporter.times.find(ratio.denominator);

@@ -16,6 +16,10 @@
 // as bench_frame has them (/128); mask tiles without a pixel of their band
 // are not made.
 //
+// A fourth figure is the game's own frame: 200 sprites that walk and animate,
+// driven through CGame::Animate and CGame::Display, against the same
+// device-level frame.
+//
 // Steadier figures: --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
@@ -34,13 +38,16 @@
 #include "pzpack/PictureWriter.h"
 #include "pzpack/ViewWriter.h"
 #include "pze_d3d8_config.h"
+#include "core/CGame.h"
 #include "render/C2DObject.h"
 #include "render/CFont.h"
 #include "render/CPicture.h"
 #include "render/CScreen.h"
+#include "render/CSprite.h"
 #include "render/CView.h"
 #include "render/RendererD3D8Record.h"
 
+#include "BenchGame.h"
 #include "RatioReporter.h"
 #include "ReferenceFrame.h"
 
@@ -80,7 +87,7 @@ std::vector<uint8_t> PictureFile() {
 }
 
 // The sprites' cel: the scene's ellipse, not premultiplied (the upload does that).
-std::vector<uint8_t> SpriteViewFile() {
+pzpack::ViewCel EllipseCel() {
   pzpack::ViewCel cel;
   cel.width = 32;
   cel.height = 48;
@@ -90,8 +97,21 @@ std::vector<uint8_t> SpriteViewFile() {
       uint32_t a = d >= 1 ? 0 : d > 0.8f ? uint32_t((1 - d) * 5 * 255) : 255;
       cel.pixels.push_back(a << 24 | 200u << 16 | uint32_t(x * 8) << 8 | uint32_t(y * 5));
     }
+  return cel;
+}
+
+std::vector<uint8_t> SpriteViewFile() {
   pzpack::ViewFile file;
-  file.loops.push_back(pzpack::MakeLoop({cel}));
+  file.loops.push_back(pzpack::MakeLoop({EllipseCel()}));
+  return pzpack::WriteView(file);
+}
+
+// The same cel as four loops of three cels, for sprites that walk (the loop
+// faces the way) and animate (a cel a frame).
+std::vector<uint8_t> WalkingViewFile() {
+  const pzpack::ViewCel cel = EllipseCel();
+  pzpack::ViewFile file;
+  for (int loop = 0; loop < 4; ++loop) file.loops.push_back(pzpack::MakeLoop({cel, cel, cel}));
   return pzpack::WriteView(file);
 }
 
@@ -183,6 +203,65 @@ struct ScreenFrame {
     delete view;
     delete font;
     screen.ShutdownRenderer();
+  }
+};
+
+// The scene as a game plays it: the picture is the game's backdrop, and 200
+// sprites of the view walk about (each sent to a new point when it arrives,
+// their loop facing the way), animate and take their depth from their
+// height, so they pass in front of and behind the bands. One frame is the
+// game's Animate (messages, the sprites' step) and Display (the queue and
+// the frame); the glyphs stand in the screen's queue as before.
+struct GameFrame {
+  BenchGame bench;
+  GlyphText text;
+  uint32_t seed = 777;
+
+  static std::map<std::string, std::vector<uint8_t>> Files(int scaleFactor) {
+    const std::string settings = "<settings><game width=\"640\" height=\"480\"/><window width=\"" +
+                                 std::to_string(kWidth * scaleFactor) + "\" height=\"" +
+                                 std::to_string(kHeight * scaleFactor) + "\"/></settings>";
+    return {{"settings.xml", BenchGame::Text(settings)},
+            {"room.PZP", PictureFile()},
+            {"walker.PZV", WalkingViewFile()},
+            {"font.PZF", FontFile()}};
+  }
+
+  explicit GameFrame(int scaleFactor) : bench((PzeD3D8_ResetProfile(), Files(scaleFactor))) {
+    CGame& game = bench.game();
+    game.SetBackdrop("room");
+    CView* view = game.GetView("walker");
+    if (!view || game.GetScreen()->GetBackBufferWidth() != kWidth * scaleFactor) std::abort();
+    for (const Item& it : TheScene().items) {
+      if (it.kind == Kind::Sprite) {
+        CSprite* sprite = game.CreateSprite();
+        sprite->SetView(view);
+        sprite->SetXAlignment(0);
+        sprite->SetYAlignment(0);
+        sprite->SetPosition(int(it.x0), int(it.y0));
+        sprite->SetWalkConstraint(WALKOP_EQUAL, 0);  // the picture has no walk mask
+      } else if (it.kind == Kind::Glyph) {
+        const TextureData& page = TheScene().textures[size_t(it.texture)];
+        const int g = int(it.u0 * page.w + 0.5f) / 8 + int(it.v0 * page.h + 0.5f) / 12 * 16;
+        text.glyphs.push_back({g, int(it.x0), int(it.y0)});
+      }
+    }
+    text.font = game.GetFont("font");
+    game.GetScreen()->AddObject(&text);
+  }
+  ~GameFrame() {
+    CGame& game = bench.game();
+    game.GetScreen()->RemoveObject(&text);
+    while (!game.GetSprites().empty()) game.DestroySprite(game.GetSprites().front());
+  }
+
+  void Frame() {
+    CGame& game = bench.game();
+    for (CSprite* sprite : game.GetSprites())
+      if (!sprite->IsWalking())
+        game.WalkTo(sprite, int(Lcg(seed) % (kWidth - 32)), int(Lcg(seed) % (kHeight - 48)), 0);
+    game.Animate();
+    game.Display();
   }
 };
 
@@ -330,6 +409,19 @@ void BM_ScreenFrame(benchmark::State& state) {
 BENCHMARK(BM_ScreenFrame)->Args({1, 4096})->Args({2, 4096})->Args({1, 128})->Args({2, 128})
     ->Unit(benchmark::kMicrosecond);
 
+void BM_GameFrame(benchmark::State& state) {
+  GameFrame frame(int(state.range(0)));
+  frame.Frame();
+  size_t draws = 0;
+  for (const DeviceCall& c : RecordFrame(*frame.bench.game().GetScreen())) draws += c.kind == DeviceCall::Draw;
+  for (auto _ : state) {
+    frame.Frame();
+    benchmark::ClobberMemory();
+  }
+  state.counters["draws"] = double(draws);
+}
+BENCHMARK(BM_GameFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 void BM_ScreenFrameReplayed(benchmark::State& state) {
   ScreenFrame frame(int(state.range(0)), int(state.range(1)));
   const std::vector<DeviceCall> calls = RecordFrame(frame.screen);
@@ -369,6 +461,10 @@ int main(int argc, char** argv) {
                   scale, tiles, ratio("BM_ScreenFrame/" + args, "BM_ScreenFrameReplayed/" + args),
                   ratio("BM_ScreenFrame/" + args, std::string("BM_DeviceFrame/") + scale));
     }
+  for (const char* scale : {"1", "2"})
+    std::printf("  scale %s: the game's frame of 200 walking, animating sprites (Animate and Display) / bench_frame's "
+                "device-level frame %.2f\n",
+                scale, ratio(std::string("BM_GameFrame/") + scale, std::string("BM_DeviceFrame/") + scale));
   benchmark::Shutdown();
   return 0;
 }

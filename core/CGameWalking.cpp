@@ -7,7 +7,6 @@
 #include "render/CPicture.h"
 #include "render/CSprite.h"
 #include "render/CWalkMap.h"
-#include "render/CWalkReach.h"
 #include "script/ScriptHostCalls.h"
 
 namespace {
@@ -103,33 +102,12 @@ bool CGame::WalkTo(CSprite* sprite, int x, int y, uint32_t callback) {
   if (sprite->GetPlacement() != PLACEMENT_BACKDROP) ScreenToBackdrop(tx, ty);
   if (TryPlaceAt(sprite, start.x, start.y, tx, ty)) return true;
 
-  // The rings around the target, in their order. The walk map answers
-  // once which points the start reaches; a target it does not reach fails
-  // as the path finder would (the walk, if any, is dropped), and only a
-  // target it reaches is planned.
-  const bool masked = m_pWalkMap->HasWalkMask();
-  bool gridBuilt = false;
-  CWalkReach reach(*m_pWalkMap, start);
-  for (int r = 0; r < kRings; ++r) {
-    for (const SWalkPoint& target : RingTargets(tx, ty, r)) {
-      if (!InsideWalkArea(target.x, target.y)) continue;
-      if (masked && !(target == start) && !reach.ReachesByEdges(target)) {
-        // Only a line of sight can still join the two, and a line keeps to
-        // the 8-connected region of its start.
-        bool inSight = false;
-        if (m_pWalkMap->TestPoint(target.x, target.y) && reach.ReachesByCorners(target)) {
-          if (!gridBuilt) m_pWalkMap->BuildGrid();
-          gridBuilt = true;
-          inSight = m_pWalkMap->LineOfSight(start, target);
-        }
-        if (!inSight) {
-          sprite->CancelWalking();
-          continue;
-        }
-      }
+  // The rings around the target, in their order. Most of them fail at once
+  // when the target cannot be reached: the walk map remembers the area its
+  // last full wave covered without meeting the start.
+  for (int r = 0; r < kRings; ++r)
+    for (const SWalkPoint& target : RingTargets(tx, ty, r))
       if (TryPlaceAt(sprite, start.x, start.y, target.x, target.y)) return true;
-    }
-  }
   sprite->SetWalkCallback(previousCallback);
   return false;
 }

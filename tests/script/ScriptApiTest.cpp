@@ -358,10 +358,7 @@ const ApiRow kScriptApi[] = {
 
 // EXPECTED MISSING: rows of the tables above whose module part is not built
 // yet. Whoever registers one removes it here (the test fails until then).
-const std::set<std::string> kNotRegisteredYet = {
-    "SetCursor",    // with sprites
-    "ClearCursor",  // with sprites
-};
+const std::set<std::string> kNotRegisteredYet = {};
 
 TEST_F(ScriptApiTest, EveryRowOfTheModulesTablesIsRegisteredWithItsArguments) {
   for (const ApiRow& row : kScriptApi) {
