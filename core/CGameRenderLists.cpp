@@ -1,13 +1,15 @@
-// The drawing elements the game makes for scripts, the image layers, and the
-// synchronisation of the element lists with the screen's queues: objects
-// reach the rendering queue only here, once per animation step and once per
-// displayed frame, when their changed flag says their visibility changed.
+// The drawing elements and view constructors the game makes for scripts,
+// the image layers, and the synchronisation of the element lists with the
+// screen's queues: objects reach the rendering queue only here, once per
+// animation step and once per displayed frame, when their changed flag says
+// their visibility changed.
 #include "core/CGame.h"
 #include "image/CBitmap.h"
 #include "render/CDrawingElement.h"
 #include "render/CScreen.h"
 #include "render/CSprite.h"
 #include "render/CSpriteBase.h"
+#include "render/CViewConstructor.h"
 
 namespace {
 
@@ -37,6 +39,9 @@ C2DRectangle* CGame::CreateRectangle() {
   AddDrawingElement(rectangle);
   return rectangle;
 }
+
+// Owned by the caller: the View script object that asked for it.
+CViewConstructor* CGame::CreateViewConstructor() { return new CViewConstructor; }
 
 void CGame::AddDrawingElement(CDrawingElement* element) { m_DrawingElements.push_back(element); }
 

@@ -11,6 +11,8 @@
 #include <iterator>
 
 #include "scene_api/JSDrawingElement.h"
+#include "scene_api/JSImage.h"
+#include "scene_api/JSViewConstructor.h"
 #include "script/JSColour.h"
 #include "script/JSGame.h"
 #include "script/ScriptHostInternal.h"
@@ -27,7 +29,9 @@ const std::initializer_list<ScriptModule> kScriptModules = {
     {JSGame_Register, nullptr},
     {JSColour_Register, nullptr},
     {JSDrawingElement_Register, nullptr},
+    {JSImage_Register, nullptr},
     {JSSound_Register, JSSound_Shutdown},
+    {JSViewConstructor_Register, nullptr},
 };
 
 }  // namespace
