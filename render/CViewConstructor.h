@@ -37,7 +37,7 @@ class CViewConstructor {
   bool IsFixated() const { return m_pView != nullptr; }
   int GetLoopCount() const { return m_LoopCount; }
   // The VIEW data written so far; null once fixated.
-  const CBuffer* GetStream() const { return m_pStream; }
+  CBuffer* GetStream() const { return m_pStream; }
 
  private:
   static constexpr uint32_t kNoCelLoop = UINT32_MAX;
