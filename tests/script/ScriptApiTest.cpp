@@ -349,11 +349,21 @@ const ApiRow kScriptApi[] = {
     {"DrawingElement", "priority", "get/set"}, {"DrawingElement", "stroke", "get/set"},
     {"DrawingElement", "fill", "get/set"}, {"DrawingElement", "visible", "get/set"},
     {"Line", "width", "get/set"}, {"Rectangle", "border", "get/set"},
+    // Images.
+    {"", "Image", "any"}, {"", "CreateImage", "2"}, {"", "LoadImage", "1"}, {"", "RenderToImage", "2"},
+    {"", "DecodeImage", "2"}, {"", "EncodeImage", "2"}, {"", "SaveImage", "2"}, {"", "DestroyImage", "1"},
+    {"", "RegisterImageLayer", "1"}, {"", "UnregisterImageLayer", "1"},
+    {"Image", "width", "get"}, {"Image", "height", "get"}, {"Image", "priority", "get/set"},
+    {"Image", "Clear", "1"}, {"Image", "FillRect", "5"}, {"Image", "DrawRect", "5"}, {"Image", "GetPixel", "2"},
+    {"Image", "SetPixel", "3"},
     // Sound.
     {"", "DestroySound", "1"}, {"", "GetVolume", "0"}, {"", "LoadSound", "1"}, {"", "PlaySound", "any"},
     {"", "SetVolume", "1"}, {"", "SoundExists", "1"}, {"", "StopSound", "1"},
     {"Sound", "length", "get"}, {"Sound", "looping", "get/set"}, {"Sound", "playing", "get"},
     {"Sound", "volume", "get/set"},
+    // Views.
+    {"", "View", "0"}, {"", "CreateView", "0"}, {"", "DestroyView", "1"},
+    {"View", "NewLoop", "any"}, {"View", "NewCel", "5"}, {"View", "Fixate", "0"},
 };
 
 // EXPECTED MISSING: rows of the tables above whose module part is not built
@@ -390,7 +400,8 @@ TEST_F(ScriptApiTest, ConstantsOfTheModulesTablesHaveTheirValues) {
       {"DMAGENTA", "0xFFAA00AA"}, {"BROWN", "0xFFAA5500"}, {"SILVER", "0xFFAAAAAA"},
       {"GREY", "0xFF555555"}, {"BLUE", "0xFF5555FF"}, {"GREEN", "0xFF55FF55"}, {"CYAN", "0xFF55FFFF"},
       {"RED", "0xFFFF5555"}, {"MAGENTA", "0xFFFF55FF"}, {"YELLOW", "0xFFFFFF55"},
-      {"WHITE", "0xFFFFFFFF"},
+      {"WHITE", "0xFFFFFFFF"}, {"FORMAT_BMP", "1"}, {"FORMAT_JPEG", "2"}, {"FORMAT_PNG", "3"},
+      {"FORMAT_QOI", "4"},
   };
   for (const auto& [name, value] : kConstants) {
     auto found = registered.constants.find(name);
