@@ -78,6 +78,12 @@ TEST_F(ImageOnScreen, LayersAreDrawnInTheirBandAndUploadedAgainAfterAChange) {
   ASSERT_EQ(Error("layer.priority = 99; var shot = RenderToImage(16, 12);"), "");
   EXPECT_EQ(Value("[layer.priority, at(shot, 2, 3)]"), "99," + kBackground);
 
+  // An empty image has no texture to draw: it is skipped.
+  ASSERT_EQ(Error("var empty = new Image(0, 0); RegisterImageLayer(empty);"
+                  "empty.priority = 1; var shot = RenderToImage(16, 12); UnregisterImageLayer(empty);"),
+            "");
+  EXPECT_EQ(Value("[at(shot, 0, 0), at(shot, 2, 3)]"), kBackground + "," + kBackground);
+
   ASSERT_EQ(Error("layer.priority = 16; UnregisterImageLayer(layer); UnregisterImageLayer(layer);"
                   "var shot = RenderToImage(16, 12);"),
             "");
