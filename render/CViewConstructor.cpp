@@ -1,6 +1,8 @@
 #include "render/CViewConstructor.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <limits>
 
 #include "data/CBuffer.h"
@@ -118,7 +120,14 @@ CView* CViewConstructor::Fixate() {
   if (m_pView) return m_pView;
   m_pStream->Seek(0);
   m_pView = new CView("[generated]");
-  m_pView->Read(m_pStream);
+  // The stream is well formed; what can still fail (a mirror of a loop the
+  // view never got, a cel larger than the renderer's textures) leaves the
+  // view empty, and the game maker sees why.
+  if (!m_pView->Read(m_pStream)) {
+    const std::string& why = m_pView->GetReadFailure();
+    std::fprintf(stderr, "Couldn't make view [generated]: %s\n",
+                 why.empty() ? "a mirror loop names a loop the view does not have" : why.c_str());
+  }
   m_pView->refCount = 1;
   delete m_pStream;
   m_pStream = nullptr;

@@ -196,6 +196,30 @@ TEST_F(ViewConstructorTest, WithoutLoopsFixatesIntoAnEmptyView) {
   EXPECT_STREQ(view->GetName(), "[generated]");
 }
 
+TEST_F(ViewConstructorTest, AViewThatCannotBeMadeIsEmptyAndSaysWhy) {
+  struct Case {
+    const char* name;
+    int mirrorOf;          // a last loop mirroring this one, -1 for none
+    int maxTextureWidth;   // of the renderer
+    const char* reason;
+  };
+  for (const Case& c : {Case{"mirror of a loop it never gets", 5, 4096, "a mirror loop names a loop"},
+                        Case{"cel beyond the renderer's textures", -1, 128, "texture"}}) {
+    renderer->maxTextureWidth = c.maxTextureWidth;
+    CViewConstructor constructor;
+    constructor.NewLoop(-1);
+    ASSERT_TRUE(constructor.NewCel(&image, 0, 0, kImageWidth, kImageHeight));
+    if (c.mirrorOf >= 0) constructor.NewLoop(c.mirrorOf);
+    testing::internal::CaptureStderr();
+    CView* view = constructor.Fixate();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(view, nullptr) << c.name;
+    EXPECT_EQ(view->GetLoopCount(), 0) << c.name;
+    EXPECT_EQ(said.rfind("Couldn't make view [generated]: ", 0), 0u) << c.name << ": " << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << c.name << ": " << said;
+  }
+}
+
 TEST_F(ViewConstructorTest, AViewTakenByAnotherHolderOutlivesTheConstructor) {
   CView* view;
   {
