@@ -240,6 +240,28 @@ TEST_F(GameWalking, AMoveThatCannotBeMadeCallsItsCallbackAtOnce) {
   EXPECT_FALSE(still->IsWalking());
 }
 
+TEST_F(GameWalking, ABackdropShownWithoutHeightWalksAlongItsTopEdge) {
+  // 100 x 80 shown 1 x 0 at (5, 7): every screen point maps to backdrop row
+  // 0, and every backdrop point back onto the backdrop's place.
+  game().SetBackdrop("bar");
+  game().SetBackdropDimensions(1, 0);
+  ASSERT_EQ(game().GetBackdropDisplayHeight(), 0);
+  game().SetBackdropOffset(5, 7);
+  CSprite* sprite = Sprite(5, 7);
+  ASSERT_TRUE(game().WalkTo(sprite, 5, 30, 0));
+  EXPECT_EQ(sprite->GetPath(), (WalkPath{{0, 0}}));
+  game().AnimateSprites();
+  EXPECT_FALSE(sprite->IsWalking());
+  // A straight move keeps to the row the backdrop shows.
+  EXPECT_TRUE(game().MoveSprite(sprite, 12, 40, 0));
+  for (int frame = 0; frame < 20 && sprite->IsWalking(); ++frame) game().AnimateSprites();
+  EXPECT_FALSE(sprite->IsWalking());
+  EXPECT_EQ(sprite->GetX(), 12);
+  EXPECT_EQ(sprite->GetY(), 7);
+  EXPECT_EQ(game().GetPriorityViewportHeight(), kHeight);  // the picture's own height
+  EXPECT_STREQ(game().GetHotspot(9, 30), "*");
+}
+
 TEST_F(GameWalking, HotspotsWithSpritesInFrontAndBehind) {
   // Hotspot 1 "door" over x < 50; its left half lies at depth 9.
   const pzpack::MaskValues hotspots = Mask(kWidth, kHeight, [](int x, int) { return x < 50 ? 1 : 0; });
