@@ -217,18 +217,18 @@ struct GameFrame {
   GlyphText text;
   uint32_t seed = 777;
 
-  static std::map<std::string, std::vector<uint8_t>> Files(int scaleFactor) {
-    const std::string settings = "<settings><game width=\"640\" height=\"480\"/><window width=\"" +
-                                 std::to_string(kWidth * scaleFactor) + "\" height=\"" +
-                                 std::to_string(kHeight * scaleFactor) + "\"/></settings>";
-    return {{"settings.xml", BenchGame::Text(settings)},
+  static std::map<std::string, std::vector<uint8_t>> Files() {
+    return {{"settings.xml", BenchGame::Text("<settings><game width=\"640\" height=\"480\"/></settings>")},
             {"room.PZP", PictureFile()},
             {"walker.PZV", WalkingViewFile()},
             {"font.PZF", FontFile()}};
   }
 
-  explicit GameFrame(int scaleFactor) : bench((PzeD3D8_ResetProfile(), Files(scaleFactor))) {
+  // At scale 2 the back buffer is made larger than the window, as a
+  // resized viewport would make it.
+  explicit GameFrame(int scaleFactor) : bench((PzeD3D8_ResetProfile(), Files())) {
     CGame& game = bench.game();
+    game.GetScreen()->ResizeBackBuffer(kWidth * scaleFactor, kHeight * scaleFactor);
     game.SetBackdrop("room");
     CView* view = game.GetView("walker");
     if (!view || game.GetScreen()->GetBackBufferWidth() != kWidth * scaleFactor) std::abort();
