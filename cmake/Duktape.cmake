@@ -21,7 +21,23 @@ string(REPLACE "#undef DUK_USE_CPP_EXCEPTIONS" "#define DUK_USE_CPP_EXCEPTIONS" 
 file(WRITE ${DUKTAPE_BUILD_DIR}/duk_config.h.new "${_duk_config}")
 configure_file(${DUKTAPE_BUILD_DIR}/duk_config.h.new ${DUKTAPE_BUILD_DIR}/duk_config.h COPYONLY)
 configure_file(${DUKTAPE_BUILD_DIR}/duktape.h.orig ${DUKTAPE_BUILD_DIR}/duktape.h COPYONLY)
-configure_file(${DUKTAPE_BUILD_DIR}/duktape.c.orig ${DUKTAPE_BUILD_DIR}/duktape.cpp COPYONLY)
+# One fault of Duktape 2.7 is mended in the copy: a method call whose property
+# is not callable ("o.f()") builds its TypeError while the executor's pc is
+# not yet written back to the activation, so its trace names the line of the
+# function's start or of its last call instead of the call's own. The error
+# paths of the interpreter itself write the pc back first; this one now does
+# the same.
+file(READ ${DUKTAPE_BUILD_DIR}/duktape.c.orig _duk_source)
+set(_duk_propcall_error
+    "void duk_call_setup_propcall_error(duk_hthread *thr, duk_tval *tv_base, duk_tval *tv_key) {\n\tconst char *str_targ, *str_key, *str_base;\n\tduk_idx_t entry_top;\n")
+string(FIND "${_duk_source}" "${_duk_propcall_error}" _pos)
+if(_pos EQUAL -1)
+  message(FATAL_ERROR "duktape.c has no duk_call_setup_propcall_error as expected: check the pc fix in cmake/Duktape.cmake")
+endif()
+string(REPLACE "${_duk_propcall_error}" "${_duk_propcall_error}\n\tduk_hthread_sync_currpc(thr);\n"
+       _duk_source "${_duk_source}")
+file(WRITE ${DUKTAPE_BUILD_DIR}/duktape.cpp.new "${_duk_source}")
+configure_file(${DUKTAPE_BUILD_DIR}/duktape.cpp.new ${DUKTAPE_BUILD_DIR}/duktape.cpp COPYONLY)
 
 add_library(duktape STATIC ${DUKTAPE_BUILD_DIR}/duktape.cpp)
 target_include_directories(duktape BEFORE PUBLIC ${DUKTAPE_BUILD_DIR})

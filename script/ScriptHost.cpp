@@ -5,6 +5,7 @@
 
 #include "data/StringUtils.h"
 #include "script/ScriptHostInternal.h"
+#include "script/ScriptHostTrace.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ bool ScriptHost_Init(CGame* game) {
   g_heapDead = false;
   g_mainContext = duk_create_heap(nullptr, nullptr, nullptr, nullptr, ScriptHost_FatalHandler);
   if (!g_mainContext) return false;
+  ScriptHost_RecordThrowSites(g_mainContext);
   if (!ScriptHostModules_Register()) return false;
   g_game = game;
   return true;
@@ -57,7 +59,7 @@ void ScriptHost_FatalHandler(void* heapUserData, const char* message) {
     for (duk_idx_t i = top - 1; i >= std::max<duk_idx_t>(top - 6, 0); --i) {
       if (duk_get_error_code(ctx, i) != DUK_ERR_NONE) {
         duk_safe_to_stacktrace(ctx, i);
-        text = duk_to_string(ctx, i);
+        text = ScriptHost_ScriptTrace(duk_to_string(ctx, i));
         break;
       }
     }

@@ -1,6 +1,7 @@
 #include "script/ScriptHostErrors.h"
 
 #include "data/StringUtils.h"
+#include "script/ScriptHostTrace.h"
 
 namespace {
 
@@ -93,13 +94,13 @@ std::string ScriptHost_DescribeError(duk_context* ctx, duk_idx_t index) {
   index = duk_normalize_index(ctx, index);
   if (duk_get_error_code(ctx, index) != DUK_ERR_NONE) {
     duk_dup(ctx, index);
-    std::string text = duk_safe_to_stacktrace(ctx, -1);
+    std::string text = ScriptHost_ScriptTrace(duk_safe_to_stacktrace(ctx, -1));
     duk_pop(ctx);
     return text;
   }
   std::string text = "uncaught: " + Readable(ctx, index);
   if (text.size() > kUncaughtMaxLength) text.resize(kUncaughtMaxLength);
-  return text;
+  return text + ScriptHost_ThrowSiteOf(ctx, index);
 }
 
 std::string ScriptHost_ErrorText(duk_context* ctx, duk_idx_t index, const void* heapUserData) {

@@ -118,6 +118,40 @@ TEST_F(ScriptErrorTest, StackTraceNamesTheFramesAndSources) {
   EXPECT_NE(text.find("at f (deep:1)"), std::string::npos) << text;
 }
 
+// Every kind of error names the script line that raised it, and none shows a
+// frame of the interpreter's own C files.
+TEST_F(ScriptErrorTest, EveryErrorKindNamesItsScriptLine) {
+  struct Case {
+    const char* what;
+    const char* code;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"method call of an undefined property", "var o = {};\nfunction f() {\n  var a = 1;\n  var b = a;\n  o.g();\n}\nf();",
+       "at f (main:5)"},
+      {"method call after an earlier call", "var o = {};\nfunction f() {\n  Math.abs(1);\n\n  o.g(1, 2);\n}\nf();",
+       "at f (main:5)"},
+      {"method call at the top level", "var o = {};\n\no.g();", "at eval (main:3)"},
+      {"method call of a property that is no function", "var o = {g: 1};\nfunction f() {\n\n  o.g();\n}\nf();",
+       "at f (main:4)"},
+      {"call of a variable that is no function", "var v = 3;\nfunction f() {\n  v();\n}\nf();", "at f (main:3)"},
+      {"reference error", "function f() {\n\n  missing();\n}\nf();", "at f (main:3)"},
+      {"property of null", "function f() {\n  var n = null;\n  return n.x;\n}\nf();", "at f (main:3)"},
+      {"thrown Error", "function f() {\n\n  throw new Error('x');\n}\nf();", "at f (main:3)"},
+      {"TypeError of a native's argument", "function f() {\n  needsInt('a');\n}\nf();", "at f (main:2)"},
+      {"thrown string", "function f() {\n\n  throw 'x';\n}\nf();", "at f (main:3)"},
+      {"thrown object", "function f() {\n  throw {};\n}\nf();", "at f (main:2)"},
+      {"thrown string caught and thrown again",
+       "function f() {\n  try { throw 'x'; } catch (e) {\n    throw e;\n  }\n}\nf();", "at f (main:3)"},
+      {"syntax error", "var a = 1;\nvar = 2;", "at [anon] (main:2)"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = ErrorOf(c.code, "main");
+    EXPECT_NE(text.find(std::string("\n    ") + c.frame), std::string::npos) << c.what << ":\n" << text;
+    EXPECT_EQ(text.find("(duk_"), std::string::npos) << c.what << ":\n" << text;
+  }
+}
+
 TEST_F(ScriptErrorTest, HeapStaysUsableAfterAnError) {
   EXPECT_NE(ErrorOf("undefinedFunction()"), "");
   EXPECT_EQ(ErrorOf("var after = 1"), "");
@@ -139,7 +173,7 @@ TEST_F(ScriptErrorTest, ErrorInsideANativeEndsInTheOutermostEntry) {
 }
 
 TEST_F(ScriptErrorTest, NestedErrorKeepsItsValue) {
-  EXPECT_EQ(ErrorOf("pump(\"throw 'gone'\")"), "ERROR: uncaught: 'gone'\n");
+  EXPECT_EQ(ErrorOf("pump(\"throw 'gone'\")"), "ERROR: uncaught: 'gone'\n    at eval (CGame::MessagePump:1)\n");
   EXPECT_EQ(FirstLine(ErrorOf("pump(\"needsInt('b')\")")),
             "ERROR: TypeError: number required, found 'b' (stack index 0)");
 }
