@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/GameSettings.h"
+#include "core/HandlerNesting.h"
 #include "core/KeyCodes.h"
 #include "core/MouseEventType.h"
 
@@ -278,6 +279,8 @@ class CGame {
   int m_LogicalHeight;
   // Where game files are looked for, for failure texts.
   std::string m_DataSourceDescription;
+  // How deep each global handler runs inside itself.
+  CHandlerNesting m_HandlerNesting;
 };
 
 // The game object for the engine's own code (GUI elements, sprites, text

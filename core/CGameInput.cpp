@@ -6,6 +6,7 @@
 
 #include "core/CGame.h"
 #include "core/CGameViewport.h"
+#include "data/StringUtils.h"
 #include "render/CScreen.h"
 #include "script/ScriptHost.h"
 
@@ -77,6 +78,17 @@ void CGame::OnResize(int width, int height) {
 void CGame::CallGlobalHandler(const char* name, std::initializer_list<int> args) {
   if (!ScriptHost_PushGlobalFunction(name)) return;
   for (int value : args) ScriptHost_PushInt(value);
+  CHandlerNesting::Call call(m_HandlerNesting, name);
   std::string error;
-  if (!ScriptHost_CallCatching(duk_idx_t(args.size()), &error)) ShowError(error.c_str(), true);
+  bool recursionLimit = false;
+  if (ScriptHost_CallCatching(duk_idx_t(args.size()), &error, &recursionLimit)) return;
+  if (recursionLimit) {
+    // Every further event at this depth fails the same way: one box says it.
+    if (!call.FirstLimitError()) return;
+    error += Format("%s was running inside itself %d times: each \"Display\", \"Wait\", \"Idle\" or "
+                    "\"Animate\" it calls hands it the next event, until the limit of nested calls was "
+                    "reached.\n",
+                    name, call.Depth() - 1);
+  }
+  ShowError(error.c_str(), true);
 }

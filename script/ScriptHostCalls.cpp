@@ -102,11 +102,13 @@ void ScriptHost_CallMethod(duk_idx_t nargs) {
   duk_pop_2(ctx);
 }
 
-bool ScriptHost_CallCatching(duk_idx_t nargs, std::string* errorText) {
+bool ScriptHost_CallCatching(duk_idx_t nargs, std::string* errorText, bool* recursionLimit) {
   duk_context* ctx = ScriptHost_GetContext();
+  if (recursionLimit) *recursionLimit = false;
   if (!ctx) return true;
   ScriptEntry entry;
   if (duk_pcall(ctx, nargs) != DUK_EXEC_SUCCESS) {
+    if (recursionLimit) *recursionLimit = ScriptHost_IsRecursionLimitError(ctx, -1);
     if (errorText) *errorText = ScriptHost_ErrorText(ctx, -1, nullptr);
     duk_pop(ctx);
     return false;

@@ -61,8 +61,9 @@ void ScriptHost_CallMethod(duk_idx_t nargs);
 // script error never leaves this call, wherever it is made. Answers false and
 // puts the error's text ("ERROR: <stack trace>\n") into *errorText when the
 // script failed; true otherwise (also when there is no usable heap, in which
-// case nothing runs).
-bool ScriptHost_CallCatching(duk_idx_t nargs, std::string* errorText);
+// case nothing runs). *recursionLimit, when given, tells whether the failure
+// was the heap's limit of nested native calls (the call could not be made).
+bool ScriptHost_CallCatching(duk_idx_t nargs, std::string* errorText, bool* recursionLimit = nullptr);
 
 // Pops one value.
 void ScriptHost_Pop();

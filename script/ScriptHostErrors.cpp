@@ -1,5 +1,7 @@
 #include "script/ScriptHostErrors.h"
 
+#include <cstring>
+
 #include "data/StringUtils.h"
 #include "script/ScriptHostTrace.h"
 
@@ -10,6 +12,8 @@ int g_entryDepth = 0;
 // Duktape cuts the text of an uncaught value to its fatal-message buffer.
 constexpr size_t kUncaughtMaxLength = 127;
 constexpr int kReadableStringMaxChars = 32;
+// Duktape's message for its limit of nested native calls.
+constexpr const char* kRecursionLimitMessage = "C stack depth limit";
 
 // Length of the UTF-8 sequence that starts with this byte, 0 when it cannot
 // start one.
@@ -90,8 +94,18 @@ std::string ScriptHost_ErrorTitle(const void* heapUserData) {
   return Format("ERROR@%s", static_cast<const char*>(heapUserData));
 }
 
+bool ScriptHost_IsRecursionLimitError(duk_context* ctx, duk_idx_t index) {
+  if (duk_get_error_code(ctx, index) != DUK_ERR_RANGE_ERROR) return false;
+  // An own data property: reading it calls nothing.
+  duk_get_prop_string(ctx, index, "message");
+  const bool limit = duk_is_string(ctx, -1) && std::strcmp(duk_get_string(ctx, -1), kRecursionLimitMessage) == 0;
+  duk_pop(ctx);
+  return limit;
+}
+
 std::string ScriptHost_DescribeError(duk_context* ctx, duk_idx_t index) {
   index = duk_normalize_index(ctx, index);
+  if (ScriptHost_IsRecursionLimitError(ctx, index)) return std::string("RangeError: ") + kRecursionLimitMessage;
   if (duk_get_error_code(ctx, index) != DUK_ERR_NONE) {
     duk_dup(ctx, index);
     std::string text = ScriptHost_ScriptTrace(duk_safe_to_stacktrace(ctx, -1));

@@ -16,6 +16,11 @@ std::string ScriptHost_ErrorTitle(const void* heapUserData);
 // value. Leaves the stack as it was.
 std::string ScriptHost_DescribeError(duk_context* ctx, duk_idx_t index);
 
+// The RangeError of the heap's limit of nested native calls ("C stack depth
+// limit"). At that depth nothing more can be called, not even the trace's
+// formatting, so its description is its name and message alone.
+bool ScriptHost_IsRecursionLimitError(duk_context* ctx, duk_idx_t index);
+
 // The text the user sees: "<title>: <description>\n".
 std::string ScriptHost_ErrorText(duk_context* ctx, duk_idx_t index, const void* heapUserData);
 
