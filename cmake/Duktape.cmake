@@ -43,3 +43,25 @@ add_library(duktape STATIC ${DUKTAPE_BUILD_DIR}/duktape.cpp)
 target_include_directories(duktape BEFORE PUBLIC ${DUKTAPE_BUILD_DIR})
 target_compile_options(duktape PRIVATE -w)
 target_link_libraries(duktape PUBLIC m)
+
+# The GC-torture variant (PZE_GC_TORTURE, in the sanitizer build): the same
+# patched source under a copy of the config that also defines
+# DUK_USE_GC_TORTURE, a mark-and-sweep at every allocation, so that any
+# binding that holds an engine pointer across an allocation meets a finalizer
+# there. It is an object library: an executable that lists its objects before
+# the engine's libraries takes all of Duktape from it.
+if(PZE_GC_TORTURE)
+  set(DUKTAPE_TORTURE_DIR ${CMAKE_BINARY_DIR}/duktape-gc-torture)
+  string(FIND "${_duk_config}" "#undef DUK_USE_GC_TORTURE" _pos)
+  if(_pos EQUAL -1)
+    message(FATAL_ERROR "duk_config.h has no '#undef DUK_USE_GC_TORTURE' to turn on")
+  endif()
+  string(REPLACE "#undef DUK_USE_GC_TORTURE" "#define DUK_USE_GC_TORTURE" _duk_torture_config "${_duk_config}")
+  file(WRITE ${DUKTAPE_TORTURE_DIR}/duk_config.h.new "${_duk_torture_config}")
+  configure_file(${DUKTAPE_TORTURE_DIR}/duk_config.h.new ${DUKTAPE_TORTURE_DIR}/duk_config.h COPYONLY)
+  configure_file(${DUKTAPE_BUILD_DIR}/duktape.h ${DUKTAPE_TORTURE_DIR}/duktape.h COPYONLY)
+  configure_file(${DUKTAPE_BUILD_DIR}/duktape.cpp ${DUKTAPE_TORTURE_DIR}/duktape.cpp COPYONLY)
+  add_library(duktape_gc_torture OBJECT ${DUKTAPE_TORTURE_DIR}/duktape.cpp)
+  target_include_directories(duktape_gc_torture BEFORE PRIVATE ${DUKTAPE_TORTURE_DIR})
+  target_compile_options(duktape_gc_torture PRIVATE -w)
+endif()

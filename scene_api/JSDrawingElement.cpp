@@ -102,16 +102,19 @@ duk_ret_t JS_DrawingElement_colour_get(duk_context* ctx) {
 }
 
 // A Colour is taken whole; a number is 0xRRGGBB, made opaque.
+// The value is read before the element is taken: reading an object's
+// properties can run script code, which may destroy the element.
 template <void (CDrawingElement::*Set)(uint32_t)>
 duk_ret_t JS_DrawingElement_colour_set(duk_context* ctx) {
-  CDrawingElement* element = ThisElement();
-  if (!element) return -4;
+  if (!ThisElement()) return -4;
   uint32_t colour = 0;
   if (duk_is_object(ctx, 0)) {
     JSColour_Read(colour, 0);
   } else {
     colour = duk_require_uint(ctx, 0) | 0xFF000000u;
   }
+  CDrawingElement* element = ThisElement();
+  if (!element) return -4;
   (element->*Set)(colour);
   return 0;
 }

@@ -94,8 +94,10 @@ duk_ret_t JS_Display(duk_context*) {
 }
 
 // The backdrop picture's name, or else the background colour.
+// Names are copied before they are pushed: the push allocates, and a
+// finalizer it runs may change the backdrop (and free the name).
 duk_ret_t JS_GetBackdrop(duk_context* ctx) {
-  const std::string& name = Game()->GetBackdropName();
+  const std::string name = Game()->GetBackdropName();
   if (!name.empty()) {
     duk_push_string(ctx, name.c_str());
   } else {
@@ -136,7 +138,13 @@ duk_ret_t JS_GetControl(duk_context* ctx) {
 duk_ret_t JS_GetHotspot(duk_context* ctx) {
   int x, y;
   if (JSTiles_GetXY(ctx, 0, x, y) == 0) return -5;
-  duk_push_string(ctx, Game()->GetHotspot(x, y));
+  const char* hotspot = Game()->GetHotspot(x, y);
+  if (!hotspot) {
+    duk_push_null(ctx);
+    return 1;
+  }
+  const std::string name = hotspot;
+  duk_push_string(ctx, name.c_str());
   return 1;
 }
 

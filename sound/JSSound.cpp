@@ -74,17 +74,30 @@ duk_ret_t JS_GetVolume(duk_context* ctx) {
   return 1;
 }
 
+// The Sound object and all its properties are made before the sound is
+// taken: making them allocates on the script heap, and an allocation can run a
+// finalizer that destroys a Sound of this very name. Once the sound is taken
+// only existing properties are written, which allocates nothing; the sound is
+// checked again after it all the same.
 duk_ret_t JS_LoadSound(duk_context* ctx) {
   const char* name = duk_require_string(ctx, 0);
+  duk_get_global_string(ctx, kConstructorName);
+  duk_new(ctx, 0);
+  ScriptHost_SetNativePtr(nullptr, -1, kSoundClass);
+  duk_push_uint(ctx, 0);
+  duk_put_prop_string(ctx, -2, kSerialKey);
+
   CSound* sound = Game()->GetSound(name);
   if (!sound) ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kSourceName, __LINE__, "Couldn't create sound");
   auto live = g_LiveSounds.find(sound);
   if (live == g_LiveSounds.end()) live = g_LiveSounds.emplace(sound, g_NextSerial++).first;
-  duk_get_global_string(ctx, kConstructorName);
-  duk_new(ctx, 0);
+  const uint32_t serial = live->second;
   ScriptHost_SetNativePtr(sound, -1, kSoundClass);
-  duk_push_uint(ctx, live->second);
+  duk_push_uint(ctx, serial);
   duk_put_prop_string(ctx, -2, kSerialKey);
+  if (!LiveSound(ctx, -1)) {
+    ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kSourceName, __LINE__, "Couldn't create sound");
+  }
   return 1;
 }
 

@@ -1,7 +1,7 @@
 // SDL events to messages, inside PeekMessageA and GetMessageA. Changes of a
 // window's size, position and state are sent at once (as Windows sends
-// them); input and close requests are queued in their order. SDL_QUIT
-// (which SDL raises on SIGINT and SIGTERM) becomes WM_CLOSE for the main
+// them); input and close requests are queued in their order. SDL_QUIT and a
+// SIGINT or SIGTERM (TerminationSignals.h) become WM_CLOSE for the main
 // window, so the program ends the way closing it would.
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include "platform/win32/DialogControls.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/TerminationSignals.h"
 #include "platform/win32/Mouse.h"
 #include "platform/win32/WindowTable.h"
 
@@ -141,6 +142,7 @@ void Translate(const SDL_Event& event) {
 }  // namespace
 
 void PumpSdlEvents() {
+  if (TakeTerminationRequest()) DeliverQuitRequest();
   if (g_quitPending) DeliverQuitRequest();
   SDL_PumpEvents();
   SDL_Event event;

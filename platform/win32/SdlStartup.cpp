@@ -1,11 +1,13 @@
 // SDL start-up for every layer. The headless flag must pick the drivers
-// before SDL_Init; SDL's own SIGINT/SIGTERM handlers stay on so that a
-// terminal's Ctrl+C or kill arrives as SDL_QUIT (and so as WM_CLOSE).
+// before SDL_Init. SIGINT and SIGTERM are handled by our own handlers
+// (TerminationSignals.h) instead of SDL's: the first one still arrives as a
+// close request (WM_CLOSE), and a second one ends a game that cannot take it.
 #include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/TerminationSignals.h"
 #include "platform/win32/WindowTable.h"
 #include "win32/pze_internal.h"
 
@@ -28,12 +30,13 @@ bool PzeWin32_EnsureSdl() {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Closing a window is the program's decision (WM_CLOSE), never SDL's.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(wanted) != 0) return false;
+  win32impl::InstallTerminationSignals();
   g_started = true;
   SDL_StartTextInput();
   return true;

@@ -10,6 +10,9 @@
 #   --errors N          exactly N "Error" boxes (default 0)
 #   --signal SIG        send SIG to pze once stderr matches --signal-after
 #   --signal-after RE   (default: send after 1 second)
+#   --signal-again-after RE
+#                       send SIG a second time once stderr matches RE after
+#                       the first one was sent
 #   --timeout S         kill pze after S seconds (default 60); a timeout fails
 #   --exit CODE         expected exit code (default 0)
 #   --not-headless      leave PZE_HEADLESS and the SDL drivers to the test's
@@ -20,7 +23,7 @@
 # gives "Alert: <text>".
 set -uo pipefail
 
-pze="" game="" setup="" sig="" sig_after="" timeout_s=60 want_errors=0 want_exit=0 headless=1
+pze="" game="" setup="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0 want_exit=0 headless=1
 expects=() rejects=() args=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -32,6 +35,7 @@ while [ $# -gt 0 ]; do
     --errors) want_errors=$2; shift 2 ;;
     --signal) sig=$2; shift 2 ;;
     --signal-after) sig_after=$2; shift 2 ;;
+    --signal-again-after) sig_again_after=$2; shift 2 ;;
     --timeout) timeout_s=$2; shift 2 ;;
     --exit) want_exit=$2; shift 2 ;;
     --not-headless) headless=0; shift ;;
@@ -68,9 +72,14 @@ while kill -0 "$pid" 2>/dev/null; do
   if [ -n "$sig" ] && [ $signalled -eq 0 ]; then
     if { [ -n "$sig_after" ] && grep -Eq -- "$sig_after" "$work/.stderr"; } ||
        { [ -z "$sig_after" ] && [ $((SECONDS - start)) -ge 1 ]; }; then
+      signalled_at=$(wc -l <"$work/.stderr")
       kill -s "$sig" "$pid" 2>/dev/null
       signalled=1
     fi
+  elif [ -n "$sig_again_after" ] && [ $signalled -eq 1 ] &&
+       grep -Eq -- "$sig_again_after" <(tail -n +"$((signalled_at + 1))" "$work/.stderr"); then
+    kill -s "$sig" "$pid" 2>/dev/null
+    signalled=2
   fi
   if [ $SECONDS -ge $deadline ]; then
     timed_out=1
@@ -88,6 +97,7 @@ cat "$work/.stderr"
 echo "----------------------"
 if [ $timed_out -eq 1 ]; then echo "FAIL: pze did not end within ${timeout_s}s"; fail=1; fi
 if [ -n "$sig" ] && [ $signalled -eq 0 ]; then echo "FAIL: never sent $sig"; fail=1; fi
+if [ -n "$sig_again_after" ] && [ $signalled -ne 2 ]; then echo "FAIL: never sent $sig again"; fail=1; fi
 if [ "$rc" -ne "$want_exit" ]; then echo "FAIL: exit code $rc, expected $want_exit"; fail=1; fi
 errors=$(grep -c '^Error: ' "$work/.stderr")
 if [ "$errors" -ne "$want_errors" ]; then

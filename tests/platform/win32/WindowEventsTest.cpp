@@ -38,17 +38,44 @@ TEST_F(WindowEventsTest, SdlQuitReachesTheMainWindowAsWmClose) {
   EXPECT_EQ(closes[0].hwnd, first) << "the active window";
 }
 
-TEST_F(WindowEventsTest, SigtermArrivesAsWmCloseThroughSdl) {
-  HWND hwnd = CreateTopLevel();
-  ShowWindow(hwnd, SW_SHOW);
-  Drain();
-  // SDL's own handler turns the signal into SDL_QUIT; without it the test
-  // process would end here.
-  raise(SIGTERM);
-  std::vector<MSG> messages = Drain();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].hwnd, hwnd);
-  EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_CLOSE));
+TEST_F(WindowEventsTest, AFirstSignalArrivesAsWmClose) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    PzeWin32_ResetTerminationSignals();
+    HWND hwnd = CreateTopLevel();
+    ShowWindow(hwnd, SW_SHOW);
+    Drain();
+    // The layer's handler makes the first signal a close request; without it
+    // the test process would end here.
+    raise(signal);
+    std::vector<MSG> messages = Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].hwnd, hwnd);
+    EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_CLOSE));
+    EXPECT_TRUE(Drain().empty()) << "one request, taken once";
+    DestroyWindow(hwnd);
+    Drain();
+  }
+  PzeWin32_ResetTerminationSignals();
+}
+
+// A second signal, or a first one the pump does not take within 3 seconds,
+// ends the process by that signal after a line on stderr.
+TEST(TerminationSignalsDeathTest, ASecondSignalOrAnUntakenFirstEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        PzeWin32_EnsureSdl();
+        raise(SIGINT);
+        raise(SIGINT);
+      },
+      testing::KilledBySignal(SIGINT), "pze: SIGINT again: ending at once");
+  EXPECT_EXIT(
+      {
+        PzeWin32_EnsureSdl();
+        raise(SIGTERM);
+        for (;;) pause();
+      },
+      testing::KilledBySignal(SIGTERM), "pze: SIGTERM not taken within 3 seconds");
 }
 
 TEST_F(WindowEventsTest, SdlQuitBeforeAnyWindowWaitsForOne) {
