@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and
-# end-to-end tests (build/), then the fuzz targets briefly (build-fuzz/, clang).
+# end-to-end tests (build/), then, in the sanitizer build (build-fuzz/, clang,
+# ASan and UBSan), the fuzz targets briefly and the script games under
+# Duktape's GC torture option.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -13,8 +15,10 @@ if [ -n "$(ls fuzz/fuzz_*.cpp 2>/dev/null)" ]; then
   if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
   if [ ! -f build-fuzz/CMakeCache.txt ]; then
     CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" \
-      -DCMAKE_BUILD_TYPE=Release -DPZE_FUZZ=ON
+      -DCMAKE_BUILD_TYPE=Release -DPZE_FUZZ=ON -DPZE_GC_TORTURE=ON
+  else
+    cmake -S . -B build-fuzz -DPZE_GC_TORTURE=ON >/dev/null
   fi
-  cmake --build build-fuzz --parallel "$jobs" --target fuzz_targets
-  (cd build-fuzz && ctest --output-on-failure --parallel "$jobs" -L fuzz)
+  cmake --build build-fuzz --parallel "$jobs" --target fuzz_targets pze_gc_torture pzpack
+  (cd build-fuzz && ctest --output-on-failure --parallel "$jobs" -L 'fuzz|gc_torture')
 fi
