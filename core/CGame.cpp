@@ -33,4 +33,5 @@ CGame::CGame()
       m_SpriteListChanged(false),
       m_BackgroundColour(0),
       m_LogicalWidth(m_Settings.gameWidth),
-      m_LogicalHeight(m_Settings.gameHeight) {}
+      m_LogicalHeight(m_Settings.gameHeight),
+      m_GUIOrderChanged(false) {}

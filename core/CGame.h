@@ -16,6 +16,7 @@
 #include "core/HandlerNesting.h"
 #include "core/KeyCodes.h"
 #include "core/MouseEventType.h"
+#include "data/COrderedSet.h"
 
 class CBitmap;
 class CBitmapProxy;
@@ -115,6 +116,8 @@ class CGame {
 
   void AddDrawingElement(CDrawingElement* element);
   void AddGUIElement(CGUIElement* element);
+  // Makes a top-level element the topmost; the screen draws the top-level
+  // elements in this order from the next synchronisation on.
   void BringToFront(CGUIElement* element);
   void RemoveDrawingElement(CDrawingElement* element);
   void RemoveGUIElement(CGUIElement* element);
@@ -139,8 +142,9 @@ class CGame {
   void AnimateGUI();
 
   const std::vector<CSprite*>& GetSprites() const { return m_Sprites; }
-  const std::vector<CDrawingElement*>& GetDrawingElements() const { return m_DrawingElements; }
-  const std::vector<CGUIElement*>& GetGUIElements() const { return m_GUIElements; }
+  std::vector<CDrawingElement*> GetDrawingElements() const { return m_DrawingElements.Items(); }
+  // The top-level GUI elements, the topmost last.
+  std::vector<CGUIElement*> GetGUIElements() const { return m_GUIElements.Items(); }
   int GetFrameCounter() const { return m_FrameCounter; }
 
   // --- Backdrop, coordinates and scene queries -----------------------------
@@ -233,6 +237,8 @@ class CGame {
   void ApplyWalkConstraint(CSprite* sprite);
   bool FindWalkStart(CSprite* sprite, SWalkPoint& start);
   void StoreKey(int code);
+  // The GUI step of SyncRenderLists.
+  void SyncGUIElements();
   void ShowError(const char* text, bool ownedByWindow);
   // Calls a global script handler with integer arguments when the script
   // defines it; its errors are shown and the game goes on.
@@ -250,8 +256,8 @@ class CGame {
   std::string m_DefaultFontName;
   CFont* m_pDefaultFont;
   std::vector<CSprite*> m_Sprites;
-  std::vector<CDrawingElement*> m_DrawingElements;
-  std::vector<CGUIElement*> m_GUIElements;  // the last one is the topmost
+  COrderedSet<CDrawingElement> m_DrawingElements;
+  COrderedSet<CGUIElement> m_GUIElements;  // the last one is the topmost
   int m_MouseButtons;
   int m_KeyStack[KEY_STACK_SIZE];
   int m_KeyCount;
@@ -281,6 +287,9 @@ class CGame {
   std::string m_DataSourceDescription;
   // How deep each global handler runs inside itself.
   CHandlerNesting m_HandlerNesting;
+  // The stacking order of the top-level elements changed since the screen's
+  // GUI list last followed it.
+  bool m_GUIOrderChanged;
 };
 
 // The game object for the engine's own code (GUI elements, sprites, text

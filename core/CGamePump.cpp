@@ -55,7 +55,7 @@ void CGame::Animate() {
   if (!MessagePump(0, 0)) return;
   SyncRenderLists();
   if (m_pTileLayers) m_pTileLayers->Animate();
-  // The GUI is animated here, before the sprites, once it exists.
+  AnimateGUI();
   AnimateSprites();
 }
 

@@ -43,10 +43,10 @@ C2DRectangle* CGame::CreateRectangle() {
 // Owned by the caller: the View script object that asked for it.
 CViewConstructor* CGame::CreateViewConstructor() { return new CViewConstructor; }
 
-void CGame::AddDrawingElement(CDrawingElement* element) { m_DrawingElements.push_back(element); }
+void CGame::AddDrawingElement(CDrawingElement* element) { m_DrawingElements.Append(element); }
 
 void CGame::RemoveDrawingElement(CDrawingElement* element) {
-  RemoveFromList(m_DrawingElements, element);
+  m_DrawingElements.Remove(element);
   if (m_pScreen) m_pScreen->RemoveObject(element);
 }
 
@@ -70,9 +70,8 @@ void CGame::SyncRenderLists() {
     else
       Sync(m_pScreen, sprite);
   }
-  // Top-level GUI elements are synchronised the same way, after the drawing
-  // elements, once that class exists.
-  for (CDrawingElement* element : m_DrawingElements) Sync(m_pScreen, element);
+  m_DrawingElements.ForEach([this](CDrawingElement* element) { Sync(m_pScreen, element); });
+  SyncGUIElements();
 }
 
 CBitmap* CGame::RenderToImage(int width, int height) {

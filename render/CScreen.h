@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/COrderedSet.h"
 #include "render/CRenderer.h"
 #include "render/ScreenErrorCode.h"
 
@@ -86,6 +87,9 @@ class CScreen {
   bool RemoveObject(CSpriteBase* object);
   bool AddGUIElement(CGUIElement* element);
   bool RemoveGUIElement(CGUIElement* element);
+  // Moves a listed GUI element to the end of the GUI list, where it is drawn
+  // last; false (nothing changes) for one that is not listed.
+  bool MoveGUIElementToFront(CGUIElement* element);
   bool AddImageLayer(CBitmapProxy* image);
   bool RemoveImageLayer(CBitmapProxy* image);
   // Null clears the cursor; otherwise the object must be queued.
@@ -93,8 +97,10 @@ class CScreen {
   CSpriteBase* GetCursor() const { return m_pCursor; }
   void SetTileLayers(CTileLayers* layers) { m_pTileLayers = layers; }
   CTileLayers* GetTileLayers() const { return m_pTileLayers; }
-  const std::vector<CSpriteBase*>& GetObjects() const { return m_RenderQueue; }
-  const std::vector<CGUIElement*>& GetGUIElements() const { return m_GUIElements; }
+  // The rendering queue in its order (the last frame's sort), and the GUI list.
+  std::vector<CSpriteBase*> GetObjects() const { return m_RenderQueue.Items(); }
+  bool IsQueued(const CSpriteBase* object) const { return m_RenderQueue.Contains(object); }
+  std::vector<CGUIElement*> GetGUIElements() const { return m_GUIElements.Items(); }
   const std::vector<CBitmapProxy*>& GetImageLayers() const { return m_ImageLayers; }
 
   // --- Background ----------------------------------------------------------
@@ -186,6 +192,10 @@ class CScreen {
   // Draws the noncorporeal items from `next` on while they lie farther than
   // depth (or as far, when inclusive); answers where it stopped.
   size_t DrawNoncorporealUntil(size_t next, float depth, bool inclusive);
+  // The GUI list in order, but for the topmost elements, which are drawn
+  // after the depth clear; answers whether there are any.
+  bool DrawGUI();
+  void DrawTopmostGUI();
   // What a priority band holds besides the objects.
   void DrawBand(int band);
   void DrawImageLayersOfBand(int band);
@@ -220,11 +230,11 @@ class CScreen {
   std::vector<SBackgroundTile> m_BackgroundTiles;
   std::vector<SBackgroundTile> m_MaskTiles;
   CTileLayers* m_pTileLayers;
-  std::vector<CSpriteBase*> m_RenderQueue;
+  COrderedSet<CSpriteBase> m_RenderQueue;
   std::vector<CSpriteBase*> m_TopmostList;
   std::vector<CSpriteBase*> m_NormalList;
   std::vector<CSpriteBase*> m_NoncorporealList;
-  std::vector<CGUIElement*> m_GUIElements;
+  COrderedSet<CGUIElement> m_GUIElements;
   std::vector<CBitmapProxy*> m_ImageLayers;
   CSpriteBase* m_pCursor;
   ScreenErrorCode m_LastError;

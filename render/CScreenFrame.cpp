@@ -1,10 +1,12 @@
 // Frame composition: the background, then the objects of the rendering
 // queue far to near, each preceded by the priority bands it has reached and
 // the noncorporeal items lying farther away, interleaved by depth; the
-// remaining bands, the topmost objects after a depth clear, and the cursor.
+// remaining bands, the GUI, the topmost objects and topmost GUI elements
+// after a depth clear, and the cursor.
 #include <algorithm>
 #include <cmath>
 
+#include "gui/CGUIElement.h"
 #include "render/C2DObject.h"
 #include "render/CDrawingElement.h"
 #include "render/CScreen.h"
@@ -44,19 +46,43 @@ int CScreen::BandOfDepth(float depth) {
 }
 
 void CScreen::BuildDrawLists() {
-  std::stable_sort(m_RenderQueue.begin(), m_RenderQueue.end(),
-                   [](CSpriteBase* a, CSpriteBase* b) { return a->GetDepth() > b->GetDepth(); });
+  // Farthest first; equal depths keep the queue's order, which is the last
+  // frame's, with new objects at the end.
+  m_RenderQueue.StableSort([](CSpriteBase* a, CSpriteBase* b) { return a->GetDepth() > b->GetDepth(); });
   m_TopmostList.clear();
   m_NoncorporealList.clear();
   m_NormalList.clear();
-  for (CSpriteBase* object : m_RenderQueue) {
+  m_RenderQueue.ForEach([this](CSpriteBase* object) {
     if (object->IsTopmost())
       m_TopmostList.push_back(object);
     else if (object->IsNoncorporeal())
       m_NoncorporealList.push_back(object);
     else
       m_NormalList.push_back(object);
-  }
+  });
+}
+
+bool CScreen::DrawGUI() {
+  SetFiltering(false);
+  SetBlendMode(BLEND_OPAQUE);
+  bool topmost = false;
+  m_GUIElements.ForEach([this, &topmost](CGUIElement* element) {
+    if (element->IsTopmost())
+      topmost = true;
+    else
+      element->Draw(this);
+  });
+  return topmost;
+}
+
+void CScreen::DrawTopmostGUI() {
+  SetFiltering(false);
+  SetBlendMode(BLEND_OPAQUE);
+  m_GUIElements.ForEach([this](CGUIElement* element) {
+    if (!element->IsTopmost()) return;
+    SetBlendMode(element->NeedsBlending() ? BLEND_PREMULTIPLIED : BLEND_OPAQUE);
+    element->Draw(this);
+  });
 }
 
 void CScreen::DrawNoncorporeal(CSpriteBase* item) {
@@ -138,15 +164,12 @@ void CScreen::Render() {
   // Whatever lies nearer still than band 16 (a priority above 16) goes on top.
   while (next < m_NoncorporealList.size()) DrawNoncorporeal(m_NoncorporealList[next++]);
 
-  // The GUI pass: the elements of the GUI list, noting the topmost ones for
-  // after the depth clear, join here once GUI elements exist.
-  SetFiltering(false);
-  SetBlendMode(BLEND_OPAQUE);
-  if (!m_TopmostList.empty()) {
-    m_pRenderer->Clear(CLEAR_DEPTH, 0, 1.0f, 0);
-    for (CSpriteBase* object : m_TopmostList)
-      if (object != m_pCursor) object->Draw(this);
-  }
+  // The GUI over the scene; the topmost elements wait for the depth clear.
+  const bool topmostGUI = DrawGUI();
+  if (topmostGUI || !m_TopmostList.empty()) m_pRenderer->Clear(CLEAR_DEPTH, 0, 1.0f, 0);
+  for (CSpriteBase* object : m_TopmostList)
+    if (object != m_pCursor) object->Draw(this);
+  if (topmostGUI) DrawTopmostGUI();
   // A hidden cursor (as during a capture) is not drawn.
   if (m_pCursor && m_pCursor->IsVisible()) {
     SetDepthTest(false);

@@ -1,21 +1,24 @@
 // The rendering queue, the GUI elements, the image layers and the cursor.
+// The queue and the GUI list take objects in and out in constant time, so a
+// scene of many thousands of elements is built and torn down in linear time.
 #include <algorithm>
 
 #include "render/CScreen.h"
 
 namespace {
 
-template <class T>
-bool Contains(const std::vector<T*>& list, const T* item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
-
 // Appends an item that is not yet listed: the codes for a null item and for
 // one already there.
 template <class T>
+ScreenErrorCode Append(COrderedSet<T>& list, T* item, ScreenErrorCode exists) {
+  if (!item) return SCREEN_INVALID_ARGUMENT;
+  return list.Append(item) ? SCREEN_OK : exists;
+}
+
+template <class T>
 ScreenErrorCode Append(std::vector<T*>& list, T* item, ScreenErrorCode exists) {
   if (!item) return SCREEN_INVALID_ARGUMENT;
-  if (Contains(list, item)) return exists;
+  if (std::find(list.begin(), list.end(), item) != list.end()) return exists;
   list.push_back(item);
   return SCREEN_OK;
 }
@@ -36,7 +39,7 @@ bool CScreen::AddObject(CSpriteBase* object) {
 }
 
 bool CScreen::RemoveObject(CSpriteBase* object) {
-  m_LastError = Remove(m_RenderQueue, object, SCREEN_NO_SUCH_OBJECT);
+  m_LastError = m_RenderQueue.Remove(object) ? SCREEN_OK : SCREEN_NO_SUCH_OBJECT;
   if (m_LastError != SCREEN_OK) return false;
   if (m_pCursor == object) m_pCursor = nullptr;
   return true;
@@ -48,10 +51,13 @@ bool CScreen::AddGUIElement(CGUIElement* element) {
 }
 
 bool CScreen::RemoveGUIElement(CGUIElement* element) {
-  m_LastError = Remove(m_GUIElements, element, SCREEN_NO_SUCH_GUI_ELEMENT);
+  m_LastError = m_GUIElements.Remove(element) ? SCREEN_OK : SCREEN_NO_SUCH_GUI_ELEMENT;
   return m_LastError == SCREEN_OK;
 }
 
+bool CScreen::MoveGUIElementToFront(CGUIElement* element) { return m_GUIElements.MoveToBack(element); }
+
+// Image layers are few: a plain list.
 bool CScreen::AddImageLayer(CBitmapProxy* image) {
   m_LastError = Append(m_ImageLayers, image, SCREEN_IMAGE_LAYER_EXISTS);
   return m_LastError == SCREEN_OK;
@@ -66,7 +72,7 @@ bool CScreen::RemoveImageLayer(CBitmapProxy* image) {
 
 bool CScreen::SetCursor(CSpriteBase* object) {
   m_LastError = SCREEN_OK;
-  if (object && !Contains(m_RenderQueue, object)) {
+  if (object && !m_RenderQueue.Contains(object)) {
     m_LastError = SCREEN_NO_SUCH_OBJECT;
     return false;
   }

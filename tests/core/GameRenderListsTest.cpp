@@ -15,6 +15,7 @@
 #include "image/CBitmapProxy.h"
 #include "render/CDrawingElement.h"
 #include "render/CScreen.h"
+#include "support/TestGUIElements.h"
 
 namespace {
 
@@ -68,6 +69,42 @@ TEST_F(GameRenderLists, ElementsReachTheQueueWithTheNextFrame) {
   game->DestroyDrawingElement(rectangle);
   game->DestroyDrawingElement(nullptr);
   EXPECT_TRUE(game->GetDrawingElements().empty());
+}
+
+TEST_F(GameRenderLists, TopLevelGUIElementsReachTheScreenInStackingOrder) {
+  auto* label = new TestElement;
+  game->AddGUIElement(label);
+  auto* window = new TestWindow;
+  game->AddGUIElement(window);
+  auto* child = new TestElement(window);
+  EXPECT_TRUE(screen->GetGUIElements().empty());
+  game->Display();
+  using List = std::vector<CGUIElement*>;
+  EXPECT_EQ(screen->GetGUIElements(), (List{label, window})) << "children are drawn by their parents";
+  EXPECT_FALSE(label->changed);
+
+  label->visible = false;
+  label->changed = true;
+  game->Animate();
+  EXPECT_EQ(screen->GetGUIElements(), List{window});
+  // Shown again while the window was brought to the front: drawn below it.
+  game->BringToFront(label);
+  game->BringToFront(window);
+  label->visible = true;
+  label->changed = true;
+  game->Display();
+  EXPECT_EQ(game->GetGUIElements(), (List{label, window}));
+  EXPECT_EQ(screen->GetGUIElements(), (List{label, window}));
+  game->BringToFront(child);
+  EXPECT_EQ(game->GetGUIElements(), (List{label, window})) << "a child has no place in the stack";
+
+  CGUIElementRef childRef(child);
+  game->DestroyGUIElement(window);
+  EXPECT_EQ(childRef.Get(), nullptr);
+  EXPECT_EQ(screen->GetGUIElements(), List{label});
+  EXPECT_EQ(game->GetGUIElements(), List{label});
+  game->DestroyGUIElement(label);
+  EXPECT_TRUE(screen->GetGUIElements().empty());
 }
 
 TEST_F(GameRenderLists, ImageLayersGoThroughTheScreen) {

@@ -1,6 +1,7 @@
 // Frame composition over a recording renderer: the band of a depth, the
-// interleaving of bands, noncorporeal items and objects, the topmost pass
-// after a depth clear, the cursor, and image layers in their bands.
+// interleaving of bands, noncorporeal items and objects, the GUI, the
+// topmost pass after a depth clear, the cursor, and image layers in their
+// bands.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +12,7 @@
 #include "FrameTestSupport.h"
 #include "image/CBitmapBuffer.h"
 #include "image/CBitmapProxy.h"
+#include "support/TestGUIElements.h"
 
 namespace {
 
@@ -56,6 +58,19 @@ class FrameComposition : public RecordedScreen {
     return result;
   }
 
+  // A top-level GUI element painting its marker; a translucent one paints
+  // its marker at half alpha.
+  TestElement* GUI(const std::string& name, bool translucent = false) {
+    uint32_t marker = NextMarker();
+    if (translucent) marker = (marker & 0x00FFFFFFu) | 0x80000000u;
+    names[marker] = name;
+    gui.push_back(std::make_unique<TestElement>());
+    gui.back()->At(0, 0, 3, 3);
+    gui.back()->backgroundColour = marker;
+    screen.AddGUIElement(gui.back().get());
+    return gui.back().get();
+  }
+
   CBitmapProxy* Layer(int priority) {
     layers.push_back(std::make_unique<CBitmapProxy>(new CBitmapBuffer(4, 4, PF_A8R8G8B8, nullptr)));
     layers.back()->priority = priority;
@@ -92,6 +107,7 @@ class FrameComposition : public RecordedScreen {
   std::vector<std::unique_ptr<MarkerCel>> objects;
   std::vector<std::unique_ptr<CDrawingElement>> elements;
   std::vector<std::unique_ptr<CBitmapProxy>> layers;
+  std::vector<std::unique_ptr<TestElement>> gui;
 };
 
 using Labels = std::vector<std::string>;
@@ -226,6 +242,38 @@ TEST_F(FrameComposition, TheDepthIsClearedOnlyForTopmostObjects) {
   EXPECT_EQ(renderer->clears[1].z, 1.0f);
   // Topmost objects come after every band, whatever their depth.
   EXPECT_EQ(Sequence(), (Labels{"A", "B", "T"}));
+}
+
+TEST_F(FrameComposition, TheGUIFollowsTheSceneAndTopmostElementsFollowTheDepthClear) {
+  Layer(16);
+  Object("O", PriorityDepth(5));
+  Object("T", PriorityDepth(3))->SetTopmost(true);
+  GUI("G1");
+  GUI("G2", true)->topmost = true;
+  GUI("G3", true);
+  GUI("G4")->SetPriority(-2);
+  Frame();
+  EXPECT_EQ(Sequence(), (Labels{"O", "L16", "G1", "G3", "T", "G2", "G4"}));
+  ASSERT_EQ(renderer->clears.size(), 2u);
+  EXPECT_EQ(renderer->clears[1].flags, CLEAR_DEPTH);
+  // The GUI pass draws unfiltered and opaque; a frame that blends sets its
+  // own blend mode (G3's class would). Topmost elements blend as they need.
+  EXPECT_EQ(DrawOf("G1").state.blendMode, BLEND_OPAQUE);
+  EXPECT_FALSE(DrawOf("G1").state.filtering);
+  EXPECT_EQ(DrawOf("G2").state.blendMode, BLEND_PREMULTIPLIED);
+  EXPECT_EQ(DrawOf("G4").state.blendMode, BLEND_OPAQUE);
+}
+
+TEST_F(FrameComposition, ATopmostGUIElementAloneClearsTheDepth) {
+  Object("O", PriorityDepth(5));
+  GUI("G");
+  Frame();
+  EXPECT_EQ(renderer->clears.size(), 1u) << "no topmost object or element: no depth clear";
+  gui.back()->topmost = true;
+  Frame();
+  ASSERT_EQ(renderer->clears.size(), 2u);
+  EXPECT_EQ(renderer->clears[1].flags, CLEAR_DEPTH);
+  EXPECT_EQ(Sequence(), (Labels{"O", "G"}));
 }
 
 TEST_F(FrameComposition, TheQueueIsSortedFarFirstAndStable) {

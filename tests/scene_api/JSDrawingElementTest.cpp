@@ -34,7 +34,7 @@ class DrawingElementScript : public ::testing::Test {
   static std::string Error(const std::string& code) { return RunningGame::ErrorOf(code); }
   static std::string Value(const std::string& expression) { return RunningGame::Value(expression); }
 
-  const std::vector<CDrawingElement*>& Elements() { return run.game().GetDrawingElements(); }
+  std::vector<CDrawingElement*> Elements() { return run.game().GetDrawingElements(); }
 
   // The native element of a script global, null once destroyed.
   static CDrawingElement* Native(const char* global) {
