@@ -9,6 +9,8 @@
 #include "platform/d3d8/SoftFormats.h"
 #include "pze_d3d8_config.h"
 
+#include <win32/pze_internal.h>
+
 namespace pze::d3d8 {
 
 namespace {
@@ -214,9 +216,13 @@ HRESULT SoftDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND d
   // The whole back buffer is always shown over the whole target.
   if (inScene_ || sourceRect || destRect || dirtyRegion) return D3DERR_INVALIDCALL;
   if (PzeD3D8_Profile().deviceCheck != PzeD3D8DeviceCheck::Ok) return D3DERR_DEVICELOST;
-  if (Headless()) return D3D_OK;
-  HWND target = destWindowOverride ? destWindowOverride : pp_.hDeviceWindow ? pp_.hDeviceWindow : focusWindow_;
-  return presenter_.Show(target, backBuffer_);
+  HRESULT shown = D3D_OK;
+  if (!Headless()) {
+    HWND target = destWindowOverride ? destWindowOverride : pp_.hDeviceWindow ? pp_.hDeviceWindow : focusWindow_;
+    shown = presenter_.Show(target, backBuffer_);
+  }
+  if (SUCCEEDED(shown)) PzeWin32_NoteFrameShown();
+  return shown;
 }
 
 HRESULT SoftDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "platform/win32/DialogControls.h"
+#include "platform/win32/InputScript.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/TerminationSignals.h"
@@ -144,6 +145,7 @@ void Translate(const SDL_Event& event) {
 void PumpSdlEvents() {
   if (TakeTerminationRequest()) DeliverQuitRequest();
   if (g_quitPending) DeliverQuitRequest();
+  PushDueScriptedInput(MainWindow());
   SDL_PumpEvents();
   SDL_Event event;
   // Every event is taken: the controller and audio layers read SDL's state,

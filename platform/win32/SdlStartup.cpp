@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win32/InputScript.h"
 #include "platform/win32/TerminationSignals.h"
 #include "platform/win32/WindowTable.h"
 #include "win32/pze_internal.h"
@@ -39,6 +40,7 @@ bool PzeWin32_EnsureSdl() {
   win32impl::InstallTerminationSignals();
   g_started = true;
   SDL_StartTextInput();
+  win32impl::LoadInputScript();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #   --game DIR          the game folder; its contents are copied to a fresh temp
 #                       directory, which becomes pze's current directory
 #   --setup CMD         a shell command run in the temp directory before pze starts
+#   --env NAME=VALUE    put NAME into pze's environment (repeatable)
 #   --expect REGEX      stderr must match (extended regex; repeatable)
 #   --reject REGEX      stderr must not match (repeatable)
 #   --errors N          exactly N "Error" boxes (default 0)
@@ -24,12 +25,13 @@
 set -uo pipefail
 
 pze="" game="" setup="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0 want_exit=0 headless=1
-expects=() rejects=() args=()
+expects=() rejects=() envs=() args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --pze) pze=$2; shift 2 ;;
     --game) game=$2; shift 2 ;;
     --setup) setup=$2; shift 2 ;;
+    --env) envs+=("$2"); shift 2 ;;
     --expect) expects+=("$2"); shift 2 ;;
     --reject) rejects+=("$2"); shift 2 ;;
     --errors) want_errors=$2; shift 2 ;;
@@ -60,7 +62,7 @@ fi
 # Job control: without it bash starts background commands with SIGINT
 # ignored, and a --signal INT would never reach the game.
 set -m
-"$pze" "${args[@]}" >"$work/.stdout" 2>"$work/.stderr" &
+env ${envs[@]+"${envs[@]}"} "$pze" "${args[@]}" >"$work/.stdout" 2>"$work/.stderr" &
 pid=$!
 set +m
 

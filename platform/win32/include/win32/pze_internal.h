@@ -24,6 +24,10 @@ bool PzeWin32_IsHeadless();
 // The SDL window of hwnd's top-level ancestor and hwnd's client rectangle in
 // that window's pixels. False when hwnd is not a window.
 bool PzeWin32_GetPresentTarget(HWND hwnd, SDL_Window** window, SDL_Rect* rect);
+// The Direct3D layer reports each frame it has presented (also headless,
+// where nothing is shown); scripted input (PZE_INPUT) is replayed by these
+// frames.
+void PzeWin32_NoteFrameShown();
 // The SDL window of a top-level window (null for child windows and non-windows).
 SDL_Window* PzeWin32_GetSdlWindow(HWND hwnd);
 // The top-level window that owns an SDL window (null when none).
