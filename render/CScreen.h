@@ -231,6 +231,7 @@ class CScreen {
   std::vector<SBackgroundTile> m_MaskTiles;
   CTileLayers* m_pTileLayers;
   COrderedSet<CSpriteBase> m_RenderQueue;
+  std::vector<std::pair<float, CSpriteBase*>> m_SortScratch;  // the queue with its depths while it is sorted
   std::vector<CSpriteBase*> m_TopmostList;
   std::vector<CSpriteBase*> m_NormalList;
   std::vector<CSpriteBase*> m_NoncorporealList;

@@ -5,6 +5,7 @@
 // after a depth clear, and the cursor.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "gui/CGUIElement.h"
 #include "render/C2DObject.h"
@@ -48,7 +49,8 @@ int CScreen::BandOfDepth(float depth) {
 void CScreen::BuildDrawLists() {
   // Farthest first; equal depths keep the queue's order, which is the last
   // frame's, with new objects at the end.
-  m_RenderQueue.StableSort([](CSpriteBase* a, CSpriteBase* b) { return a->GetDepth() > b->GetDepth(); });
+  m_RenderQueue.StableSortByKey(
+      m_SortScratch, [](CSpriteBase* object) { return object->GetDepth(); }, std::greater<float>());
   m_TopmostList.clear();
   m_NoncorporealList.clear();
   m_NormalList.clear();

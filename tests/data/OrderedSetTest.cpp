@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -51,6 +52,7 @@ TEST(OrderedSet, MatchesAPlainListOverLongRandomRuns) {
   COrderedSet<Item> set;
   std::vector<Item*> model;
   auto less = [](Item* a, Item* b) { return a->key < b->key; };
+  std::vector<std::pair<int, Item*>> scratch;
   for (int step = 0; step < 50000; ++step) {
     Item* item = p[random() % p.size()];
     const auto at = std::find(model.begin(), model.end(), item);
@@ -72,7 +74,7 @@ TEST(OrderedSet, MatchesAPlainListOverLongRandomRuns) {
         break;
       default:
         if (random() % 20 == 0) {
-          set.StableSort(less);
+          set.StableSortByKey(scratch, [](Item* item) { return item->key; }, std::less<int>());
           std::stable_sort(model.begin(), model.end(), less);
         }
         break;
@@ -137,7 +139,8 @@ TEST(OrderedSet, AStableSortKeepsTheOrderOfEqualEntries) {
   COrderedSet<Item> set;
   for (Item* item : p) set.Append(item);
   set.Remove(p[3]);
-  set.StableSort([](Item* a, Item* b) { return a->key > b->key; });
+  std::vector<std::pair<int, Item*>> scratch;
+  set.StableSortByKey(scratch, [](Item* item) { return item->key; }, std::greater<int>());
   EXPECT_EQ(set.Items(), (std::vector<Item*>{p[0], p[2], p[5], p[1], p[4]}));
   // Positions after the sort are right for the removals that follow.
   set.Remove(p[2]);
