@@ -76,7 +76,8 @@ CFont* CGUIElement::GetFont() { return m_pFont; }
 void CGUIElement::SetFont(CFont* font) {
   // The new reference is taken before the old one goes, so setting the
   // font the element already has never deletes it on the way.
-  CFont* kept = font && font->GetLoopCount() > 0 ? font : nullptr;
+  // A font whose first loop is empty has no glyphs to measure or draw.
+  CFont* kept = font && font->GetGlyphCount() > 0 ? font : nullptr;
   if (kept) ++kept->refCount;
   ReleaseFont(m_pFont);
   m_pFont = kept;

@@ -49,7 +49,8 @@ class CGUIElement : public CSpriteBase {
   virtual int GetRightInset();
   virtual int GetTopInset();
   virtual CFont* GetFont();
-  // A font without loops leaves the element without a font.
+  // A font without glyphs (no loop 0, or an empty one) leaves the element
+  // without a font.
   virtual void SetFont(CFont* font);
   virtual void SetTopmost(bool on);
   virtual int GetPriority();  // 16 when topmost, else 15
@@ -122,6 +123,11 @@ class CGUIElement : public CSpriteBase {
   // Whether the frame needs alpha blending (a translucent background, or a
   // translucent shadow for the shadowed styles).
   bool NeedsBlending();
+  // The frame of a style (normally the element's own) over the element's
+  // screen rectangle, blended when NeedsBlending says so; STYLE_NONE,
+  // STYLE_OS (which the classes draw themselves) and unknown values draw
+  // nothing.
+  void DrawFrame(CScreen* screen, int frameStyle);
   // Width of the widest line, height of all lines and the number of lines
   // of a text in a font (the element's when none is given); each output is
   // written when given. Line feeds end lines; bytes without a glyph add
