@@ -12,4 +12,7 @@ CBitmapProxy::CBitmapProxy(CBitmapInterface* bitmap) : wrapped(bitmap) {
   pixels = bitmap->pixels;
 }
 
-CBitmapProxy::~CBitmapProxy() { delete wrapped; }
+CBitmapProxy::~CBitmapProxy() {
+  m_Life.reset();
+  delete wrapped;
+}
