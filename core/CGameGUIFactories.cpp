@@ -1,0 +1,22 @@
+// The factories of the GUI classes for scripts: a new element is linked into
+// its parent by its own constructor, or, without a parent, joins the game's
+// top-level elements.
+#include "core/CGame.h"
+#include "gui/CGUIWindow.h"
+#include "gui/CTextBox.h"
+#include "gui/CTextLabel.h"
+
+namespace {
+
+template <class T>
+T* MakeElement(CGame* game, CGUIElement* parent) {
+  T* element = new T(parent);
+  if (!parent) game->AddGUIElement(element);
+  return element;
+}
+
+}  // namespace
+
+CTextLabel* CGame::CreateLabel(CGUIElement* parent) { return MakeElement<CTextLabel>(this, parent); }
+CGUIWindow* CGame::CreateWindow(CGUIElement* parent) { return MakeElement<CGUIWindow>(this, parent); }
+CTextBox* CGame::CreateTextBox(CGUIElement* parent) { return MakeElement<CTextBox>(this, parent); }
