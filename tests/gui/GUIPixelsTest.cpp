@@ -1,0 +1,232 @@
+// Pixels of GUI frames on the software Direct3D 8 device, compared with
+// reference images kept in tests/render/reference/ (point sampling: no
+// tolerance): windows of several styles with titles and child labels, the
+// system look, labels with shadow and outline effects, and a window with a
+// nine-patch background tiled across and stretched down. Key pixels are
+// checked against what the frames must give.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/CGUIWindow.h"
+#include "gui/CTextLabel.h"
+#include "gui/GUIStyle.h"
+#include "gui/GUISysColours.h"
+#include "gui/NinePatchRect.h"
+#include "image/CBitmapBuffer.h"
+#include "image/CBitmapProxy.h"
+#include "pzpack/FontWriter.h"
+#include "render/CFont.h"
+#include "render/ReferenceImage.h"
+#include "render/RenderTestSupport.h"
+#include "render/ViewTestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 128, kHeight = 96;
+constexpr uint32_t kBackdrop = 0xFF306080;
+
+// 5 x 7 glyphs from rows of '#' (covered), '+' (half) and '.'; every other
+// code is an empty 5 x 7 glyph.
+pzpack::ViewCel Glyph(const std::vector<std::string>& rows) {
+  pzpack::ViewCel cel;
+  cel.width = 5;
+  cel.height = 7;
+  for (const std::string& row : rows)
+    for (char c : row) cel.pixels.push_back(c == '#' ? 0xFFFFFFFFu : c == '+' ? 0x80FFFFFFu : 0x00FFFFFFu);
+  return cel;
+}
+
+std::unique_ptr<CFont> TestFont() {
+  std::vector<pzpack::ViewCel> glyphs(128, Glyph(std::vector<std::string>(7, ".....")));
+  glyphs['A'] = Glyph({".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"});
+  glyphs['B'] = Glyph({"####+", "#...#", "#...#", "####.", "#...#", "#...#", "####+"});
+  glyphs['E'] = Glyph({"#####", "#....", "#....", "####+", "#....", "#....", "#####"});
+  glyphs['Z'] = Glyph({"#####", "...+#", "...#+", "..#..", "+#...", "#+...", "#####"});
+  auto font = ReadViewBytes<CFont>(pzpack::WriteView(pzpack::FontFromGlyphs(std::move(glyphs), 32)));
+  font->refCount = 1;
+  return font;
+}
+
+// 12 x 12: red, green, blue and yellow 4 x 4 corners; the edges between them
+// striped white and grey along their length; a magenta centre with a dark
+// left column, so tiles and stretches show.
+std::unique_ptr<CBitmapProxy> PatchImage() {
+  auto* bitmap = new CBitmapBuffer(12, 12, PF_A8R8G8B8, nullptr);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool left = x < 4, right = x >= 8, top = y < 4, bottom = y >= 8;
+      uint32_t c;
+      if (top && left) c = 0xFFFF0000;
+      else if (top && right) c = 0xFF00FF00;
+      else if (bottom && left) c = 0xFF0000FF;
+      else if (bottom && right) c = 0xFFFFFF00;
+      else if (top || bottom) c = (x % 2) ? 0xFFFFFFFF : 0xFF808080;
+      else if (left || right) c = (y % 2) ? 0xFFFFFFFF : 0xFF808080;
+      else c = x == 4 ? 0xFF400040 : 0xFFFF00FF;
+      reinterpret_cast<uint32_t*>(bitmap->Row(y))[x] = c;
+    }
+  return std::make_unique<CBitmapProxy>(bitmap);
+}
+
+class GUIPixels : public testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_InitSysColours();
+    screen.SetDisplayModeValues(kWidth, kHeight, 32);
+    ASSERT_TRUE(screen.CreateRenderer());
+    screen.SetLogicalSize(kWidth, kHeight);
+    screen.SetBackgroundColour(kBackdrop);
+    font = TestFont();
+  }
+  void TearDown() override {
+    for (CGUIElement* e : elements) {
+      screen.RemoveGUIElement(e);
+      delete e;
+    }
+    font.reset();
+    screen.ShutdownRenderer();
+  }
+
+  template <class T>
+  T* Add(int x1, int y1, int x2, int y2, int style) {
+    T* e = new T(nullptr);
+    e->SetFont(font.get());
+    e->left = x1, e->top = y1, e->right = x2, e->bottom = y2;
+    e->SetStyle(style);
+    elements.push_back(e);
+    EXPECT_TRUE(screen.AddGUIElement(e));
+    return e;
+  }
+
+  CTextLabel* Label(CGUIElement* parent, int x, int y, const char* text) {
+    auto* label = new CTextLabel(parent);
+    label->left = x, label->top = y;
+    label->SetText(text);
+    label->AutoSize(200, 200);
+    return label;
+  }
+
+  std::vector<uint32_t> Frame() {
+    screen.Render();
+    std::vector<uint32_t> pixels = ReadTarget(g_RendererD3D8.device, kWidth, kHeight);
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+    return pixels;
+  }
+
+  static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) {
+    return pixels[size_t(y) * kWidth + x] & 0xFFFFFF;
+  }
+
+  ScopedD3D8Profile profile;
+  CScreen screen;
+  std::unique_ptr<CFont> font;
+  std::vector<CGUIElement*> elements;
+};
+
+TEST_F(GUIPixels, StyledWindowsWithTitlesAndLabels) {
+  auto* bevelled = Add<CGUIWindow>(4, 4, 43, 35, STYLE_3D_SHADOW);
+  bevelled->SetText("AB");
+  Label(bevelled, 0, 0, "EZ");
+  auto* classic = Add<CGUIWindow>(50, 4, 89, 35, STYLE_CLASSIC);
+  Label(classic, 0, 0, "AB")->textColour = 0xFFC00000;
+  auto* boxed = Add<CGUIWindow>(96, 4, 123, 35, STYLE_SOLID_SHADOW);
+  boxed->backgroundColour = 0xFFFFFFFF;
+  auto* inset = Add<CGUIWindow>(96, 42, 123, 61, STYLE_3D_INSET);
+  Label(inset, 0, 0, "A")->textColour = 0xFF00FF00;
+  auto* system = Add<CGUIWindow>(4, 42, 43, 73, STYLE_OS);
+  system->SetText("EZ");
+  Label(system, 0, 0, "AB");
+  auto* translucent = Add<CGUIWindow>(50, 42, 89, 61, STYLE_SOLID);
+  translucent->backgroundColour = 0x80FFFFFF;
+
+  const std::vector<uint32_t> pixels = Frame();
+  // The raised bevel's lit top band and dark right column, and its shadow 2
+  // pixels beyond the rectangle, blended over the backdrop.
+  EXPECT_EQ(At(pixels, 20, 4), 0xDCDCDCu);
+  EXPECT_EQ(At(pixels, 43, 20), 0x7C7C7Cu);
+  EXPECT_EQ(At(pixels, 45, 20), Blend(kBackdrop, 0x80000000) & 0xFFFFFF);
+  EXPECT_EQ(At(pixels, 46, 20), kBackdrop & 0xFFFFFF);
+  // The classic ring and its white margin.
+  EXPECT_EQ(At(pixels, 50, 20), 0xFFFFFFu);
+  EXPECT_EQ(At(pixels, 52, 20), 0xC00000u);
+  // The solid box's 1-pixel shadow right of it, its fill white.
+  EXPECT_EQ(At(pixels, 124, 20), 0x000000u);
+  EXPECT_EQ(At(pixels, 110, 20), 0xFFFFFFu);
+  // Half-transparent white over the backdrop.
+  EXPECT_EQ(At(pixels, 70, 52), Blend(kBackdrop, 0x807F7F7F) & 0xFFFFFF);
+  CompareWithReference(pixels, kWidth, kHeight, "gui_windows.png", 0);
+}
+
+TEST_F(GUIPixels, LabelsWithShadowAndOutlineEffects) {
+  auto* shadowed = Add<CTextLabel>(8, 8, 60, 20, STYLE_NONE);
+  shadowed->textColour = 0xFFFFFFFF;
+  shadowed->SetTextEffect(EFFECT_SHADOW, 0xFF000000);
+  shadowed->SetText("AEZB");
+  auto* outlined = Add<CTextLabel>(8, 30, 60, 42, STYLE_NONE);
+  outlined->textColour = 0xFFFFFF00;
+  outlined->SetTextEffect(EFFECT_OUTLINE, 0xFF800000);
+  outlined->SetText("AEZB");
+  auto* raised = Add<CTextLabel>(8, 52, 60, 64, STYLE_FLAT);
+  raised->backgroundColour = 0xFF204020;
+  raised->textColour = 0xFFFFFFFF;
+  raised->SetTextEffect(EFFECT_RAISED_OUTLINE, 0xFF000000);
+  raised->SetText("AEZB");
+  auto* wrapped = Add<CTextLabel>(70, 8, 100, 60, STYLE_SOLID);
+  wrapped->textColour = 0xFF0000FF;
+  wrapped->backgroundColour = 0xFFE0E0E0;
+  wrapped->SetWrap(true);
+  wrapped->SetAlignment(1);
+  wrapped->SetText("AB\nEZEZEZ");
+
+  const std::vector<uint32_t> pixels = Frame();
+  // "A" of the shadowed label: its top row at x 9..11, y 8, and the shadow
+  // of that row one pixel right and down (where the "A" is open), black at
+  // half alpha.
+  EXPECT_EQ(At(pixels, 10, 8), 0xFFFFFFu);
+  EXPECT_EQ(At(pixels, 11, 9), Blend(kBackdrop, 0x80000000) & 0xFFFFFF);
+  // The outline surrounds the glyph: left of the "A"'s second row.
+  EXPECT_EQ(At(pixels, 7, 31), 0x800000u);
+  EXPECT_EQ(At(pixels, 8, 31), 0xFFFF00u);
+  CompareWithReference(pixels, kWidth, kHeight, "gui_labels.png", 0);
+}
+
+TEST_F(GUIPixels, ANinePatchBackgroundTiledAcrossAndStretchedDown) {
+  auto image = PatchImage();
+  NinePatchRect ninePatch;
+  ninePatch.SetImage(image.get());
+  ninePatch.SetMargins(4, 4, 4, 4);
+  ninePatch.SetModes(SM_TILE, SM_STRETCH);
+  auto* window = Add<CGUIWindow>(10, 10, 51, 39, STYLE_SOLID);
+  window->SetBackground(&ninePatch);
+  window->SetText("AB");
+  window->captionColour = 0xFF000080;
+  auto* stretched = Add<CGUIWindow>(64, 10, 117, 85, STYLE_NONE);
+  NinePatchRect both;
+  both.SetImage(image.get());
+  both.SetMargins(4, 4, 4, 4);
+  both.SetModes(SM_STRETCH, SM_STRETCH);
+  stretched->SetBackground(&both);
+  stretched->backgroundColour = 0xFFFFFF80;  // a tint
+
+  const std::vector<uint32_t> pixels = Frame();
+  // Corners at their own size: red top-left, yellow bottom-right, both
+  // reaching the window's last pixel.
+  EXPECT_EQ(At(pixels, 10, 10), 0xFF0000u) << "beside the title bar, which lies inside the border";
+  EXPECT_EQ(At(pixels, 51, 39), 0xFFFF00u);
+  EXPECT_EQ(At(pixels, 48, 36), 0xFFFF00u);
+  // The bottom edge's last tile is cut to 2 pixels, grey and white.
+  EXPECT_EQ(At(pixels, 46, 36), 0x808080u);
+  EXPECT_EQ(At(pixels, 47, 36), 0xFFFFFFu);
+  // The middle tiles repeat every 4 pixels: their dark first column.
+  EXPECT_EQ(At(pixels, 14, 30), 0x400040u);
+  EXPECT_EQ(At(pixels, 18, 30), 0x400040u);
+  EXPECT_EQ(At(pixels, 15, 30), 0xFF00FFu);
+  // The tint multiplies: blue halves.
+  EXPECT_EQ(At(pixels, 90, 50), 0xFF0080u);
+  CompareWithReference(pixels, kWidth, kHeight, "gui_ninepatch.png", 0);
+}
+
+}  // namespace
