@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/win32/InputScript.h"
+#include "platform/win32/Joystick.h"
 #include "platform/win32/TerminationSignals.h"
 #include "platform/win32/WindowTable.h"
 #include "win32/pze_internal.h"
@@ -55,6 +56,7 @@ void PzeWin32_ShutdownSdl() {
       w->sdlId = 0;
     }
   }
+  CloseJoysticks();
   SDL_Quit();
   g_started = false;
 }

@@ -6,3 +6,4 @@
 
 #include "win32/mmtime.h"
 #include "win32/playsound.h"
+#include "win32/joystick.h"

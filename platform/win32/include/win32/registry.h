@@ -1,5 +1,7 @@
-// ADVAPI32 registry calls. There is no registry on Linux: every key fails to
-// open, so callers fall back to their defaults.
+// ADVAPI32 registry calls, read only. Linux has no registry: the one key that
+// opens is a connected game controller's name key (its "OEMName" value is the
+// controller's name from SDL); every other key fails to open, so callers fall
+// back to their defaults.
 #pragma once
 
 #include "windef.h"
