@@ -97,3 +97,16 @@ int PzeWin32_Rename(const char* from, const char* to);
 // Not part of the Windows API: the directory search's wildcard test ('*' any
 // run of characters, '?' one character, ASCII letters ignore case).
 bool PzeWin32_MatchWildcard(const char* pattern, const char* name);
+
+// Not part of the Windows API: a file that replaces another only once it is
+// complete. PzeWin32_OpenSaveFile creates a new temporary file in the folder
+// of the target (the path resolved as above, a symbolic link followed), with
+// the target's permissions when it exists; null when the target could not be
+// written (a directory, a read-only file, a missing folder). The target is
+// not touched until PzeWin32_CommitSaveFile, which flushes the file to the
+// disk, closes it and renames it over the target: false, with the temporary
+// file removed and the target unchanged, when any step fails.
+// PzeWin32_DiscardSaveFile closes and removes it.
+FILE* PzeWin32_OpenSaveFile(const char* path, std::string* tempPath, std::string* targetPath);
+bool PzeWin32_CommitSaveFile(FILE* file, const std::string& tempPath, const std::string& targetPath);
+void PzeWin32_DiscardSaveFile(FILE* file, const std::string& tempPath);

@@ -1,0 +1,39 @@
+// CSaveFile: a write-only file stream that replaces its target as a whole.
+// The bytes go to a temporary file beside the target; Commit flushes it to
+// the disk and renames it over the target. Until then, and for good when
+// anything fails, the previous file stays as it was. A stream deleted without
+// Commit is discarded.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "data/CDataBin.h"
+
+class CSaveFile : public CDataBin {
+ public:
+  explicit CSaveFile(const char* path);
+  ~CSaveFile() override;
+  CSaveFile(const CSaveFile&) = delete;
+  CSaveFile& operator=(const CSaveFile&) = delete;
+
+  // True when every byte written reached the disk and the file took the
+  // target's place. The stream is closed afterwards either way.
+  bool Commit();
+
+  void Seek(uint32_t position) override;
+  uint32_t Tell() override;
+  uint32_t GetSize() override;
+  uint32_t Write(const void* data, uint32_t n) override;
+  uint32_t Read(void* data, uint32_t n) override { return 0; }
+  bool IsOpen() override { return m_file != nullptr; }
+  bool CanWrite() override { return m_file != nullptr; }
+  bool CanRead() override { return false; }
+
+ private:
+  FILE* m_file = nullptr;
+  std::string m_tempPath;
+  std::string m_targetPath;
+  // Set by a short write: the file would not hold what was written.
+  bool m_failed = false;
+};
