@@ -3,24 +3,14 @@
 #include "core/CGame.h"
 #include "script/ScriptHost.h"
 
-namespace {
-
 // Pumps the window messages first, so keys typed meanwhile are there.
-duk_ret_t JS_ReadKey(duk_context* ctx) {
+duk_ret_t JSSystemKeys_ReadKey(duk_context* ctx) {
   duk_push_int(ctx, ScriptHost_GetGame()->ReadKey());
   return 1;
 }
 
 // Any integer, unchanged: a posted 0 reads back like an empty stack.
-duk_ret_t JS_PostKey(duk_context* ctx) {
+duk_ret_t JSSystemKeys_PostKey(duk_context* ctx) {
   ScriptHost_GetGame()->OnKey(duk_require_int(ctx, 0));
   return 0;
-}
-
-}  // namespace
-
-bool JSSystemKeys_Register() {
-  ScriptHost_RegisterFunction("PostKey", JS_PostKey, 1);
-  ScriptHost_RegisterFunction("ReadKey", JS_ReadKey, 0);
-  return true;
 }

@@ -15,7 +15,7 @@
 #include "scene_api/JSViewConstructor.h"
 #include "script/JSColour.h"
 #include "script/JSGame.h"
-#include "script/JSSystemKeys.h"
+#include "script/JSSystem.h"
 #include "script/ScriptHostInternal.h"
 #include "sound/JSSound.h"
 
@@ -31,7 +31,7 @@ const std::initializer_list<ScriptModule> kScriptModules = {
     {JSColour_Register, nullptr},
     {JSDrawingElement_Register, nullptr},
     {JSImage_Register, nullptr},
-    {JSSystemKeys_Register, nullptr},  // the keys of JSSystem
+    {JSSystem_Register, nullptr},
     {JSSound_Register, JSSound_Shutdown},
     {JSViewConstructor_Register, nullptr},
 };

@@ -1,0 +1,297 @@
+#include "script/JSFile.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "data/CDataBin.h"
+#include "data/CFile.h"
+#include "data/CSaveFile.h"
+#include "data/CZIPCrypt.h"
+#include "script/RecordFile.h"
+#include "script/ScriptHost.h"
+
+namespace {
+
+const char* const kSourceName = ".\\JSFile";
+constexpr uint8_t kCheckByte = 0xFF;
+
+// Close is one native for both classes, so both derive from one class.
+const ScriptClass kRecordFileClass = {"FileReader or FileWriter", nullptr};
+const ScriptClass kFileReaderClass = {"FileReader", &kRecordFileClass};
+const ScriptClass kFileWriterClass = {"FileWriter", &kRecordFileClass};
+
+// The native of a FileReader or FileWriter: the stream (a cipher stream owns
+// the file beneath it) and, for a writer, the save file to commit at close.
+class RecordFile {
+ public:
+  RecordFile(std::string path, CDataBin* stream, CSaveFile* save)
+      : m_Path(std::move(path)), m_Stream(stream), m_Save(save), m_Reader(save ? nullptr : new CRecordReader(stream)),
+        m_Writer(stream) {}
+
+  CDataBin* Stream() { return m_Stream.get(); }
+  CRecordReader& Reader() { return *m_Reader; }
+  CRecordWriter& Writer() { return m_Writer; }
+  const std::string& Path() const { return m_Path; }
+
+  // False when a writer's file could not be completed; the previous file
+  // then stays.
+  bool Close() {
+    const bool saved = !m_Save || m_Save->Commit();
+    m_Reader.reset();
+    m_Stream.reset();
+    return saved;
+  }
+
+ private:
+  std::string m_Path;
+  std::unique_ptr<CDataBin> m_Stream;
+  CSaveFile* m_Save;
+  std::unique_ptr<CRecordReader> m_Reader;
+  CRecordWriter m_Writer;
+};
+
+RecordFile* ThisFile(const ScriptClass& cls) {
+  return static_cast<RecordFile*>(ScriptHost_GetNativePtr(kScriptThis, cls));
+}
+
+// The stream for the password argument, when one was passed.
+CDataBin* WithCipher(duk_context* ctx, CDataBin* file, bool reader) {
+  if (duk_get_top(ctx) < 2) return file;
+  const char* password = duk_require_string(ctx, 1);
+  if (reader) return new CZIPDecrypt(file, password);
+  return new CZIPEncrypt(file, password, kCheckByte);
+}
+
+duk_ret_t JS_FileReader(duk_context* ctx) {
+  if (!duk_is_constructor_call(ctx)) return -6;
+  const char* path = duk_require_string(ctx, 0);
+  auto file = std::make_unique<CFile>(path, "rb");
+  RecordFile* native = nullptr;
+  if (file->CanRead()) {
+    CDataBin* stream = WithCipher(ctx, file.get(), true);
+    file.release();
+    native = new RecordFile(path, stream, nullptr);
+  }
+  ScriptHost_SetNativePtr(native, kScriptThis, kFileReaderClass);
+  return 0;
+}
+
+duk_ret_t JS_FileWriter(duk_context* ctx) {
+  if (!duk_is_constructor_call(ctx)) return -6;
+  const char* path = duk_require_string(ctx, 0);
+  auto file = std::make_unique<CSaveFile>(path);
+  RecordFile* native = nullptr;
+  if (file->CanWrite()) {
+    CSaveFile* save = file.get();
+    CDataBin* stream = WithCipher(ctx, save, false);
+    file.release();
+    native = new RecordFile(path, stream, save);
+  }
+  ScriptHost_SetNativePtr(native, kScriptThis, kFileWriterClass);
+  return 0;
+}
+
+[[noreturn]] void ThrowSaveFailed(duk_context* ctx, const std::string& path) {
+  ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kSourceName, __LINE__, "Couldn't save file [%s]", path.c_str());
+}
+
+duk_ret_t JS_File_Close(duk_context* ctx) {
+  std::unique_ptr<RecordFile> file(ThisFile(kRecordFileClass));
+  if (!file) return 0;
+  ScriptHost_ClearNativePtr(kScriptThis);
+  if (!file->Close()) ThrowSaveFailed(ctx, file->Path());
+  return 0;
+}
+
+// Also at heap destruction, which hands the prototypes over too: those have
+// no stream of their own. A save that fails here has nobody to tell but the
+// game maker's terminal.
+duk_ret_t JSFile_Finalizer(duk_context* ctx) {
+  if (!duk_is_object(ctx, 0) || !duk_has_prop_string(ctx, 0, "_ptr")) return 0;
+  std::unique_ptr<RecordFile> file(static_cast<RecordFile*>(ScriptHost_GetNativePtr(0, kRecordFileClass)));
+  if (!file) return 0;
+  ScriptHost_ClearNativePtr(0);
+  if (!file->Close()) std::fprintf(stderr, "Couldn't save file [%s]\n", file->Path().c_str());
+  return 0;
+}
+
+duk_ret_t JS_File_GetValid(duk_context* ctx) {
+  duk_push_boolean(ctx, ThisFile(kRecordFileClass) != nullptr);
+  return 1;
+}
+
+duk_ret_t JS_FileReader_GetPos(duk_context* ctx) {
+  RecordFile* file = ThisFile(kFileReaderClass);
+  if (!file) return -4;
+  duk_push_uint(ctx, file->Stream()->Tell());
+  return 1;
+}
+
+duk_ret_t JS_FileReader_SetPos(duk_context* ctx) {
+  RecordFile* file = ThisFile(kFileReaderClass);
+  if (!file) return -4;
+  file->Stream()->Seek(duk_require_uint(ctx, 0));
+  return 0;
+}
+
+duk_ret_t JS_FileReader_GetSize(duk_context* ctx) {
+  RecordFile* file = ThisFile(kFileReaderClass);
+  if (!file) return -4;
+  duk_push_uint(ctx, file->Stream()->GetSize());
+  return 1;
+}
+
+duk_ret_t JS_FileReader_Read(duk_context* ctx) {
+  RecordFile* file = ThisFile(kFileReaderClass);
+  if (!file) return -4;
+  if (!file->Stream()->CanRead()) return -1;
+  const Record record = file->Reader().Read();
+  switch (record.kind) {
+    case Record::NUMBER:
+      duk_push_number(ctx, record.number);
+      return 1;
+    case Record::TEXT:
+    case Record::BYTES:
+      duk_push_lstring(ctx, record.bytes.data(), record.bytes.size());
+      return 1;
+    case Record::NULL_VALUE:
+      duk_push_null(ctx);
+      return 1;
+    case Record::TOO_LARGE:
+      return -3;
+    case Record::UNDEFINED:
+    case Record::NONE:
+      return 0;
+  }
+  return 0;
+}
+
+duk_ret_t JS_FileReader_ReadRaw(duk_context* ctx) {
+  RecordFile* file = ThisFile(kFileReaderClass);
+  if (!file) return -4;
+  const std::string bytes = file->Reader().ReadRaw(duk_require_uint(ctx, 0));
+  duk_push_lstring(ctx, bytes.data(), bytes.size());
+  return 1;
+}
+
+// The typed record of the value at the index; other types write nothing.
+RecordWriteResult WriteTyped(duk_context* ctx, CRecordWriter& writer, duk_idx_t index, bool binaryStrings) {
+  switch (duk_get_type(ctx, index)) {
+    case DUK_TYPE_NUMBER:
+      return writer.WriteNumber(duk_get_number(ctx, index));
+    case DUK_TYPE_STRING: {
+      duk_size_t length = 0;
+      const char* bytes = duk_get_lstring(ctx, index, &length);
+      const auto n = static_cast<uint32_t>(length);
+      return binaryStrings ? writer.WriteBinary(bytes, n) : writer.WriteText(bytes, n);
+    }
+    case DUK_TYPE_UNDEFINED:
+      return writer.WriteEmpty(RECORD_UNDEFINED);
+    case DUK_TYPE_NULL:
+      return writer.WriteEmpty(RECORD_NULL);
+    default:
+      return RecordWriteResult::OK;
+  }
+}
+
+duk_ret_t WriteResultCode(RecordWriteResult result) {
+  switch (result) {
+    case RecordWriteResult::INVALID_TEXT:
+      return -3;
+    case RecordWriteResult::FAILED:
+      return -1;
+    case RecordWriteResult::OK:
+      break;
+  }
+  return 0;
+}
+
+duk_ret_t JS_FileWriter_Write(duk_context* ctx) {
+  RecordFile* file = ThisFile(kFileWriterClass);
+  if (!file) return -4;
+  if (!file->Stream()->CanWrite()) return -1;
+  const duk_idx_t count = duk_get_top(ctx);
+  for (duk_idx_t i = 0; i < count; ++i) {
+    const duk_ret_t code = WriteResultCode(WriteTyped(ctx, file->Writer(), i, false));
+    if (code != 0) return code;
+  }
+  return 0;
+}
+
+duk_ret_t JS_FileWriter_WriteBinary(duk_context* ctx) {
+  RecordFile* file = ThisFile(kFileWriterClass);
+  if (!file) return -4;
+  if (!file->Stream()->CanWrite()) return -1;
+  return WriteResultCode(WriteTyped(ctx, file->Writer(), 0, true));
+}
+
+duk_ret_t JS_FileWriter_WriteRaw(duk_context* ctx) {
+  if (!ThisFile(kFileWriterClass)) return -4;
+  // Converting an object runs its toString, which may close this writer:
+  // every argument is text before the writer is looked at again.
+  const duk_idx_t count = duk_get_top(ctx);
+  for (duk_idx_t i = 0; i < count; ++i) duk_to_lstring(ctx, i, nullptr);
+  RecordFile* file = ThisFile(kFileWriterClass);
+  if (!file) return -4;
+  if (!file->Stream()->CanWrite()) return -1;
+  double total = 0;
+  for (duk_idx_t i = 0; i < count; ++i) {
+    duk_size_t length = 0;
+    const char* bytes = duk_get_lstring(ctx, i, &length);
+    uint32_t written = 0;
+    if (file->Writer().WriteRaw(bytes, static_cast<uint32_t>(length), &written) != RecordWriteResult::OK) {
+      return -1;
+    }
+    total += written;
+  }
+  duk_push_number(ctx, total);
+  return 1;
+}
+
+void RegisterClass(const char* name, const char* prototypeName, duk_c_function constructor,
+                   const duk_function_list_entry* methods, void (*accessors)(duk_context*)) {
+  duk_context* ctx = ScriptHost_GetContext();
+  duk_push_object(ctx);
+  duk_push_c_function(ctx, JSFile_Finalizer, 1);
+  duk_set_finalizer(ctx, -2);
+  accessors(ctx);
+  duk_put_function_list(ctx, -1, methods);
+  duk_put_global_string(ctx, prototypeName);
+  duk_push_c_function(ctx, constructor, DUK_VARARGS);
+  duk_get_global_string(ctx, prototypeName);
+  duk_put_prop_string(ctx, -2, "prototype");
+  duk_put_global_string(ctx, name);
+}
+
+const duk_function_list_entry kReaderMethods[] = {
+    {"Close", JS_File_Close, 0},
+    {"Read", JS_FileReader_Read, DUK_VARARGS},
+    {"ReadRaw", JS_FileReader_ReadRaw, 1},
+    {nullptr, nullptr, 0},
+};
+
+const duk_function_list_entry kWriterMethods[] = {
+    {"Close", JS_File_Close, 0},
+    {"Write", JS_FileWriter_Write, DUK_VARARGS},
+    {"WriteBinary", JS_FileWriter_WriteBinary, 1},
+    {"WriteRaw", JS_FileWriter_WriteRaw, DUK_VARARGS},
+    {nullptr, nullptr, 0},
+};
+
+}  // namespace
+
+bool JSFileReader_Register() {
+  RegisterClass("FileReader", "\xFF" "FileReader:proto", JS_FileReader, kReaderMethods, [](duk_context*) {
+    ScriptHost_DefineAccessor(-1, "pos", JS_FileReader_GetPos, JS_FileReader_SetPos);
+    ScriptHost_DefineAccessor(-1, "size", JS_FileReader_GetSize, nullptr);
+    ScriptHost_DefineAccessor(-1, "valid", JS_File_GetValid, nullptr);
+  });
+  return true;
+}
+
+bool JSFileWriter_Register() {
+  RegisterClass("FileWriter", "\xFF" "FileWriter:proto", JS_FileWriter, kWriterMethods,
+                [](duk_context*) { ScriptHost_DefineAccessor(-1, "valid", JS_File_GetValid, nullptr); });
+  return true;
+}

@@ -1,0 +1,295 @@
+// FileReader and FileWriter: the bytes of each record, round trips with and
+// without a password, every cut of every record, lengths a file cannot hold,
+// and saves that are interrupted or fail (the previous file survives).
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ScratchFolder.h"
+#include "ScriptTestHeap.h"
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char two[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(two, sizeof two, "%s%02x", out.empty() ? "" : " ", c);
+    out += two;
+  }
+  return out;
+}
+
+std::string Unhex(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 3) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+class RecordFileTest : public ScriptHeapTest {
+ protected:
+  // A global string of exactly these bytes (scripts cannot spell every one).
+  void SetRaw(const char* name, const std::string& bytes) {
+    duk_push_lstring(Ctx(), bytes.data(), bytes.size());
+    duk_put_global_string(Ctx(), name);
+  }
+  // The bytes a writer's call leaves in a new file.
+  std::string Written(const std::string& call) {
+    EXPECT_EQ(ErrorOf(("var w = new FileWriter('r.dat'); w." + call + "; w.Close();").c_str()), "") << call;
+    return Hex(folder.Read("r.dat"));
+  }
+
+  ScratchFolder folder;
+};
+
+struct RecordBytes {
+  const char* call;
+  const char* hex;
+};
+
+const RecordBytes kRecordBytes[] = {
+    {"Write(1)", "49 01 00 00 00"},
+    {"Write(-1)", "49 ff ff ff ff"},
+    {"Write(-2147483648)", "49 00 00 00 80"},
+    {"Write(2147483647)", "49 ff ff ff 7f"},
+    {"Write(-0)", "49 00 00 00 00"},
+    {"Write(2147483648)", "44 00 00 00 00 00 00 e0 41"},
+    {"Write(1.5)", "44 00 00 00 00 00 00 f8 3f"},
+    {"Write(NaN)", "44 00 00 00 00 00 00 f8 7f"},
+    {"Write(-Infinity)", "44 00 00 00 00 00 00 f0 ff"},
+    {"Write('')", "53 00 00 00 00"},
+    {"Write('A\\u00e9')", "53 02 00 00 00 41 00 e9 00"},
+    {"Write('\\u20ac')", "53 01 00 00 00 ac 20"},
+    {"Write('\\ud83d\\ude00')", "53 02 00 00 00 3d d8 00 de"},
+    {"Write(null)", "4e"},
+    {"Write(undefined)", "56"},
+    {"Write(true)", ""},
+    {"Write({}, [1], function () {})", ""},
+    {"Write(1, 1.5, '\\u00e9', null, undefined, true)",
+     "49 01 00 00 00 44 00 00 00 00 00 00 f8 3f 53 01 00 00 00 e9 00 4e 56"},
+    {"WriteBinary('abc')", "42 03 00 00 00 61 62 63"},
+    {"WriteBinary('\\u00e9')", "42 02 00 00 00 c3 a9"},
+    {"WriteBinary('')", "42 00 00 00 00"},
+    {"WriteBinary(7)", "49 07 00 00 00"},
+    {"WriteBinary(null)", "4e"},
+    {"WriteRaw('ab', 12)", "61 62 31 32"},
+    {"WriteRaw()", ""},
+};
+
+}  // namespace
+
+TEST_F(RecordFileTest, EachValueWritesItsRecordBytes) {
+  for (const RecordBytes& c : kRecordBytes) EXPECT_EQ(Written(c.call), c.hex) << c.call;
+  EXPECT_EQ(Value("new FileWriter('x.dat').WriteRaw('ab', 12)"), "4");
+}
+
+TEST_F(RecordFileTest, TextThatIsNotUtf8IsARangeErrorAfterTheEarlierArguments) {
+  const char* const kInvalid[] = {"\xF0\x9F\x98\x80", "\x80", "a\xC3", "\xE2\x28\xA1", "\xE2\x82", "\xFF"};
+  for (const char* bytes : kInvalid) {
+    SetRaw("bad", bytes);
+    EXPECT_EQ(FirstLine(ErrorOf("var w = new FileWriter('bad.dat'); try { w.Write(1, bad, 2); } finally { w.Close(); }")),
+              "ERROR: RangeError: error (rc -3)")
+        << Hex(bytes);
+    EXPECT_EQ(Hex(folder.Read("bad.dat")), "49 01 00 00 00") << Hex(bytes);
+  }
+  // As a binary record the same bytes go through unchanged.
+  SetRaw("bad", "\xF0\x9F\x98\x80");
+  EXPECT_EQ(Written("WriteBinary(bad)"), "42 04 00 00 00 f0 9f 98 80");
+}
+
+TEST_F(RecordFileTest, ValuesComeBackWithAndWithoutAPassword) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  SetRaw("binary", all);
+  const char* kValues =
+      "var values = [0, -7, 2147483647, -2147483648, 2147483648, 1.5, -1e300, NaN, Infinity, '', 'text',"
+      " 'A\\u00e9\\u20ac\\ud83d\\ude00', null, undefined];";
+  for (const char* password : {"", ", 'secret'"}) {
+    SCOPED_TRACE(password);
+    const std::string open = std::string("('v.dat'") + password + ")";
+    ASSERT_EQ(ErrorOf((std::string(kValues) + "var w = new FileWriter" + open +
+                       "; for (var i = 0; i < values.length; i++) w.Write(values[i]);"
+                       " w.WriteBinary(binary); w.WriteRaw('tail'); w.Close();")
+                          .c_str()),
+              "");
+    EXPECT_EQ(Value(("(function () { var r = new FileReader" + open +
+                     "; var same = 0; for (var i = 0; i < values.length; i++) if (Object.is(r.Read(), values[i])) same++;"
+                     " var b = r.Read(); var t = r.ReadRaw(100); var end = r.Read();"
+                     " return [same, b === binary, t, end, r.pos === r.size].join(); })()")
+                        .c_str()),
+              "14,true,tail,,true");
+  }
+  // Through the cipher the file is the 12-byte header and the records, none
+  // of it in the clear.
+  const std::string encrypted = folder.Read("v.dat");
+  EXPECT_EQ(encrypted.find("tail"), std::string::npos);
+  EXPECT_EQ(Value("(function () { var r = new FileReader('v.dat', 'secret'); r.Read(); return [r.pos, r.size]; })()"),
+            "5," + std::to_string(encrypted.size() - 12));
+}
+
+TEST_F(RecordFileTest, AWrongPasswordGivesGarbageNotAnError) {
+  ASSERT_EQ(ErrorOf("var w = new FileWriter('p.dat', 'right'); for (var i = 0; i < 50; i++) w.Write('value ' + i, i);"
+                    " w.Close();"),
+            "");
+  EXPECT_EQ(ErrorOf("var r = new FileReader('p.dat', 'wrong'); for (var i = 0; i < 200; i++) r.Read();"), "");
+  EXPECT_EQ(ErrorOf("var r = new FileReader('p.dat'); for (var i = 0; i < 200; i++) r.Read();"), "");
+  folder.Write("plain.dat", Unhex("49 07 00 00 00 53 01 00 00 00 41 00"));
+  EXPECT_EQ(ErrorOf("var r = new FileReader('plain.dat', 'secret'); for (var i = 0; i < 5; i++) r.Read();"), "");
+}
+
+// Every proper prefix of every record, after one whole record: the whole one
+// reads back, the cut one is undefined and leaves the reader at the end.
+TEST_F(RecordFileTest, ARecordCutShortIsUndefined) {
+  const char* const kRecords[] = {"49 2a 00 00 00", "44 00 00 00 00 00 00 f8 3f", "53 02 00 00 00 68 00 e9 00",
+                                  "42 03 00 00 00 78 79 7a"};
+  for (const char* record : kRecords) {
+    const std::string bytes = Unhex(record);
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+      folder.Write("cut.dat", Unhex("49 07 00 00 00") + bytes.substr(0, cut));
+      EXPECT_EQ(Value("(function () { var r = new FileReader('cut.dat'); var a = r.Read(), b = r.Read();"
+                      " return [a, b === undefined, r.pos === r.size, r.Read() === undefined]; })()"),
+                "7,true,true,true")
+          << record << " cut at " << cut;
+    }
+    folder.Write("cut.dat", bytes);
+    EXPECT_NE(Value("new FileReader('cut.dat').Read()"), "undefined") << record;
+  }
+}
+
+TEST_F(RecordFileTest, LengthsBeyondTheFileAllocateNothing) {
+  const struct {
+    const char* hex;
+    const char* expected;
+  } kCases[] = {
+      {"42 ff ff ff ff 61 62 63", "true,8"},  // a 4 GiB binary record
+      {"42 04 00 00 00 61 62 63", "true,8"},  // one byte short
+      {"53 ff ff ff 7f 41 00", "true,7"},     // 2^31 units
+      {"53 00 00 00 80 41 00", "true,7"},     // 2^32 bytes of units
+      {"5a 49 01 00 00 00", "true,1"},        // an unknown tag is consumed
+  };
+  for (const auto& c : kCases) {
+    folder.Write("big.dat", Unhex(c.hex));
+    EXPECT_EQ(Value("(function () { var r = new FileReader('big.dat'); return [r.Read() === undefined, r.pos]; })()"),
+              c.expected)
+        << c.hex;
+  }
+  folder.Write("raw.dat", "0123456789");
+  EXPECT_EQ(Value("(function () { var r = new FileReader('raw.dat'); r.pos = 3;"
+                  " return [r.ReadRaw(4294967295), r.pos, r.ReadRaw(5).length]; })()"),
+            "3456789,10,0");
+  EXPECT_EQ(Value("(function () { var r = new FileReader('raw.dat'); r.pos = 50; return [r.Read(), r.ReadRaw(9).length]; })()"),
+            ",0");
+}
+
+TEST_F(RecordFileTest, ClosedAndUnopenedFiles) {
+  EXPECT_EQ(FirstLine(ErrorOf("FileReader('x.dat')")), "ERROR: TypeError: error (rc -6)");
+  EXPECT_EQ(FirstLine(ErrorOf("FileWriter('x.dat')")), "ERROR: TypeError: error (rc -6)");
+  EXPECT_EQ(Value("new FileReader('missing.dat').valid"), "false");
+  EXPECT_EQ(FirstLine(ErrorOf("new FileReader('missing.dat').Read()")), "ERROR: ReferenceError: error (rc -4)");
+  EXPECT_EQ(FirstLine(ErrorOf("new FileReader(5)")).substr(0, 17), "ERROR: TypeError:");
+  EXPECT_EQ(FirstLine(ErrorOf("new FileWriter('x.dat', 5)")).substr(0, 17), "ERROR: TypeError:");
+  std::filesystem::create_directory(folder.path() / "dir");
+  EXPECT_EQ(Value("[new FileWriter('dir').valid, new FileWriter('nowhere/x.dat').valid, new FileReader('dir').valid]"),
+            "false,false,false");
+
+  folder.Write("r.dat", Unhex("49 01 00 00 00"));
+  EXPECT_EQ(Value("(function () { var r = new FileReader('r.dat'); var v = r.valid; r.Close(); r.Close();"
+                  " return [v, r.valid]; })()"),
+            "true,false");
+  EXPECT_EQ(FirstLine(ErrorOf("var r = new FileReader('r.dat'); r.Close(); r.pos")),
+            "ERROR: ReferenceError: error (rc -4)");
+  EXPECT_EQ(FirstLine(ErrorOf("var w = new FileWriter('w.dat'); w.Close(); w.Write(1)")),
+            "ERROR: ReferenceError: error (rc -4)");
+  // A method of one class on an object of the other.
+  EXPECT_EQ(FirstLine(ErrorOf("FileWriter.prototype.Write.call(new FileReader('r.dat'), 1)")),
+            "ERROR: TypeError: FileWriter expected");
+  EXPECT_EQ(FirstLine(ErrorOf("FileReader.prototype.Close.call({_ptr: 1})")).substr(0, 17), "ERROR: TypeError:");
+}
+
+TEST_F(RecordFileTest, AWriterClosedByAnArgumentsConversionStops) {
+  EXPECT_EQ(FirstLine(ErrorOf("var w = new FileWriter('w.dat');"
+                              " w.WriteRaw('a', {toString: function () { w.Close(); return 'b'; }});")),
+            "ERROR: ReferenceError: error (rc -4)");
+  EXPECT_EQ(folder.Read("w.dat"), "");
+}
+
+TEST_F(RecordFileTest, ASaveReplacesTheOldFileOnlyWhenClosed) {
+  folder.Write("save.dat", "OLD");
+  ASSERT_EQ(ErrorOf("var w = new FileWriter('save.dat'); w.Write(5);"), "");
+  EXPECT_EQ(folder.Read("save.dat"), "OLD");
+  EXPECT_NE(folder.Listing(), "save.dat");  // the new file is beside it
+  ASSERT_EQ(ErrorOf("w.Close();"), "");
+  EXPECT_EQ(Hex(folder.Read("save.dat")), "49 05 00 00 00");
+  EXPECT_EQ(folder.Listing(), "save.dat");
+  // Letter case and backslashes find the same file.
+  ASSERT_EQ(ErrorOf("var w = new FileWriter('.\\\\SAVE.dat'); w.Write(6); w.Close();"), "");
+  EXPECT_EQ(Hex(folder.Read("save.dat")), "49 06 00 00 00");
+  EXPECT_EQ(folder.Listing(), "save.dat");
+}
+
+TEST_F(RecordFileTest, AWriterNobodyClosesIsSavedWhenCollected) {
+  ASSERT_EQ(ErrorOf("(function () { var w = new FileWriter('gc.dat'); w.Write(3); })();"), "");
+  duk_gc(Ctx(), 0);
+  EXPECT_EQ(Hex(folder.Read("gc.dat")), "49 03 00 00 00");
+  ASSERT_EQ(ErrorOf("var kept = new FileWriter('end.dat'); kept.Write(4);"), "");
+  ScriptHost_Shutdown();
+  EXPECT_EQ(Hex(folder.Read("end.dat")), "49 04 00 00 00");
+  EXPECT_EQ(folder.Listing(), "end.dat,gc.dat");
+}
+
+namespace {
+
+// Runs the code in a child process that ends without any clean-up; its exit
+// status is the number of the first expectation that failed (0: none).
+int InChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+}  // namespace
+
+TEST_F(RecordFileTest, AnInterruptedSaveLeavesTheOldFile) {
+  folder.Write("save.dat", "OLD");
+  EXPECT_EQ(InChild([&] {
+              ScriptHost_Eval("var w = new FileWriter('save.dat'); w.Write('new data', 1, 2, 3);", "child");
+              return 0;  // the process ends between the writes and the close
+            }),
+            0);
+  EXPECT_EQ(folder.Read("save.dat"), "OLD");
+}
+
+// A file-size limit makes the disk refuse bytes: a write that meets it gives
+// an Error, a close that meets it (the bytes were still buffered) too, and
+// the old file stays, with no temporary file left.
+TEST_F(RecordFileTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
+  folder.Write("save.dat", "OLD");
+  const auto limited = [&](const char* code, const char* expected) {
+    return InChild([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{200, 200};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const std::string result = ErrorOf(code);
+      return FirstLine(result) == expected ? 0 : 1;
+    });
+  };
+  EXPECT_EQ(limited("var w = new FileWriter('save.dat'); try { w.WriteRaw(new Array(5000).join('x')); }"
+                    " finally { try { w.Close(); } catch (e) {} }",
+                    "ERROR: Error: error (rc -1)"),
+            0);
+  EXPECT_EQ(limited("var w = new FileWriter('save.dat'); w.Write(new Array(1000).join('y')); w.Close();",
+                    "ERROR: Error: Couldn't save file [save.dat]"),
+            0);
+  EXPECT_EQ(folder.Read("save.dat"), "OLD");
+  EXPECT_EQ(folder.Listing(), "save.dat");
+}
