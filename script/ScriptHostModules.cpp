@@ -13,6 +13,7 @@
 #include "scene_api/JSDrawingElement.h"
 #include "scene_api/JSImage.h"
 #include "scene_api/JSViewConstructor.h"
+#include "script/JSBuckets.h"
 #include "script/JSColour.h"
 #include "script/JSGame.h"
 #include "script/JSSystem.h"
@@ -29,6 +30,7 @@ struct ScriptModule {
 const std::initializer_list<ScriptModule> kScriptModules = {
     {JSGame_Register, nullptr},
     {JSColour_Register, nullptr},
+    {JSBuckets_Register, nullptr},
     {JSDrawingElement_Register, nullptr},
     {JSImage_Register, nullptr},
     {JSSystem_Register, nullptr},

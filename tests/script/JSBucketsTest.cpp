@@ -1,0 +1,76 @@
+// Buckets: growth past each block of eight, index ranges, clearing, limits
+// and the life of the native set.
+#include <gtest/gtest.h>
+
+#include "ScriptTestHeap.h"
+#include "script/CBucketArray.h"
+
+using BucketsTest = ScriptHeapTest;
+
+TEST_F(BucketsTest, ValuesComeBackInOrderOfAddition) {
+  EXPECT_EQ(Value("(function () { var b = new Buckets(3); b.AddToBucket(1, 7); b.AddToBucket(1, -2);"
+                  " b.AddToBucket(5, 9); b.AddToBucket(-1, 9);"
+                  " return JSON.stringify([b.GetBucketContents(1), b.GetBucketContents(0), b.GetBucketContents(5),"
+                  " b.GetBucketContents(-1), b.GetBucketContents(3)]); })()"),
+            "[[7,-2],null,null,null,null]");
+  EXPECT_EQ(Value("(function () { var b = CreateBuckets(1); b.AddToBucket(0, 2147483647); b.AddToBucket(0, -2147483648);"
+                  " b.AddToBucket(0, 3.9); b.AddToBucket(0, -3.9);"
+                  " return b.GetBucketContents(0).join(); })()"),
+            "2147483647,-2147483648,3,-3");
+}
+
+TEST_F(BucketsTest, ABucketGrowsPastEachBlockOfEight) {
+  for (int count : {7, 8, 9, 16, 17, 1000}) {
+    EXPECT_EQ(Value(("(function () { var b = new Buckets(2); var want = [];"
+                     " for (var i = 0; i < " + std::to_string(count) + "; i++) { b.AddToBucket(1, i * 3); want.push(i * 3); }"
+                     " return b.GetBucketContents(1).join() === want.join() && b.GetBucketContents(0) === null; })()")
+                        .c_str()),
+              "true")
+        << count;
+  }
+  CBucket bucket;
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(bucket.Add(i));
+  EXPECT_EQ(bucket.count, 9u);
+  EXPECT_EQ(bucket.capacity, 16u);
+  std::free(bucket.data);
+}
+
+TEST_F(BucketsTest, ClearingEmptiesEveryBucketAndAddingStartsAgain) {
+  EXPECT_EQ(Value("(function () { var b = new Buckets(2); for (var i = 0; i < 20; i++) { b.AddToBucket(0, i); b.AddToBucket(1, -i); }"
+                  " b.ClearAllBuckets(); var empty = [b.GetBucketContents(0), b.GetBucketContents(1)];"
+                  " b.AddToBucket(1, 42); return JSON.stringify([empty, b.GetBucketContents(1)]); })()"),
+            "[[null,null],[42]]");
+}
+
+TEST_F(BucketsTest, CountsAndArguments) {
+  EXPECT_EQ(Value("(function () { var b = new Buckets(0); b.AddToBucket(0, 1); return b.GetBucketContents(0); })()"),
+            "null");
+  EXPECT_EQ(FirstLine(ErrorOf("Buckets(3)")), "ERROR: TypeError: error (rc -6)");
+  // A count beyond the limit is refused before anything is allocated.
+  EXPECT_EQ(FirstLine(ErrorOf(("new Buckets(" + std::to_string(BUCKET_MAX_COUNT + 1) + ")").c_str())),
+            "ERROR: RangeError: error (rc -3)");
+  EXPECT_EQ(FirstLine(ErrorOf("new Buckets(4294967295)")), "ERROR: RangeError: error (rc -3)");
+  EXPECT_EQ(Value("new Buckets(-5).GetBucketContents(0)"), "null");  // -5 reads as 0
+  EXPECT_EQ(FirstLine(ErrorOf("new Buckets('3')")).substr(0, 17), "ERROR: TypeError:");
+  EXPECT_EQ(FirstLine(ErrorOf("new Buckets(3).AddToBucket(0, '1')")).substr(0, 17), "ERROR: TypeError:");
+}
+
+TEST_F(BucketsTest, ABucketFullAtItsLimitIsARangeError) {
+  CBucket bucket;
+  bucket.capacity = BUCKET_MAX_ENTRIES;
+  bucket.count = BUCKET_MAX_ENTRIES;
+  EXPECT_FALSE(bucket.Add(1));
+  EXPECT_EQ(bucket.count, BUCKET_MAX_ENTRIES);
+}
+
+TEST_F(BucketsTest, ADestroyedSetIsAReferenceError) {
+  EXPECT_EQ(FirstLine(ErrorOf("var b = new Buckets(2); DestroyBuckets(b); b.AddToBucket(0, 1)")),
+            "ERROR: ReferenceError: error (rc -4)");
+  EXPECT_EQ(FirstLine(ErrorOf("b.GetBucketContents(0)")), "ERROR: ReferenceError: error (rc -4)");
+  EXPECT_EQ(Value("DestroyBuckets(b)"), "undefined");
+  EXPECT_EQ(FirstLine(ErrorOf("DestroyBuckets({})")), "ERROR: TypeError: error (rc -6)");
+  EXPECT_EQ(FirstLine(ErrorOf("Buckets.prototype.ClearAllBuckets.call({})")).substr(0, 17), "ERROR: TypeError:");
+  // Collected sets free their native set (the finalizer).
+  EXPECT_EQ(ErrorOf("for (var i = 0; i < 100; i++) new Buckets(1000).AddToBucket(0, i);"), "");
+  duk_gc(Ctx(), 0);
+}
