@@ -16,8 +16,10 @@
 #include "script/JSBuckets.h"
 #include "script/JSColour.h"
 #include "script/JSGame.h"
+#include "script/JSSubstitution.h"
 #include "script/JSSystem.h"
 #include "script/ScriptHostInternal.h"
+#include "script/SubstitutionTable.h"
 #include "sound/JSSound.h"
 
 namespace {
@@ -35,6 +37,7 @@ const std::initializer_list<ScriptModule> kScriptModules = {
     {JSImage_Register, nullptr},
     {JSSystem_Register, nullptr},
     {JSSound_Register, JSSound_Shutdown},
+    {JSSubstitution_Register, SubstitutionTables_Clear},
     {JSViewConstructor_Register, nullptr},
 };
 

@@ -1,0 +1,230 @@
+// Substitution tables: the rule-file format (operators, blanks, CR LF) and
+// the four ways a rule rewrites text, then the script functions on a running
+// game (files, priorities, reloading, removal).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/SubstitutionTable.h"
+#include "support/RunningGame.h"
+
+namespace {
+
+std::string Rules(const std::string& file) {
+  SubstitutionTable table;
+  table.Parse(file);
+  std::string out;
+  for (const SubstitutionEntry& e : table.entries) out += "[" + e.from + "|" + e.mode + "|" + e.to + "]";
+  return out;
+}
+
+std::string Applied(const std::string& file, std::string text) {
+  SubstitutionTable table;
+  table.Parse(file);
+  table.Apply(text);
+  return text;
+}
+
+}  // namespace
+
+TEST(SubstitutionFileTest, RuleLines) {
+  const struct {
+    const char* file;
+    const char* rules;
+  } kCases[] = {
+      {"colour~color\nMr^Mister\n", "[colour|~|color][Mr|^|Mister]"},
+      {"  a  =  b  \n", "[a|=|b]"},
+      {"a == b\n", "[a|=|b]"},
+      {"a =~^ b\n", "[a =~|^|b]"},
+      {"x = y ^ z\n", "[x = y|^|z]"},  // "^" wins wherever it stands
+      {"p ~ q = r\n", "[p|~|q = r]"},
+      {"very=\n", "[very|=|]"},
+      {"=b\n  ~c\nno operator\n\n   \n", ""},
+      {"a=b\r\nc^d\r\n", "[a|=|b][c|^|d]"},
+      {"a=b\r\nlast=end  ", "[a|=|b][last|=|end  ]"},  // the last line keeps its blanks
+      {"\tTAB\t=\tx\t\n", "[TAB|=|x]"},
+      {"caf\xC3\xA9=coffee\n", "[caf\xC3\xA9|=|coffee]"},
+      {"", ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Rules(c.file), c.rules) << c.file;
+  // The bytes that were read count, a zero byte among them.
+  EXPECT_EQ(Rules(std::string("a\0b=c\nd=e\n", 10)), std::string("[a\0b|=|c][d|=|e]", 16));
+}
+
+TEST(SubstitutionFileTest, CrLfFilesParseLikeLfFiles) {
+  const std::string lf = "colour~color\n  Mr^Mister\ncat=dog\n\nignored\n";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(Rules(crlf), Rules(lf));
+}
+
+TEST(SubstitutionApplyTest, EachOperator) {
+  const struct {
+    const char* rules;
+    const char* text;
+    const char* result;
+  } kCases[] = {
+      {"colour~color\nMr^Mister\n", "colour of Mr Brown", "color of Mr Brown"},
+      {"colour~color\nMr^Mister\n", "Mr Brown", "Mister Brown"},
+      {"cat=dog\n", "cat catalogue cat.", "dog catalogue cat."},
+      {"cat=dog\n", "cat cat\tcat", "dog dog\tdog"},
+      {"cat=dog\n", "concat cats", "concat cats"},
+      {"very=\n", "it is very good", "it is good"},
+      {"very=\n", "very good", "good"},
+      {"very=\n", "  very good", "  good"},  // one of the blanks around it goes
+      {"very=\nx~y\n", "good, very", "good,"},  // the later rule is not applied
+      {"very=\nx~y\n", "x very x", "y y"},
+      {"hello~hello\n", "hello hello", "hello hello"},
+      {"a~aa\n", "aaa", "aaaaaa"},
+      {"ab~\n", "aabbab", "ab"},
+      {"yes=no\n", "yes", "no"},
+      {"yes^no\n", "yes", "no"},
+      {"yes~no\n", "yes", "no"},
+      {"Mr^\n", "Mr   Brown", "Brown"},
+      {"Mr^Mister\n", "Mrs Brown", "Misters Brown"},
+      {"Mr^Mister\n", "M", "M"},
+      {"the~\n", "", ""},
+      {"A~b\n", "a A", "a b"},  // case matters
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Applied(c.rules, c.text), c.result) << c.rules << " on " << c.text;
+}
+
+namespace {
+
+class SubstitutionScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.Write("names.tbl", "colour~color\r\nMr^Mister\r\n");
+    game.Write("first.tbl", "a~b\n");
+    game.Write("second.tbl", "b~c\n");
+    game.Write("plain", "x~y\n");
+    ASSERT_TRUE(game.Start());
+  }
+  static std::string Value(const std::string& expression) { return RunningGame::Value(expression); }
+  static std::string ErrorOf(const std::string& code) { return RunningGame::ErrorOf(code); }
+
+  RunningGame game;
+};
+
+}  // namespace
+
+TEST_F(SubstitutionScriptTest, TablesApplyInTheOrderOfTheirPriorities) {
+  EXPECT_EQ(Value("ApplySubstitutionTables('colour of Mr Brown')"), "colour of Mr Brown");
+  ASSERT_EQ(ErrorOf("RegisterSubstitutionTable('names', 'names')"), "");
+  EXPECT_EQ(Value("ApplySubstitutionTables('colour of Mr Brown')"), "color of Mr Brown");
+  // 1 before 5, whatever the order of registration.
+  ASSERT_EQ(ErrorOf("RegisterSubstitutionTable('T5', 'second', 5); RegisterSubstitutionTable('T1', 'first', 1)"), "");
+  EXPECT_EQ(Value("ApplySubstitutionTables('a')"), "c");
+  ASSERT_EQ(ErrorOf("RegisterSubstitutionTable('T1', 'first', 6)"), "");
+  EXPECT_EQ(Value("ApplySubstitutionTables('a')"), "b");
+  // Equal priorities apply in the order of registration; no priority is last.
+  ASSERT_EQ(ErrorOf("RegisterSubstitutionTable('E1', 'second', 6); RegisterSubstitutionTable('L', 'plain');"
+                    " RegisterSubstitutionTable('E2', 'first', 6)"),
+            "");
+  EXPECT_EQ(Value("ApplySubstitutionTables('ax')"), "cy");  // a->b (T1), b->c (E1), then x->y
+  EXPECT_EQ(Value("ReloadSubstitutionTables()"), "6");
+  // A text's bytes after a zero byte are kept.
+  EXPECT_EQ(Value("ApplySubstitutionTables('x\\u0000x').length"), "3");
+}
+
+TEST_F(SubstitutionScriptTest, FilesNamesAndArguments) {
+  // The file is its name with ".tbl", else the name itself.
+  ASSERT_EQ(ErrorOf("RegisterSubstitutionTable('p', 'plain')"), "");
+  EXPECT_EQ(Value("ApplySubstitutionTables('xx')"), "yy");
+  // Registering a name again replaces it, also with a file that is missing.
+  ASSERT_EQ(ErrorOf("RegisterSubstitutionTable('p', 'missing')"), "");
+  EXPECT_EQ(Value("[ApplySubstitutionTables('xx'), ReloadSubstitutionTables()]"), "xx,0");
+  for (const char* call : {"RegisterSubstitutionTable('x')", "RegisterSubstitutionTable('x', 'plain', 1, 2)",
+                           "RegisterSubstitutionTable()"}) {
+    EXPECT_EQ(ErrorOf(call), "ERROR: SyntaxError: error (rc -5)") << call;
+  }
+  EXPECT_EQ(ErrorOf("RegisterSubstitutionTable(1, 'plain')").substr(0, 17), "ERROR: TypeError:");
+  EXPECT_EQ(ErrorOf("RegisterSubstitutionTable('x', 'plain', '1')").substr(0, 17), "ERROR: TypeError:");
+  EXPECT_EQ(ErrorOf("ApplySubstitutionTables(5)").substr(0, 17), "ERROR: TypeError:");
+}
+
+TEST_F(SubstitutionScriptTest, ReloadingAndRemoving) {
+  ASSERT_EQ(ErrorOf("RegisterSubstitutionTable('a', 'first'); RegisterSubstitutionTable('again', 'first')"), "");
+  game.Write("first.tbl", "a~z\n");
+  EXPECT_EQ(Value("ApplySubstitutionTables('a')"), "b");
+  EXPECT_EQ(Value("ReloadSubstitutionTables()"), "2");
+  EXPECT_EQ(Value("ApplySubstitutionTables('a')"), "z");
+  // A table whose file is gone stays, empty.
+  std::filesystem::remove(game.folder() / "DATA" / "first.tbl");
+  EXPECT_EQ(Value("[ReloadSubstitutionTables(), ApplySubstitutionTables('a')]"), "2,a");
+  ASSERT_EQ(ErrorOf("RemoveSubstitutionTable('a'); RemoveSubstitutionTable('none')"), "");
+  EXPECT_EQ(Value("ReloadSubstitutionTables()"), "1");
+}
+
+namespace {
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The rules as their description reads, rewriting the text in place.
+void ApplyInPlace(const std::vector<SubstitutionEntry>& entries, std::string& s) {
+  for (const SubstitutionEntry& e : entries) {
+    if (s == e.from) {
+      s = e.to;
+      continue;
+    }
+    if (e.mode == '~') {
+      for (size_t p = s.find(e.from); p != std::string::npos; p = s.find(e.from, p + e.to.size())) {
+        s.replace(p, e.from.size(), e.to);
+      }
+    } else if (e.mode == '=') {
+      size_t pos = 0;
+      for (size_t p = s.find(e.from, pos); p != std::string::npos; p = s.find(e.from, pos)) {
+        const size_t after = p + e.from.size();
+        if (!((p == 0 || IsBlankByte(s[p - 1])) && (after == s.size() || IsBlankByte(s[after])))) {
+          pos = p + 1;
+          continue;
+        }
+        s.replace(p, e.from.size(), e.to);
+        if (e.to.empty()) {
+          if (p == 0) {
+            while (!s.empty() && IsBlankByte(s[0])) s.erase(0, 1);
+          } else if (p == s.size()) {
+            while (!s.empty() && IsBlankByte(s.back())) s.pop_back();
+            return;
+          } else if (IsBlankByte(s[p]) && IsBlankByte(s[p - 1])) {
+            s.erase(p, 1);
+          }
+        }
+        pos = p + e.to.size();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// The one-pass rewriting against the in-place one, on random words, blanks
+// and rules of both kinds.
+TEST(SubstitutionApplyTest, OnePassRewritingMatchesTheRules) {
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const char kAlphabet[] = "ab \t";
+  const auto randomText = [&](uint32_t maxLength) {
+    std::string t;
+    for (uint32_t i = next(maxLength + 1); i > 0; --i) t += kAlphabet[next(4)];
+    return t;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    SubstitutionTable table;
+    for (int r = next(3) + 1; r > 0; --r) {
+      std::string from = randomText(3);
+      if (from.empty()) from = "a";
+      table.entries.push_back(SubstitutionEntry{from, next(3) == 0 ? std::string() : randomText(3), next(2) ? '=' : '~'});
+    }
+    const std::string text = randomText(12);
+    std::string expected = text, actual = text;
+    ApplyInPlace(table.entries, expected);
+    table.Apply(actual);
+    ASSERT_EQ(actual, expected) << "text [" << text << "] round " << round;
+  }
+}
