@@ -9,6 +9,9 @@ namespace {
 
 int g_entryDepth = 0;
 
+// Hidden property of an Error thrown by ScriptHost_ThrowReportedError.
+const char* const kReportedTextKey = "\xFF" "reportedText";
+
 // Duktape cuts the text of an uncaught value to its fatal-message buffer.
 constexpr size_t kUncaughtMaxLength = 127;
 constexpr int kReadableStringMaxChars = 32;
@@ -118,8 +121,26 @@ std::string ScriptHost_DescribeError(duk_context* ctx, duk_idx_t index) {
 }
 
 std::string ScriptHost_ErrorText(duk_context* ctx, duk_idx_t index, const void* heapUserData) {
+  index = duk_normalize_index(ctx, index);
+  // Scripts can neither see nor set the hidden key, so no getter or proxy
+  // trap runs here.
+  if (duk_is_object(ctx, index)) {
+    const bool reported = duk_get_prop_string(ctx, index, kReportedTextKey);
+    std::string text = reported ? duk_safe_to_string(ctx, -1) : "";
+    duk_pop(ctx);
+    if (reported) return text;
+  }
   return Format("%s: %s\n", ScriptHost_ErrorTitle(heapUserData).c_str(),
                 ScriptHost_DescribeError(ctx, index).c_str());
+}
+
+void ScriptHost_ThrowReportedError(duk_context* ctx, const char* fileName, int line, const std::string& message,
+                                   const std::string& text) {
+  duk_push_error_object_raw(ctx, DUK_ERR_ERROR, fileName, line, "%s", message.c_str());
+  duk_push_lstring(ctx, text.data(), text.size());
+  duk_put_prop_string(ctx, -2, kReportedTextKey);
+  duk_throw_raw(ctx);
+  __builtin_unreachable();  // Duktape's throw never returns
 }
 
 ScriptEntry::ScriptEntry() { ++g_entryDepth; }

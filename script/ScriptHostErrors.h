@@ -21,8 +21,17 @@ std::string ScriptHost_DescribeError(duk_context* ctx, duk_idx_t index);
 // formatting, so its description is its name and message alone.
 bool ScriptHost_IsRecursionLimitError(duk_context* ctx, duk_idx_t index);
 
-// The text the user sees: "<title>: <description>\n".
+// The text the user sees: "<title>: <description>\n", or the text an error
+// thrown by ScriptHost_ThrowReportedError carries.
 std::string ScriptHost_ErrorText(duk_context* ctx, duk_idx_t index, const void* heapUserData);
+
+// Throws into the heap of ctx an Error (with the message, under the binding
+// module's source name and a line) that stands for a failure whose text was
+// made elsewhere, in a module heap ("ERROR@name: ...\n"). A script may catch
+// it like any error; when nothing does, the entry that ends it reports the
+// text exactly as it was made.
+[[noreturn]] void ScriptHost_ThrowReportedError(duk_context* ctx, const char* fileName, int line,
+                                                const std::string& message, const std::string& text);
 
 // Marks one engine-to-script entry for as long as it lives. Entries nest when
 // a native that a script called makes another entry (the message pump

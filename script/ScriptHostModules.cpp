@@ -16,6 +16,7 @@
 #include "script/JSBuckets.h"
 #include "script/JSColour.h"
 #include "script/JSGame.h"
+#include "script/JSModule.h"
 #include "script/JSSubstitution.h"
 #include "script/JSSystem.h"
 #include "script/ScriptHostInternal.h"
@@ -30,6 +31,7 @@ struct ScriptModule {
 };
 
 const std::initializer_list<ScriptModule> kScriptModules = {
+    {JSModule_Register, nullptr},
     {JSGame_Register, nullptr},
     {JSColour_Register, nullptr},
     {JSBuckets_Register, nullptr},
