@@ -17,6 +17,7 @@
 #include "script/JSColour.h"
 #include "script/JSGame.h"
 #include "script/JSModule.h"
+#include "script/JSSteam.h"
 #include "script/JSSubstitution.h"
 #include "script/JSSystem.h"
 #include "script/ScriptHostInternal.h"
@@ -34,6 +35,7 @@ const std::initializer_list<ScriptModule> kScriptModules = {
     {JSModule_Register, nullptr},
     {JSGame_Register, nullptr},
     {JSColour_Register, nullptr},
+    {JSSteam_Register, JSSteam_Shutdown},
     {JSBuckets_Register, nullptr},
     {JSDrawingElement_Register, nullptr},
     {JSImage_Register, nullptr},
