@@ -28,9 +28,9 @@ class CZIPCrypt : public CDataBin {
   CZIPCrypt(CDataBin* inner, const char* password);
 
   void UpdateKeys(uint8_t plain);
-  uint8_t KeyStreamByte() const;
-  uint8_t DecryptByte(uint8_t cipher);
-  uint8_t EncryptByte(uint8_t plain);
+  // In place.
+  void Decrypt(uint8_t* bytes, uint32_t n);
+  void Encrypt(const uint8_t* plain, uint8_t* cipher, uint32_t n);
 
   CDataBin* m_inner;
   uint32_t m_size = 0;

@@ -6,9 +6,8 @@ CZIPDecrypt::CZIPDecrypt(CDataBin* inner, const char* password) : CZIPCrypt(inne
   if (m_inner != nullptr) {
     uint8_t header[HEADER_SIZE];
     const uint32_t got = m_inner->Read(header, HEADER_SIZE);
-    uint8_t last = 0;
-    for (uint32_t i = 0; i < got; ++i) last = DecryptByte(header[i]);
-    if (got == HEADER_SIZE) m_checkByte = last;
+    Decrypt(header, got);
+    if (got == HEADER_SIZE) m_checkByte = header[HEADER_SIZE - 1];
     m_dataStart = m_inner->Tell();
     const uint32_t innerSize = m_inner->GetSize();
     m_size = innerSize > m_dataStart ? innerSize - m_dataStart : 0;
@@ -20,8 +19,7 @@ uint32_t CZIPDecrypt::Read(void* data, uint32_t n) {
   if (m_inner == nullptr || n == 0) return 0;
   const uint32_t got = m_inner->Read(data, n);
   m_position += got;
-  uint8_t* bytes = static_cast<uint8_t*>(data);
-  for (uint32_t i = 0; i < got; ++i) bytes[i] = DecryptByte(bytes[i]);
+  Decrypt(static_cast<uint8_t*>(data), got);
   return got;
 }
 

@@ -40,7 +40,7 @@ uint32_t CZIPEncrypt::Write(const void* data, uint32_t n) {
   uint32_t total = 0;
   while (total < n) {
     const uint32_t chunk = std::min<uint32_t>(n - total, sizeof work);
-    for (uint32_t i = 0; i < chunk; ++i) work[i] = EncryptByte(src[total + i]);
+    Encrypt(src + total, work, chunk);
     const uint32_t written = m_inner->Write(work, chunk);
     m_position += written;
     m_size += written;
