@@ -124,14 +124,14 @@ duk_ret_t JS_File_GetValid(duk_context* ctx) {
 duk_ret_t JS_FileReader_GetPos(duk_context* ctx) {
   RecordFile* file = ThisFile(kFileReaderClass);
   if (!file) return -4;
-  duk_push_uint(ctx, file->Stream()->Tell());
+  duk_push_uint(ctx, file->Reader().Tell());
   return 1;
 }
 
 duk_ret_t JS_FileReader_SetPos(duk_context* ctx) {
   RecordFile* file = ThisFile(kFileReaderClass);
   if (!file) return -4;
-  file->Stream()->Seek(duk_require_uint(ctx, 0));
+  file->Reader().Seek(duk_require_uint(ctx, 0));
   return 0;
 }
 
@@ -153,7 +153,7 @@ duk_ret_t JS_FileReader_Read(duk_context* ctx) {
       return 1;
     case Record::TEXT:
     case Record::BYTES:
-      duk_push_lstring(ctx, record.bytes.data(), record.bytes.size());
+      duk_push_lstring(ctx, record.data.get(), record.size);
       return 1;
     case Record::NULL_VALUE:
       duk_push_null(ctx);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CDataBin;
@@ -71,33 +72,44 @@ struct Record {
   };
   Kind kind = NONE;
   double number = 0;
-  std::string bytes;
+  // TEXT and BYTES: the payload (left uninitialised until read, as it may be
+  // large).
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
 };
 
 class CRecordReader {
  public:
   // The stream's size is taken now: lengths in records are checked against
-  // what it holds before anything is allocated.
+  // what it holds before anything is allocated. The reader reads ahead in
+  // blocks, so the position is the reader's (Tell, Seek), not the stream's.
   explicit CRecordReader(CDataBin* stream);
 
   // The next record. One cut short by the end of the stream (a length or
-  // count beyond what is left) is NONE and leaves the stream at its end; an
+  // count beyond what is left) is NONE and leaves the reader at the end; an
   // unknown tag is NONE with the tag consumed.
   Record Read();
   // Up to n bytes (fewer at the end, at most RECORD_MAX_BYTES).
   std::string ReadRaw(uint32_t n);
 
+  uint32_t Tell() const { return m_bufferStart + m_next; }
+  void Seek(uint32_t position);
+
  private:
-  uint32_t Remaining();
+  uint32_t Remaining() const;
+  // n bytes, or false (with what was there consumed) at the end.
   bool ReadExactly(void* bytes, uint32_t n);
+  // Up to n bytes; how many.
+  uint32_t ReadUpTo(void* bytes, uint32_t n);
   bool ReadCount(uint32_t* count);
-  // A payload of n bytes that the stream does not hold: NONE, at the end.
+  // A payload that the stream does not hold: NONE, at the end.
   Record CutShort();
 
   CDataBin* m_stream;
   uint32_t m_size;
+  std::unique_ptr<uint8_t[]> m_buffer;
+  uint32_t m_bufferStart;  // the stream position of m_buffer[0]
+  uint32_t m_next = 0;     // the next byte to hand out
+  uint32_t m_filled = 0;   // bytes of m_buffer read
   std::string m_units;
 };
-
-// One UTF-16 unit in UTF-8 (one to three bytes; a surrogate half alone).
-void AppendUnitAsUtf8(std::string& out, uint16_t unit);

@@ -293,3 +293,29 @@ TEST_F(RecordFileTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
   EXPECT_EQ(folder.Read("save.dat"), "OLD");
   EXPECT_EQ(folder.Listing(), "save.dat");
 }
+
+// Far more records than the reader reads ahead at once: every one in turn,
+// then jumps back and forth, with and without the cipher.
+TEST_F(RecordFileTest, LongFilesReadInOrderAndAfterSeeks) {
+  for (const char* password : {"", ", 'key'"}) {
+    SCOPED_TRACE(password);
+    const std::string open = std::string("('long.dat'") + password + ")";
+    ASSERT_EQ(ErrorOf(("var w = new FileWriter" + open + "; for (var i = 0; i < 70000; i++) w.Write(i);"
+                       " w.WriteBinary(new Array(100001).join('b')); w.Write('end'); w.Close();")
+                          .c_str()),
+              "");
+    EXPECT_EQ(Value(("(function () { var r = new FileReader" + open + "; var bad = 0;"
+                     " for (var i = 0; i < 70000; i++) if (r.Read() !== i) bad++;"
+                     " var b = r.Read(); var e = r.Read();"
+                     " return [bad, b.length, e, r.Read(), r.pos === r.size]; })()")
+                        .c_str()),
+              "0,100000,end,,true");
+    EXPECT_EQ(Value(("(function () { var r = new FileReader" + open + "; var got = [];"
+                     " [69999, 3, 40000, 0, 13107, 13108].forEach(function (k) { r.pos = 5 * k; got.push(r.Read()); });"
+                     " r.pos = 5 * 13107 + 1; got.push(r.ReadRaw(4).length, r.pos);"
+                     " r.pos = 350000; got.push(r.Read().length);"
+                     " return got; })()")
+                        .c_str()),
+              "69999,3,40000,0,13107,13108,4,65540,100000");
+  }
+}
