@@ -1,0 +1,208 @@
+// Record files against plain stdio: writing about 10 MB of mixed records
+// (numbers, strings, binary) through a FileWriter's stream and reading them
+// back, against fwrite and fread of the very bytes the record file holds,
+// without and with a password. A save is complete only once it is on the
+// disk, so both sides of the write comparison end with fsync. Also "Apply"
+// of a 50-rule substitution table over 1 MB of text. Ratios at the end.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RatioReporter.h"
+#include "data/CFile.h"
+#include "data/CSaveFile.h"
+#include "data/CZIPCrypt.h"
+#include "script/RecordFile.h"
+#include "script/SubstitutionTable.h"
+
+namespace {
+
+constexpr size_t kTargetBytes = 10u << 20;
+const char* const kPassword = "bench password";
+
+struct Value {
+  enum Kind { NUMBER, TEXT, BINARY } kind;
+  double number;
+  std::string bytes;
+};
+
+uint32_t g_seed = 12345;
+uint32_t Next() {
+  g_seed = g_seed * 214013u + 2531011u;
+  return g_seed >> 8;
+}
+
+// Numbers most often, strings of ASCII with some accented and euro signs,
+// binary blocks of up to 64 KiB: about 10 MB of records.
+const std::vector<Value>& Values() {
+  static std::vector<Value> values;
+  if (!values.empty()) return values;
+  size_t bytes = 0;
+  while (bytes < kTargetBytes) {
+    const uint32_t pick = Next() % 10;
+    if (pick < 5) {
+      const double n = pick < 3 ? static_cast<double>(static_cast<int32_t>(Next())) : Next() / 7.0;
+      values.push_back({Value::NUMBER, n, {}});
+      bytes += 9;
+    } else if (pick < 9) {
+      std::string text;
+      for (uint32_t i = 10 + Next() % 500; i > 0; --i) {
+        const uint32_t c = Next() % 40;
+        text += c == 0 ? "\xC3\xA9" : c == 1 ? "\xE2\x82\xAC" : std::string(1, static_cast<char>('a' + c % 26));
+      }
+      bytes += 5 + 2 * text.size();
+      values.push_back({Value::TEXT, 0, std::move(text)});
+    } else {
+      std::string blob(100 + Next() % 65536, '\0');
+      for (char& b : blob) b = static_cast<char>(Next());
+      bytes += 5 + blob.size();
+      values.push_back({Value::BINARY, 0, std::move(blob)});
+    }
+  }
+  return values;
+}
+
+std::string Folder() {
+  static std::string folder = [] {
+    std::string pattern = "/tmp/pze_bench_records_XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
+  }();
+  return folder;
+}
+
+std::string PathOf(bool password) { return Folder() + (password ? "/encrypted.dat" : "/plain.dat"); }
+
+void WriteRecords(bool password) {
+  auto* save = new CSaveFile(PathOf(password).c_str());
+  std::unique_ptr<CDataBin> stream(password ? static_cast<CDataBin*>(new CZIPEncrypt(save, kPassword, 0xFF)) : save);
+  CRecordWriter writer(stream.get());
+  for (const Value& v : Values()) {
+    switch (v.kind) {
+      case Value::NUMBER: writer.WriteNumber(v.number); break;
+      case Value::TEXT: writer.WriteText(v.bytes.data(), static_cast<uint32_t>(v.bytes.size())); break;
+      case Value::BINARY: writer.WriteBinary(v.bytes.data(), static_cast<uint32_t>(v.bytes.size())); break;
+    }
+  }
+  if (!save->Commit()) std::abort();
+}
+
+size_t ReadRecords(bool password) {
+  auto* file = new CFile(PathOf(password).c_str(), "rb");
+  std::unique_ptr<CDataBin> stream(password ? static_cast<CDataBin*>(new CZIPDecrypt(file, kPassword)) : file);
+  CRecordReader reader(stream.get());
+  size_t count = 0;
+  for (Record r = reader.Read(); r.kind != Record::NONE; r = reader.Read()) {
+    benchmark::DoNotOptimize(r.data.get());
+    ++count;
+  }
+  return count;
+}
+
+// The bytes a record file holds.
+const std::string& FileBytes(bool password) {
+  static std::string bytes[2];
+  std::string& b = bytes[password];
+  if (b.empty()) {
+    WriteRecords(password);
+    FILE* f = std::fopen(PathOf(password).c_str(), "rb");
+    char chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) b.append(chunk, n);
+    std::fclose(f);
+  }
+  return b;
+}
+
+void BM_RecordWrite(benchmark::State& state, bool password) {
+  const size_t bytes = FileBytes(password).size();
+  for (auto _ : state) WriteRecords(password);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_FwriteWrite(benchmark::State& state, bool password) {
+  const std::string& bytes = FileBytes(password);
+  const std::string path = Folder() + "/reference.dat";
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fflush(f);
+    fsync(fileno(f));
+    std::fclose(f);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_RecordRead(benchmark::State& state, bool password) {
+  const size_t bytes = FileBytes(password).size();
+  for (auto _ : state) {
+    if (ReadRecords(password) != Values().size()) std::abort();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_FreadRead(benchmark::State& state, bool password) {
+  const size_t size = FileBytes(password).size();
+  std::string buffer(size, '\0');
+  for (auto _ : state) {
+    FILE* f = std::fopen(PathOf(password).c_str(), "rb");
+    if (std::fread(buffer.data(), 1, size, f) != size) std::abort();
+    std::fclose(f);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+
+// 50 rules of the three kinds over 1 MB of words.
+void BM_SubstitutionApply(benchmark::State& state) {
+  static const char* const kWords[] = {"the", "colour", "of", "Mr", "cat", "very", "good", "sprite", "walks", "to",
+                                       "window", "frame", "and", "a", "door", "key", "old", "grey", "path", "room"};
+  std::string rules;
+  for (int i = 0; i < 50; ++i) {
+    const char* from = kWords[i % 20];
+    const char op = "~=^"[i % 3];
+    rules += std::string(from) + (i % 7 == 0 ? "x" : "") + op + (i % 5 == 0 ? "" : "word" + std::to_string(i)) + "\n";
+  }
+  SubstitutionTable table;
+  table.Parse(rules);
+  std::string text;
+  while (text.size() < (1u << 20)) text += std::string(kWords[Next() % 20]) + (Next() % 9 ? " " : ". ");
+  for (auto _ : state) {
+    std::string s = text;
+    table.Apply(s);
+    benchmark::DoNotOptimize(s.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["rules"] = static_cast<double>(table.entries.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (bool password : {false, true}) {
+    const std::string suffix = password ? "/password" : "/plain";
+    benchmark::RegisterBenchmark(("RecordWrite" + suffix).c_str(), BM_RecordWrite, password)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("FwriteWrite" + suffix).c_str(), BM_FwriteWrite, password)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("RecordRead" + suffix).c_str(), BM_RecordRead, password)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("FreadRead" + suffix).c_str(), BM_FreadRead, password)->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("SubstitutionApply/50rules/1MB", BM_SubstitutionApply)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nRecord file time relative to stdio on the same bytes (<2 is the target):\n");
+  for (const char* kind : {"plain", "password"}) {
+    const auto time = [&](const char* name) { return reporter.times[std::string(name) + "/" + kind]; };
+    if (time("FwriteWrite") > 0 && time("FreadRead") > 0) {
+      std::printf("  %-8s write %.2fx  read %.2fx\n", kind, time("RecordWrite") / time("FwriteWrite"),
+                  time("RecordRead") / time("FreadRead"));
+    }
+  }
+  benchmark::Shutdown();
+  std::string cleanup = "rm -rf '" + Folder() + "'";
+  return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+}
