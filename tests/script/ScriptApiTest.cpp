@@ -364,6 +364,30 @@ const ApiRow kScriptApi[] = {
     // Views.
     {"", "View", "0"}, {"", "CreateView", "0"}, {"", "DestroyView", "1"},
     {"View", "NewLoop", "any"}, {"View", "NewCel", "5"}, {"View", "Fixate", "0"},
+    // Script modules.
+    {"", "DestroyScript", "1"}, {"", "Import", "1"}, {"", "ImportOnce", "1"}, {"", "LoadScript", "1"},
+    {"", "ReloadScript", "1"}, {"", "ScriptExists", "1"},
+    // Steam.
+    {"", "Steam_Init", "1"}, {"", "Steam_RunCallbacks", "0"}, {"", "Steam_GetUserID", "0"},
+    {"", "Steam_GetCurrentGameLanguage", "0"}, {"", "Steam_ClearAchievement", "1"},
+    {"", "Steam_GetAchievement", "1"}, {"", "Steam_GetStatF", "1"}, {"", "Steam_GetStatI", "1"},
+    {"", "Steam_ResetAllStats", "1"}, {"", "Steam_SetAchievement", "1"}, {"", "Steam_SetStatF", "2"},
+    {"", "Steam_SetStatI", "2"}, {"", "Steam_StoreStats", "0"},
+    // Buckets.
+    {"", "Buckets", "1"}, {"", "CreateBuckets", "1"}, {"", "DestroyBuckets", "1"},
+    {"Buckets", "AddToBucket", "2"}, {"Buckets", "ClearAllBuckets", "0"}, {"Buckets", "GetBucketContents", "1"},
+    // System and files.
+    {"", "CreateDirectory", "1"}, {"", "DeleteFile", "1"}, {"", "GetCurrentDirectory", "0"},
+    {"", "GetDirectories", "any"}, {"", "GetDriveType", "1"}, {"", "GetDrives", "0"}, {"", "GetFiles", "any"},
+    {"", "KeyDown", "1"}, {"", "PostKey", "1"}, {"", "ReadGameControllers", "0"}, {"", "ReadKey", "0"}, {"", "ReadTextFile", "1"}, {"", "RenameFile", "2"},
+    {"", "SetCurrentDirectory", "1"}, {"", "FileReader", "any"}, {"", "FileWriter", "any"},
+    {"FileReader", "pos", "get/set"}, {"FileReader", "size", "get"}, {"FileReader", "valid", "get"},
+    {"FileReader", "Close", "0"}, {"FileReader", "Read", "any"}, {"FileReader", "ReadRaw", "1"},
+    {"FileWriter", "valid", "get"}, {"FileWriter", "Close", "0"}, {"FileWriter", "Write", "any"},
+    {"FileWriter", "WriteBinary", "1"}, {"FileWriter", "WriteRaw", "any"},
+    // Substitution tables.
+    {"", "ApplySubstitutionTables", "1"}, {"", "RegisterSubstitutionTable", "any"},
+    {"", "ReloadSubstitutionTables", "0"}, {"", "RemoveSubstitutionTable", "1"},
 };
 
 // EXPECTED MISSING: rows of the tables above whose module part is not built
@@ -402,6 +426,15 @@ TEST_F(ScriptApiTest, ConstantsOfTheModulesTablesHaveTheirValues) {
       {"RED", "0xFFFF5555"}, {"MAGENTA", "0xFFFF55FF"}, {"YELLOW", "0xFFFFFF55"},
       {"WHITE", "0xFFFFFFFF"}, {"FORMAT_BMP", "1"}, {"FORMAT_JPEG", "2"}, {"FORMAT_PNG", "3"},
       {"FORMAT_QOI", "4"},
+      {"WHITE", "0xFFFFFFFF"},
+      {"DRIVETYPE_UNKNOWN", "0"}, {"DRIVETYPE_FLOPPY", "1"}, {"DRIVETYPE_REMOVABLE", "2"},
+      {"DRIVETYPE_FIXED", "3"}, {"DRIVETYPE_REMOTE", "4"}, {"DRIVETYPE_CDROM", "5"}, {"DRIVETYPE_RAMDISK", "6"},
+      {"ALTA", "321"}, {"ALTZ", "346"}, {"CTRLA", "1"}, {"CTRLZ", "26"}, {"BACKSPACE", "8"}, {"TAB", "9"},
+      {"ENTER", "13"}, {"ESCAPE", "27"}, {"SPACEBAR", "32"}, {"PLUS", "43"}, {"MINUS", "45"}, {"EQUALS", "61"},
+      {"CTRL", "7424"}, {"LSHIFT", "10752"}, {"RSHIFT", "13824"}, {"F1", "15104"}, {"F10", "17408"},
+      {"F11", "22272"}, {"F12", "22528"}, {"HOME", "18176"}, {"UP", "18432"}, {"PAGE_UP", "18688"},
+      {"LEFT", "19200"}, {"NUMPAD5", "19456"}, {"RIGHT", "19712"}, {"END", "20224"}, {"DOWN", "20480"},
+      {"PAGE_DOWN", "20736"}, {"INSERT", "20992"}, {"DELETE", "21248"},
   };
   for (const auto& [name, value] : kConstants) {
     auto found = registered.constants.find(name);
