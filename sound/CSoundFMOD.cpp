@@ -1,5 +1,6 @@
 #include "sound/CSoundFMOD.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace SoundFMOD {
@@ -10,11 +11,28 @@ constexpr unsigned kSampleMode = FSOUND_LOADMEMORY | FSOUND_MONO | FSOUND_16BITS
 }  // namespace
 
 void CSoundFMOD::SetVolume(int volume) {
-  m_volume = volume;
-  FSOUND_SetVolume(m_channel, volume);
+  m_volume = std::clamp(volume, 0, 255);
+  for (int handle : m_plays) FSOUND_SetVolume(handle, m_volume);
 }
 
-bool CSoundFMOD::IsPlaying() { return FSOUND_IsPlaying(m_channel) == 1; }
+bool CSoundFMOD::IsPlaying() {
+  return std::any_of(m_plays.begin(), m_plays.end(),
+                     [](int handle) { return FSOUND_IsPlaying(handle) == 1; });
+}
+
+void CSoundFMOD::AddPlay(int handle) {
+  if (handle < 0) return;
+  m_plays.erase(std::remove_if(m_plays.begin(), m_plays.end(),
+                               [](int old) { return FSOUND_IsPlaying(old) != 1; }),
+                m_plays.end());
+  m_plays.push_back(handle);
+  FSOUND_SetVolume(handle, m_volume);
+}
+
+void CSoundFMOD::StopPlays() {
+  for (int handle : m_plays) FSOUND_StopSound(handle);
+  m_plays.clear();
+}
 
 CSoundWave::~CSoundWave() {
   if (m_sample) FSOUND_Sample_Free(m_sample);
@@ -39,11 +57,8 @@ void CSoundWave::SetLoop(bool on) {
   FSOUND_Sample_SetLoopMode(m_sample, m_loopMode);
 }
 
-void CSoundWave::Play() {
-  m_channel = FSOUND_PlaySound(FSOUND_FREE, m_sample);
-  FSOUND_SetVolume(m_channel, m_volume);
-}
+void CSoundWave::Play() { AddPlay(FSOUND_PlaySound(FSOUND_FREE, m_sample)); }
 
-void CSoundWave::Stop() { FSOUND_StopSound(m_channel); }
+void CSoundWave::Stop() { StopPlays(); }
 
 }  // namespace SoundFMOD

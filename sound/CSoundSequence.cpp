@@ -1,5 +1,7 @@
 #include "sound/CSoundSequence.h"
 
+#include <algorithm>
+
 namespace SoundFMOD {
 
 CSoundSequence::~CSoundSequence() {
@@ -12,7 +14,7 @@ bool CSoundSequence::Load(std::vector<uint8_t>& data) {
 }
 
 void CSoundSequence::SetVolume(int volume) {
-  m_volume = volume;
+  m_volume = std::clamp(volume, 0, 255);
   FMUSIC_SetMasterVolume(m_song, volume);
 }
 

@@ -1,4 +1,6 @@
-// An FMOD song made from a Standard MIDI File; it plays in the one music slot.
+// An FMOD song made from a Standard MIDI File; it plays in the one music slot,
+// over and over until it is stopped (the library's songs loop), whatever its
+// loop flag says.
 #pragma once
 
 #include <fmod.h>
@@ -20,6 +22,7 @@ class CSoundSequence : public CSound {
   int GetLength() override { return 0; }  // songs report no length
   void SetLoop(bool on) override {}
   bool IsLooping() override { return false; }
+  // Clamped to 0..255.
   void SetVolume(int volume) override;
   // GetVolume stays the base's 0: the volume kept here is not reported.
   void Play() override;

@@ -30,11 +30,15 @@ void CSoundStream::SetLoop(bool on) {
   if (wasPlaying) Play();
 }
 
+// The stream's earlier play, stopped by the new one, is dropped with it.
 void CSoundStream::Play() {
-  m_channel = FSOUND_Stream_Play(FSOUND_FREE, m_stream);
-  FSOUND_SetVolume(m_channel, m_volume);
+  m_plays.clear();
+  AddPlay(FSOUND_Stream_Play(FSOUND_FREE, m_stream));
 }
 
-void CSoundStream::Stop() { FSOUND_Stream_Stop(m_stream); }
+void CSoundStream::Stop() {
+  FSOUND_Stream_Stop(m_stream);
+  m_plays.clear();
+}
 
 }  // namespace SoundFMOD

@@ -1,10 +1,12 @@
 // Channel handles: the low 12 bits are the mixer channel, the bits above a
-// play counter of that channel. A sound keeps the handle of its last play,
-// and the counter makes sure that it cannot stop, change or report a channel
+// play counter of that channel. A sound keeps the handles of its plays, and
+// the counter makes sure that it cannot stop, change or report a channel
 // that another sound has taken since (SDL_mixer itself would also read
-// channel -1 as "every channel", so no negative number reaches it).
+// channel -1 as "every channel", so no negative number reaches it). When
+// every channel is busy, a free play takes the one that started longest ago.
 #include <fmod.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "FmodMixer.h"
@@ -17,10 +19,27 @@ constexpr int kIndexMask = (1 << kIndexBits) - 1;
 constexpr unsigned kCounterMask = 0x7FFFF;  // keeps handles positive
 
 std::vector<unsigned> g_playCounters;
+std::vector<uint64_t> g_startedAt;  // per channel: the order of its last start
+uint64_t g_starts = 0;
+
+// The first channel that is silent, else the one whose play is the oldest.
+int ChannelForFreePlay() {
+  const int count = static_cast<int>(g_playCounters.size());
+  int oldest = -1;
+  for (int i = 0; i < count; ++i) {
+    if (!Mix_Playing(i)) return i;
+    if (oldest < 0 || g_startedAt[i] < g_startedAt[oldest]) oldest = i;
+  }
+  return oldest;
+}
 
 }  // namespace
 
-void ResetChannels(int count) { g_playCounters.assign(count, 0); }
+void ResetChannels(int count) {
+  g_playCounters.assign(count, 0);
+  g_startedAt.assign(count, 0);
+  g_starts = 0;
+}
 
 int ToMixerVolume(int volume) {
   if (volume < 0) volume = 0;
@@ -32,15 +51,13 @@ int PlayChunk(int channel, Mix_Chunk* chunk, bool loop, int volume) {
   // A chunk without bytes would never finish a loop in the mixer.
   if (!IsOpen() || !chunk || chunk->alen == 0) return -1;
   const int count = static_cast<int>(g_playCounters.size());
-  if (channel == FSOUND_FREE) {
-    for (int i = 0; i < count && channel < 0; ++i)
-      if (!Mix_Playing(i)) channel = i;
-  }
+  if (channel == FSOUND_FREE) channel = ChannelForFreePlay();
   if (channel < 0 || channel >= count) return -1;
   // The volume is set before the chunk starts so that the mixer never
   // hears the channel at the volume of its previous sound.
   Mix_Volume(channel, ToMixerVolume(volume));
   if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
+  g_startedAt[channel] = ++g_starts;
   unsigned& counter = g_playCounters[channel];
   counter = (counter + 1) & kCounterMask;
   if (counter == 0) counter = 1;

@@ -19,8 +19,9 @@ const OutputFormat& Output();
 
 // Channel table: sized when the mixer opens, cleared when it closes.
 void ResetChannels(int count);
-// Starts the chunk on the given channel (FSOUND_FREE: the first free one) at
-// a volume of 0..255 and returns the new play's handle, or -1.
+// Starts the chunk on the given channel (FSOUND_FREE: the first free one, or
+// when all are busy the one that started longest ago, whose play ends) at a
+// volume of 0..255 and returns the new play's handle, or -1.
 int PlayChunk(int channel, Mix_Chunk* chunk, bool loop, int volume);
 // The mixer channel of a handle, or -1 when the handle is invalid or its
 // channel has since been taken by another play.

@@ -1,6 +1,7 @@
 // Songs in the mixer's one music slot. MIDI plays through the sound font
 // chosen when the mixer opened. The mixer reads a song's bytes while it
-// plays, so each song keeps its own copy of them.
+// plays, so each song keeps its own copy of them. Songs loop, as the
+// library's songs do unless looping is turned off (which nothing here does).
 #include <fmod.h>
 
 #include <cstdint>
@@ -60,7 +61,7 @@ signed char FMUSIC_FreeSong(FMUSIC_MODULE* mod) {
 signed char FMUSIC_PlaySong(FMUSIC_MODULE* mod) {
   if (!IsOpen() || !mod) return 0;
   Mix_VolumeMusic(ToMusicVolume(mod->volume));
-  if (Mix_PlayMusic(mod->music, 0) != 0) return 0;
+  if (Mix_PlayMusic(mod->music, -1) != 0) return 0;
   g_currentSong = mod;
   return 1;
 }

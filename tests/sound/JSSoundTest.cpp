@@ -1,6 +1,8 @@
 // The Sound script module on a running game: sounds loaded, played, stopped
 // and destroyed by name or object through the game's resource cache, the
 // Sound accessors, the master volume, and both back ends as scripts see them.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +91,30 @@ TEST_F(FmodSoundScriptTest, PlaySoundByNameOrObject) {
   EXPECT_EQ(Error("StopSound(s)"), "");
   EXPECT_EQ(Value("s.playing"), "false");
   EXPECT_EQ(Error("StopSound({})").rfind("ERROR: TypeError", 0), 0u);
+}
+
+TEST_F(FmodSoundScriptTest, AVolumeGivenByNameIsKeptInRange) {
+  EXPECT_EQ(Value("PlaySound('tone', 300)"), "10000");
+  EXPECT_EQ(Value("(s = LoadSound('tone')).volume"), "255");
+  EXPECT_EQ(Error("s.volume = s.volume"), "") << "what is read can be written back";
+  EXPECT_EQ(Value("PlaySound('tone', 0)"), "10000");
+  EXPECT_EQ(Value("s.volume"), "0");
+}
+
+TEST_F(FmodSoundScriptTest, StopSoundStopsEveryCopyOfFortyPlays) {
+  ASSERT_EQ(Error("for (var i = 0; i < 40; i++) PlaySound('tone');"), "");
+  EXPECT_EQ(Value("LoadSound('tone').playing"), "true");
+  EXPECT_EQ(Mix_Playing(-1), 32);
+  EXPECT_EQ(Value("(StopSound(LoadSound('tone')), LoadSound('tone').playing)"), "false");
+  EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// The tune lasts 250 ms; music goes on until the script stops it.
+TEST_F(FmodSoundScriptTest, MusicLoopsUntilStopped) {
+  EXPECT_EQ(Value("(PlaySound('tune'), LoadSound('tune').looping)"), "false");
+  SDL_Delay(700);
+  EXPECT_EQ(Value("LoadSound('tune').playing"), "true");
+  EXPECT_EQ(Value("(StopSound(LoadSound('tune')), LoadSound('tune').playing)"), "false");
 }
 
 TEST_F(FmodSoundScriptTest, AccessorsCheckTheirValues) {

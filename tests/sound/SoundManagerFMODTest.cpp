@@ -1,6 +1,8 @@
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <cstring>
+#include <utility>
 
 #include "SoundTestSupport.h"
 #include "sound/CSoundManagerFMOD.h"
@@ -97,18 +99,60 @@ TEST_F(FmodManager, MasterVolumeIsClampedAndReachesTheMixer) {
   EXPECT_EQ(manager_.GetMasterVolume(), 128);
 }
 
-TEST_F(FmodManager, SoundVolumeIsKeptAsGivenAndPlayAtVolumeMinusOneKeepsIt) {
-  CSound* sound = sounds_.Load(ToneWave(22050, 1, 16, 22050));
+// What is stored is what can be read back and written again.
+TEST_F(FmodManager, SoundVolumesAreStoredClampedAndPlayAtVolumeMinusOneKeepsThem) {
+  CSound* wave = sounds_.Load(ToneWave(22050, 1, 16, 22050));
+  CSound* stream = sounds_.Load(Aiff44100Stereo(4410));
+  ASSERT_NE(wave, nullptr);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(wave->GetVolume(), 255);
+  for (CSound* sound : {wave, stream}) {
+    for (auto [given, stored] : {std::pair{300, 255}, {-5, 0}, {255, 255}, {0, 0}, {90, 90}}) {
+      sound->SetVolume(given);
+      EXPECT_EQ(sound->GetVolume(), stored) << given;
+    }
+  }
+  manager_.PlayAtVolume(wave, -1);
+  EXPECT_EQ(wave->GetVolume(), 90);
+  EXPECT_TRUE(manager_.IsPlaying(wave));
+  manager_.PlayAtVolume(wave, 40);
+  EXPECT_EQ(wave->GetVolume(), 40);
+  manager_.PlayAtVolume(wave, 300);
+  EXPECT_EQ(wave->GetVolume(), 255);
+}
+
+// More plays than the mixer's 32 channels: the oldest copies give way, the
+// sound keeps every copy it still has and stops them all.
+TEST_F(FmodManager, FortyPlaysOfOneSoundInARowAllStopTogether) {
+  CSound* sound = sounds_.Load(ToneWave(44100, 1, 16, 441));
   ASSERT_NE(sound, nullptr);
-  EXPECT_EQ(sound->GetVolume(), 255);
-  sound->SetVolume(300);  // not clamped by the sound
-  EXPECT_EQ(sound->GetVolume(), 300);
-  sound->SetVolume(90);
-  manager_.PlayAtVolume(sound, -1);
-  EXPECT_EQ(sound->GetVolume(), 90);
+  sound->SetLoop(true);
+  for (int i = 0; i < 40; ++i) manager_.PlayAtVolume(sound, i < 39 ? 100 : 50);
+  EXPECT_EQ(Mix_Playing(-1), 32);
   EXPECT_TRUE(manager_.IsPlaying(sound));
-  manager_.PlayAtVolume(sound, 40);
-  EXPECT_EQ(sound->GetVolume(), 40);
+  int atNewVolume = 0;
+  for (int channel = 0; channel < 32; ++channel)
+    atNewVolume += Mix_Volume(channel, -1) == (50 * MIX_MAX_VOLUME + 127) / 255;
+  EXPECT_EQ(atNewVolume, 32) << "a volume reaches every copy";
+  manager_.Stop(sound);
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_FALSE(manager_.IsPlaying(sound));
+}
+
+// A sound whose copies fill every channel still leaves room for another.
+TEST_F(FmodManager, ASoundPlaysWhileAnotherFillsEveryChannel) {
+  CSound* filler = sounds_.Load(ToneWave(44100, 1, 16, 441));
+  CSound* other = sounds_.Load(ToneWave(44100, 1, 16, 441));
+  filler->SetLoop(true);
+  other->SetLoop(true);
+  for (int i = 0; i < 32; ++i) filler->Play();
+  other->Play();
+  EXPECT_TRUE(other->IsPlaying());
+  EXPECT_EQ(Mix_Playing(-1), 32);
+  filler->Stop();
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_TRUE(other->IsPlaying());
+  EXPECT_FALSE(filler->IsPlaying());
 }
 
 TEST_F(FmodManager, ALoopingWaveOutlastsAOneShotPlay) {
@@ -167,9 +211,24 @@ TEST_F(FmodManager, ChangingAStreamsLoopWhilePlayingRestartsIt) {
   EXPECT_FALSE(stream->IsPlaying());
 }
 
+// Music goes on past its end: the tune lasts 50 ms.
+TEST_F(FmodManager, ASequenceLoopsUntilStopped) {
+  CSound* sequence = sounds_.Load(OneNoteMidi(48));
+  ASSERT_NE(sequence, nullptr);
+  EXPECT_FALSE(sequence->IsLooping());
+  manager_.Play(sequence);
+  SDL_Delay(600);
+  EXPECT_TRUE(sequence->IsPlaying());
+  manager_.Stop(sequence);
+  EXPECT_FALSE(sequence->IsPlaying());
+}
+
 TEST_F(FmodManager, ASequencePlaysInTheMusicSlotAndReportsNoVolume) {
   CSound* sequence = sounds_.Load(OneNoteMidi(4800));
   ASSERT_NE(sequence, nullptr);
+  sequence->SetVolume(1000);
+  manager_.Play(sequence);
+  EXPECT_EQ(Mix_VolumeMusic(-1), (255 * MIX_MAX_VOLUME + 128) / 256) << "clamped to 255";
   sequence->SetVolume(200);
   EXPECT_EQ(sequence->GetVolume(), 0);
   sequence->SetLoop(true);

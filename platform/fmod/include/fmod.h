@@ -19,7 +19,7 @@ enum {
 
 // Special channel numbers.
 enum {
-  FSOUND_FREE = -1,  // play on any free channel
+  FSOUND_FREE = -1,  // a free channel; when none is, the one that has played longest
   FSOUND_ALL = -3,   // every channel
 };
 
@@ -82,7 +82,8 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream);
 signed char FSOUND_Stream_Stop(FSOUND_STREAM* stream);
 int FSOUND_Stream_GetLengthMs(FSOUND_STREAM* stream);
 
-// Songs: Standard MIDI Files (and tracker modules) in the one music slot.
+// Songs: Standard MIDI Files (and tracker modules) in the one music slot. A
+// song plays in a loop until it is stopped.
 FMUSIC_MODULE* FMUSIC_LoadSongMemory(void* data, int length);
 signed char FMUSIC_FreeSong(FMUSIC_MODULE* mod);
 signed char FMUSIC_PlaySong(FMUSIC_MODULE* mod);

@@ -40,13 +40,37 @@ TEST_F(FmodChannel, AnOldHandleDoesNotReachTheNextPlayOnItsChannel) {
   EXPECT_TRUE(FSOUND_IsPlaying(second));
 }
 
+// With every channel busy, a free play takes the channel whose play started
+// longest ago: that play ends, its handle goes stale, the others sound on.
+TEST_F(FmodChannel, AFreePlayTakesTheOldestChannelWhenAllAreBusy) {
+  std::vector<int> handles;
+  for (int i = 0; i < kChannels; ++i) handles.push_back(FSOUND_PlaySound(FSOUND_FREE, sample_));
+  for (int handle : handles) ASSERT_GE(handle, 0);
+  // The second oldest play is restarted: it is then the newest.
+  ASSERT_GE(FSOUND_PlaySound(MixerChannel(handles[1]), sample_), 0);
+  handles[1] = -1;
+
+  for (int round = 0; round < 2; ++round) {
+    const int oldest = round == 0 ? 0 : 2;
+    const int taken = FSOUND_PlaySound(FSOUND_FREE, sample_);
+    ASSERT_GE(taken, 0);
+    EXPECT_EQ(MixerChannel(taken), MixerChannel(handles[oldest]));
+    EXPECT_FALSE(FSOUND_IsPlaying(handles[oldest]));
+    EXPECT_FALSE(FSOUND_StopSound(handles[oldest]));
+    EXPECT_TRUE(FSOUND_IsPlaying(taken));
+    handles[oldest] = -1;
+  }
+  EXPECT_TRUE(FSOUND_IsPlaying(handles[3]));
+  EXPECT_EQ(Mix_Playing(-1), kChannels);
+}
+
 // Channel -1 is "every channel" to the mixer; a failed play's -1 must reach
 // nothing.
 TEST_F(FmodChannel, AFailedPlayLeavesTheOtherChannelsAlone) {
   std::vector<int> handles;
   for (int i = 0; i < kChannels; ++i) handles.push_back(FSOUND_PlaySound(FSOUND_FREE, sample_));
   for (int handle : handles) ASSERT_GE(handle, 0);
-  const int failed = FSOUND_PlaySound(FSOUND_FREE, sample_);
+  const int failed = FSOUND_PlaySound(kChannels, sample_);
   EXPECT_EQ(failed, -1);
   EXPECT_FALSE(FSOUND_SetVolume(failed, 0));
   EXPECT_FALSE(FSOUND_StopSound(failed));

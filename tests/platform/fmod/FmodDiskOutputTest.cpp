@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "FmodTestSupport.h"
 
@@ -99,17 +100,21 @@ TEST_F(FmodDiskOutput, ALoopingSampleRepeatsWithoutAGap) {
     ASSERT_EQ(heard[span.begin + i], pass[i % pass.size()]) << "sample " << i;
 }
 
-TEST_F(FmodDiskOutput, AMidiSongIsHeardThroughTheSoundFont) {
+// The song is heard, and heard again: songs loop until stopped.
+TEST_F(FmodDiskOutput, AMidiSongIsHeardThroughTheSoundFontOverAndOver) {
   std::vector<uint8_t> midi = OneNoteMidi(240);  // a quarter second at 120 bpm
   FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(midi.data(), Size(midi));
   ASSERT_NE(song, nullptr);
+  const char* file = std::getenv("SDL_DISKAUDIOFILE");
+  const off_t start = FileSize(file);
   ASSERT_TRUE(FMUSIC_PlaySong(song));
-  ASSERT_TRUE(pzetest::WaitFor([&] { return !FMUSIC_IsPlaying(song); }));
+  ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > start + 44100 * 4; }));
+  EXPECT_TRUE(FMUSIC_IsPlaying(song));
   FMUSIC_FreeSong(song);
 
   const std::vector<int16_t> heard = Heard();
   const pzetest::SoundSpan span = pzetest::FindSound(heard);
-  EXPECT_GT(span.Size(), 44100u * 2 / 10);  // more than a tenth of a second
+  EXPECT_GT(span.Size(), 44100u * 2 * 6 / 10);  // more than two passes
   int peak = 0;
   for (int16_t s : heard) peak = std::max(peak, std::abs(static_cast<int>(s)));
   EXPECT_GT(peak, 500);

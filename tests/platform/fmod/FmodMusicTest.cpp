@@ -31,6 +31,16 @@ TEST_F(FmodMusic, PlaysAStandardMidiFileFromMemory) {
   EXPECT_FALSE(FMUSIC_IsPlaying(song));
 }
 
+// A song of 50 ms goes on until it is stopped.
+TEST_F(FmodMusic, ASongLoopsUntilStopped) {
+  FMUSIC_MODULE* song = Load(OneNoteMidi(48));
+  ASSERT_TRUE(FMUSIC_PlaySong(song));
+  SDL_Delay(600);
+  EXPECT_TRUE(FMUSIC_IsPlaying(song));
+  EXPECT_TRUE(FMUSIC_StopSong(song));
+  EXPECT_FALSE(FMUSIC_IsPlaying(song));
+}
+
 TEST_F(FmodMusic, RefusesDataThatIsNoSong) {
   EXPECT_EQ(Load(std::vector<uint8_t>(100, 0x42)), nullptr);
   EXPECT_EQ(FMUSIC_LoadSongMemory(nullptr, 10), nullptr);
