@@ -2,7 +2,10 @@
 // its parent by its own constructor, or, without a parent, joins the game's
 // top-level elements.
 #include "core/CGame.h"
+#include "gui/CGUIButton.h"
+#include "gui/CGUICheckbox.h"
 #include "gui/CGUIWindow.h"
+#include "gui/CGraphicButton.h"
 #include "gui/CTextBox.h"
 #include "gui/CTextLabel.h"
 
@@ -18,5 +21,8 @@ T* MakeElement(CGame* game, CGUIElement* parent) {
 }  // namespace
 
 CTextLabel* CGame::CreateLabel(CGUIElement* parent) { return MakeElement<CTextLabel>(this, parent); }
+CGUIButton* CGame::CreateButton(CGUIElement* parent) { return MakeElement<CGUIButton>(this, parent); }
+CGraphicButton* CGame::CreateGraphicButton(CGUIElement* parent) { return MakeElement<CGraphicButton>(this, parent); }
+CGUICheckbox* CGame::CreateCheckbox(CGUIElement* parent) { return MakeElement<CGUICheckbox>(this, parent); }
 CGUIWindow* CGame::CreateWindow(CGUIElement* parent) { return MakeElement<CGUIWindow>(this, parent); }
 CTextBox* CGame::CreateTextBox(CGUIElement* parent) { return MakeElement<CTextBox>(this, parent); }

@@ -27,6 +27,12 @@ class CTextLabel : public CGUIElement {
   // Stores the box the label sizes itself into (automatic sizing is on
   // while both are 0 or more) and lays the text out.
   void AutoSize(int maxWidth, int maxHeight);
+  // Stores the box alone, without laying the text out (a graphic button's
+  // fit box).
+  void SetMaxSize(int maxWidth, int maxHeight) {
+    m_MaxWidth = maxWidth;
+    m_MaxHeight = maxHeight;
+  }
   // Turns automatic sizing off and sets a fixed outer size (at least the
   // minimum size). The laid-out text stays.
   void Resize(int width, int height);

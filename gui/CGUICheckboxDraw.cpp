@@ -1,0 +1,121 @@
+// Drawing a check box: the system look's colours, then either the frame and
+// check-mark cels with the labels, or the labels and the box of the style
+// with its tick or inner bevel.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "gui/CGUICheckbox.h"
+#include "gui/CTextLabel.h"
+#include "gui/GUIDraw.h"
+#include "gui/GUIStyle.h"
+#include "gui/GUISysColours.h"
+#include "render/CScreen.h"
+#include "render/SCel.h"
+
+namespace {
+
+int Saturate(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+uint32_t SysColour(int index) {
+  uint32_t colour = 0;
+  GUI_GetSysColour(colour, index);
+  return colour;
+}
+
+}  // namespace
+
+void CGUICheckbox::Draw(CScreen* screen) {
+  if (style == STYLE_OS) {
+    borderColour = SysColour(GUI_SYSCOL_BTNFACE);
+    backgroundColour = SysColour(disabled ? GUI_SYSCOL_BTNFACE : GUI_SYSCOL_WINDOW);
+    const uint32_t text = SysColour(disabled ? GUI_SYSCOL_GRAYTEXT : GUI_SYSCOL_WINDOWTEXT);
+    textColour = text;
+    m_pCaption->SetTextColour(text);
+  }
+  if (m_Frame.view && m_Checkmark.view)
+    DrawImageBox(screen);
+  else
+    DrawStyledBox(screen);
+}
+
+void CGUICheckbox::DrawImageBox(CScreen* screen) {
+  const int x = GetScreenLeft(), y = GetScreenTop();
+  if (const SCel* frame = m_Frame.GetCurrentCel()) {
+    m_Frame.Draw(screen, x, y, Saturate(int64_t(x) + frame->width - 1), Saturate(int64_t(y) + frame->height - 1),
+                 0xFFFFFFFFu);
+    // The caption follows the picture's width.
+    if (frame->width != m_BoxWidth) {
+      m_BoxWidth = frame->width;
+      const int width = m_pCaption->GetOuterWidth(), height = m_pCaption->GetOuterHeight();
+      m_pCaption->left = m_BoxWidth;
+      m_pCaption->top = 0;
+      m_pCaption->right = m_BoxWidth + width - 1;
+      m_pCaption->bottom = height - 1;
+    }
+    m_BoxHeight = frame->height;
+  }
+  if (m_Checked) {
+    if (const SCel* mark = m_Checkmark.GetCurrentCel())
+      m_Checkmark.Draw(screen, x, y, Saturate(int64_t(x) + mark->width - 1), Saturate(int64_t(y) + mark->height - 1),
+                       0xFFFFFFFFu);
+  }
+  DrawChildren(screen);
+}
+
+void CGUICheckbox::DrawStyledBox(CScreen* screen) {
+  DrawChildren(screen);
+  const int x = GetScreenLeft(), y = GetScreenTop();
+  const int r = Saturate(int64_t(x) + m_BoxWidth - 1), b = Saturate(int64_t(y) + m_BoxHeight - 1);
+  screen->SetBlendMode(NeedsBlending() ? BLEND_PREMULTIPLIED : BLEND_OPAQUE);
+  auto innerBox = [&] {
+    if (m_Checked)
+      GUIDraw_ButtonDown(screen, x + 1, y + 1, r - 1, b - 1, borderColour, backgroundColour);
+    else
+      GUIDraw_ButtonUp(screen, x + 1, y + 1, r - 1, b - 1, borderColour, backgroundColour);
+  };
+  switch (style) {
+    case STYLE_NONE:
+    case STYLE_FLAT:
+    case STYLE_SOLID:
+    case STYLE_SOLID_SHADOW:
+      GUIDraw_FramedBox(screen, x, y, r, b, borderColour, backgroundColour);
+      if (m_Checked) DrawCheckMark(screen, x + 2, y + 2, r - 1, b - 1);
+      break;
+    case STYLE_3D_SHADOW:
+    case STYLE_3D_RAISED:
+      GUIDraw_ButtonUp(screen, x, y, r, b, borderColour, backgroundColour);
+      innerBox();
+      break;
+    case STYLE_3D_INSET:
+      GUIDraw_ButtonDown(screen, x, y, r, b, borderColour, backgroundColour);
+      innerBox();
+      break;
+    case STYLE_RAISED:
+      GUIDraw_ButtonUp(screen, x, y, r, b, borderColour, backgroundColour);
+      if (m_Checked) DrawCheckMark(screen, x + 2, y + 2, r - 1, b - 1);
+      break;
+    case STYLE_INSET:
+      GUIDraw_ButtonDown(screen, x, y, r, b, borderColour, backgroundColour);
+      if (m_Checked) DrawCheckMark(screen, x + 2, y + 2, r - 1, b - 1);
+      break;
+    case STYLE_OS:
+      GUIDraw_SunkenField(screen, x, y, r, b, true, backgroundColour);
+      if (m_Checked) DrawCheckMark(screen, x + 3, y + 3, r - 2, b - 2);
+      break;
+    default: break;  // STYLE_CLASSIC shows its mark label; unknown styles nothing
+  }
+}
+
+void CGUICheckbox::DrawCheckMark(CScreen* screen, int x1, int, int x2, int y2) {
+  const uint32_t colour = GUIDraw_ScreenColour(textColour);
+  screen->SetBlendMode((textColour >> 24) < 0xFF ? BLEND_PREMULTIPLIED : BLEND_OPAQUE);
+  const int64_t left = x1, bottom = y2;
+  auto stroke = [&](int64_t x, int64_t top, int64_t end) {
+    screen->DrawLine(int(x), int(top), int(x), int(end), colour, 0.0f);
+  };
+  stroke(left, bottom - 5, bottom - 2);
+  stroke(left + 1, bottom - 4, bottom - 1);
+  int64_t y = bottom;
+  for (int64_t x = left + 2; x < x2; ++x, --y) stroke(x, y - 3, y);
+}
