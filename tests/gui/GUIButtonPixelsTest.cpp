@@ -1,0 +1,226 @@
+// Pixels of buttons, graphic buttons and check boxes on the software
+// Direct3D 8 device, compared with reference images kept in
+// tests/render/reference/ (point sampling: no tolerance): each element in
+// each of its states (normal, over, down, disabled; checked and unchecked),
+// under the system look and framed styles. Buttons and check boxes take no
+// keyboard focus, so there is no focused look. Key pixels are checked
+// against what the frames must give.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/CGUIButton.h"
+#include "gui/CGUICheckbox.h"
+#include "gui/CGraphicButton.h"
+#include "gui/GUIStyle.h"
+#include "gui/GUISysColours.h"
+#include "pzpack/FontWriter.h"
+#include "render/CFont.h"
+#include "render/ReferenceImage.h"
+#include "render/RenderTestSupport.h"
+#include "render/ViewTestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 128, kHeight = 96;
+constexpr uint32_t kBackdrop = 0xFF306080;
+
+// 5 x 7 glyphs from rows of '#' (covered) and '.'; every other code is an
+// empty glyph, spaces 3 wide.
+pzpack::ViewCel Glyph(const std::vector<std::string>& rows, int width = 5) {
+  pzpack::ViewCel cel;
+  cel.width = width;
+  cel.height = 7;
+  for (const std::string& row : rows)
+    for (char c : row) cel.pixels.push_back(c == '#' ? 0xFFFFFFFFu : 0x00FFFFFFu);
+  return cel;
+}
+
+std::unique_ptr<CFont> TestFont() {
+  std::vector<pzpack::ViewCel> glyphs(128, Glyph(std::vector<std::string>(7, ".....")));
+  glyphs[' '] = Glyph(std::vector<std::string>(7, "..."), 3);
+  glyphs['O'] = Glyph({".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."});
+  glyphs['K'] = Glyph({"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"});
+  glyphs['X'] = Glyph({"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"});
+  glyphs['['] = Glyph({"###..", "#....", "#....", "#....", "#....", "#....", "###.."});
+  glyphs[']'] = Glyph({"..###", "....#", "....#", "....#", "....#", "....#", "..###"});
+  auto font = ReadViewBytes<CFont>(pzpack::WriteView(pzpack::FontFromGlyphs(std::move(glyphs), 32)));
+  font->refCount = 1;
+  return font;
+}
+
+// A view of one loop of one cel of size x size: a solid colour with a dark
+// ring, so its placement shows.
+std::unique_ptr<CView> SolidView(uint32_t colour, int size = 10) {
+  pzpack::ViewCel cel;
+  cel.width = cel.height = size;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      cel.pixels.push_back(x == 0 || y == 0 || x == size - 1 || y == size - 1 ? 0xFF000000u : colour);
+  auto view = ReadViewBytes(pzpack::WriteView(ViewOfLoops({pzpack::MakeLoop({cel})})));
+  view->refCount = 1;
+  return view;
+}
+
+class GUIButtonPixels : public testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_InitSysColours();
+    screen.SetDisplayModeValues(kWidth, kHeight, 32);
+    ASSERT_TRUE(screen.CreateRenderer());
+    screen.SetLogicalSize(kWidth, kHeight);
+    screen.SetBackgroundColour(kBackdrop);
+    font = TestFont();
+  }
+  void TearDown() override {
+    for (CGUIElement* e : elements) {
+      screen.RemoveGUIElement(e);
+      delete e;
+    }
+    views.clear();
+    font.reset();
+    screen.ShutdownRenderer();
+  }
+
+  template <class T>
+  T* Add(int x1, int y1, int x2, int y2, int style, const char* text = nullptr) {
+    T* e = new T(nullptr);
+    e->SetFont(font.get());
+    e->SetStyle(style);
+    e->left = x1, e->top = y1, e->right = x2, e->bottom = y2;
+    if (text) e->SetText(text);
+    elements.push_back(e);
+    EXPECT_TRUE(screen.AddGUIElement(e));
+    return e;
+  }
+  CView* View(uint32_t colour, int size = 10) {
+    views.push_back(SolidView(colour, size));
+    return views.back().get();
+  }
+  // A check box auto-sized at (x, y) with a caption.
+  CGUICheckbox* Box(int x, int y, int style, bool checked) {
+    auto* box = Add<CGUICheckbox>(x, y, x, y, style, "OK");
+    box->AutoSize(100, 40);
+    box->SetChecked(checked);
+    return box;
+  }
+
+  std::vector<uint32_t> Frame() {
+    screen.Render();
+    std::vector<uint32_t> pixels = ReadTarget(g_RendererD3D8.device, kWidth, kHeight);
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+    return pixels;
+  }
+  static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) {
+    return pixels[size_t(y) * kWidth + x] & 0xFFFFFF;
+  }
+  static uint32_t Sys(int index) {
+    uint32_t colour = 0;
+    GUI_GetSysColour(colour, index);
+    return colour & 0xFFFFFF;
+  }
+
+  ScopedD3D8Profile profile;
+  CScreen screen;
+  std::unique_ptr<CFont> font;
+  std::vector<std::unique_ptr<CView>> views;
+  std::vector<CGUIElement*> elements;
+};
+
+TEST_F(GUIButtonPixels, ButtonsAndGraphicButtonsInEachState) {
+  // System buttons: normal, over, down, disabled.
+  CGUIButton* os[4];
+  for (int i = 0; i < 4; ++i) os[i] = Add<CGUIButton>(4 + 30 * i, 4, 31 + 30 * i, 19, STYLE_OS, "OK");
+  os[1]->OnMouseEnter();
+  os[2]->OnMouseEnter();
+  os[2]->OnLButtonDown(0, 0);
+  os[3]->disabled = true;
+  os[3]->OnMouseEnter();
+  // Framed buttons look the same in every state.
+  Add<CGUIButton>(4, 24, 31, 39, STYLE_3D_RAISED, "OK");
+  Add<CGUIButton>(34, 24, 61, 39, STYLE_SOLID, "OK")->OnLButtonDown(0, 0);
+  // Graphic buttons in the four states, then translucent, and fitted.
+  CView* normal = View(0xFFFF0000u);
+  CView* disabledView = View(0xFF808080u);
+  CView* over = View(0xFF00FF00u);
+  CView* down = View(0xFF0000FFu);
+  CGraphicButton* pictures[4];
+  for (int i = 0; i < 4; ++i) {
+    pictures[i] = Add<CGraphicButton>(4 + 16 * i, 48, 17 + 16 * i, 61, STYLE_NONE);
+    pictures[i]->SetView(0, normal);
+    pictures[i]->SetView(1, disabledView);
+    pictures[i]->SetView(2, over);
+    pictures[i]->SetView(3, down);
+  }
+  pictures[1]->OnMouseEnter();
+  pictures[2]->OnMouseEnter();
+  pictures[2]->OnLButtonDown(0, 0);
+  pictures[3]->disabled = true;
+  pictures[3]->OnMouseEnter();
+  auto* translucent = Add<CGraphicButton>(70, 48, 83, 61, STYLE_NONE);
+  translucent->SetView(0, normal);
+  translucent->SetOpacity(128);
+  auto* fitted = Add<CGraphicButton>(88, 44, 123, 79, STYLE_SOLID);
+  fitted->backgroundColour = 0xFFFFFFFFu;
+  fitted->SetView(0, over);
+  fitted->SetMaxSize(30, 20);
+  auto* stretched = Add<CGraphicButton>(4, 66, 63, 75, STYLE_NONE);
+  stretched->backgroundColour = 0xFF404040u;
+  stretched->SetView(0, down);
+  stretched->SetAlignment(3);
+
+  const std::vector<uint32_t> pixels = Frame();
+  // The desktop button's dark outer edge and lit top-left edge; pressed, a
+  // shadow ring inside the dark edge.
+  EXPECT_EQ(At(pixels, 31, 19), Sys(GUI_SYSCOL_3DDKSHADOW));
+  EXPECT_EQ(At(pixels, 4, 4), Sys(GUI_SYSCOL_BTNHIGHLIGHT));
+  EXPECT_EQ(At(pixels, 65, 5), Sys(GUI_SYSCOL_BTNSHADOW));
+  EXPECT_EQ(At(pixels, 64, 4), Sys(GUI_SYSCOL_3DDKSHADOW));
+  // Each graphic button shows its state's picture, centred: 10 x 10 in 14 x 14.
+  EXPECT_EQ(At(pixels, 10, 54), 0xFF0000u);
+  EXPECT_EQ(At(pixels, 26, 54), 0x00FF00u);
+  EXPECT_EQ(At(pixels, 42, 54), 0x0000FFu);
+  EXPECT_EQ(At(pixels, 58, 54), 0x808080u);
+  EXPECT_EQ(At(pixels, 4, 54), kBackdrop & 0xFFFFFF) << "no background";
+  // Opacity 128 over the backdrop: red 127 premultiplied at half alpha.
+  EXPECT_EQ(At(pixels, 76, 54), Blend(kBackdrop, 0x807F0000u) & 0xFFFFFF);
+  CompareWithReference(pixels, kWidth, kHeight, "gui_buttons.png", 0);
+}
+
+TEST_F(GUIButtonPixels, CheckBoxesOfEachStyleCheckedAndUnchecked) {
+  const int styles[] = {STYLE_NONE, STYLE_3D_RAISED, STYLE_3D_INSET, STYLE_RAISED,
+                        STYLE_INSET, STYLE_CLASSIC,  STYLE_SOLID,    STYLE_OS};
+  for (int i = 0; i < 8; ++i) {
+    Box(4, 4 + 11 * i, styles[i], false);
+    Box(44, 4 + 11 * i, styles[i], true);
+  }
+  Box(84, 4, STYLE_OS, true)->disabled = true;
+  Box(84, 15, STYLE_OS, false)->disabled = true;
+  // Pictures: a frame and a mark drawn over it when checked.
+  CView* frame = View(0xFFFFFFFFu, 9);
+  CView* mark = View(0xFFFF0000u, 5);
+  for (int i = 0; i < 2; ++i) {
+    CGUICheckbox* box = Box(84, 30 + 12 * i, STYLE_NONE, i == 1);
+    box->SetFrameView(frame);
+    box->SetCheckmarkView(mark);
+  }
+
+  const std::vector<uint32_t> pixels = Frame();
+  // The plain box: a black frame around white, and the tick's first stroke
+  // in the text colour (black) when checked.
+  EXPECT_EQ(At(pixels, 4, 4), 0x000000u);
+  EXPECT_EQ(At(pixels, 5, 5), 0xFFFFFFu);
+  EXPECT_EQ(At(pixels, 46, 5), 0x000000u) << "the tick";
+  EXPECT_EQ(At(pixels, 6, 5), 0xFFFFFFu) << "no tick";
+  // The system box: a sunken field of the window colour; grey when disabled.
+  EXPECT_EQ(At(pixels, 8, 4 + 77 + 3), Sys(GUI_SYSCOL_WINDOW));
+  EXPECT_EQ(At(pixels, 87, 18), Sys(GUI_SYSCOL_BTNFACE));
+  // The picture box: the white frame, the red mark in its top-left corner.
+  EXPECT_EQ(At(pixels, 86, 44), 0xFF0000u);
+  EXPECT_EQ(At(pixels, 86, 32), 0xFFFFFFu);
+  CompareWithReference(pixels, kWidth, kHeight, "gui_checkboxes.png", 0);
+}
+
+}  // namespace
