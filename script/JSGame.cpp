@@ -11,6 +11,7 @@
 #include "scene_api/JSSprite.h"
 #include "scene_api/JSTilesPoint.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptHostSpriteArgs.h"
 
 namespace {
 
@@ -126,17 +127,21 @@ duk_ret_t JS_GetBackdropYOffset(duk_context* ctx) {
   return 1;
 }
 
-// A backdrop point; arguments that are no point are a SyntaxError.
+// A backdrop point, or a Sprite standing for its position on the backdrop;
+// arguments that are no point are a SyntaxError.
 duk_ret_t JS_GetControl(duk_context* ctx) {
   int x, y;
+  ScriptHost_SpriteArgToBackdropPoint(ctx, 0);
   if (JSTiles_GetXY(ctx, 0, x, y) == 0) return -5;
   duk_push_int(ctx, Game()->GetControl(x, y));
   return 1;
 }
 
-// A screen point: the hotspot's name, "*" for nothing there.
+// A screen point, or a Sprite standing for its screen position: the
+// hotspot's name, "*" for nothing there.
 duk_ret_t JS_GetHotspot(duk_context* ctx) {
   int x, y;
+  ScriptHost_SpriteArgToPoint(ctx, 0);
   if (JSTiles_GetXY(ctx, 0, x, y) == 0) return -5;
   const char* hotspot = Game()->GetHotspot(x, y);
   if (!hotspot) {
@@ -153,8 +158,10 @@ duk_ret_t JS_GetParams(duk_context* ctx) {
   return 1;
 }
 
+// As "GetControl".
 duk_ret_t JS_GetWalkability(duk_context* ctx) {
   int x, y;
+  ScriptHost_SpriteArgToBackdropPoint(ctx, 0);
   if (JSTiles_GetXY(ctx, 0, x, y) == 0) return -5;
   duk_push_int(ctx, Game()->GetWalkability(x, y));
   return 1;

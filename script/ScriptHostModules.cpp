@@ -12,6 +12,8 @@
 
 #include "scene_api/JSDrawingElement.h"
 #include "scene_api/JSImage.h"
+#include "scene_api/JSSprite.h"
+#include "scene_api/JSTiles.h"
 #include "scene_api/JSViewConstructor.h"
 #include "script/JSBuckets.h"
 #include "script/JSColour.h"
@@ -41,7 +43,9 @@ const std::initializer_list<ScriptModule> kScriptModules = {
     {JSImage_Register, nullptr},
     {JSSystem_Register, nullptr},
     {JSSound_Register, JSSound_Shutdown},
+    {JSSprite_Register, nullptr},
     {JSSubstitution_Register, SubstitutionTables_Clear},
+    {JSTiles_Register, nullptr},
     {JSViewConstructor_Register, nullptr},
 };
 
