@@ -4,6 +4,7 @@
 // A file to load is outside data: the tile-map reader bounds every size by
 // the bytes the stream holds, and the trailer's JSON is decoded by Duktape
 // in a protected call once the stream is closed.
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,17 @@ std::unique_ptr<CDataBin> OpenToRead(const std::string& name) {
   return stream;
 }
 
+// Whether the stream starts with a tile map's chunk head. The reader replaces
+// the set's layers once it has read one; a stream without it changes
+// nothing, and the layers keep their objects.
+bool StartsAsTileMap(CDataBin* stream) {
+  const uint32_t start = stream->Tell();
+  uint8_t head[8] = {};
+  const bool tileMap = stream->Read(head, sizeof head) == sizeof head && std::memcmp(head, "LYRS", 4) == 0;
+  stream->Seek(start);
+  return tileMap;
+}
+
 duk_ret_t DecodeOnTop(duk_context* ctx, void*) {
   duk_json_decode(ctx, -1);
   return 1;
@@ -82,6 +94,11 @@ duk_ret_t JS_TileLayers_Load(duk_context* ctx) {
     return -1;
   }
 
+  if (!StartsAsTileMap(stream.get())) {
+    ReportGameDataFailure("Couldn't load tile map [" + name + "]: not a tile map");
+    return -1;
+  }
+
   // Nothing below runs script code until the stream is closed.
   CTileLayers* set = JSTiles_ThisSet();
   if (!set) return -4;
@@ -108,7 +125,7 @@ duk_ret_t JS_TileLayers_Load(duk_context* ctx) {
     }
   }
   if (!read) {
-    ReportGameDataFailure("Couldn't load tile map [" + name + "]: not a tile map, or damaged");
+    ReportGameDataFailure("Couldn't load tile map [" + name + "]: the file is damaged or cut short");
     return -1;
   }
   if (!hasProperties) return 0;

@@ -388,6 +388,44 @@ const ApiRow kScriptApi[] = {
     // Substitution tables.
     {"", "ApplySubstitutionTables", "1"}, {"", "RegisterSubstitutionTable", "any"},
     {"", "ReloadSubstitutionTables", "0"}, {"", "RemoveSubstitutionTable", "1"},
+    // Sprites.
+    {"", "Sprite", "0"}, {"", "CreateSprite", "0"}, {"", "DestroySprite", "1"}, {"", "ForgetView", "1"},
+    {"", "ViewExists", "1"},
+    {"Sprite", "name", "get/set"}, {"Sprite", "x", "get/set"}, {"Sprite", "y", "get/set"},
+    {"Sprite", "priority", "get/set"}, {"Sprite", "view", "get/set"}, {"Sprite", "loop", "get/set"},
+    {"Sprite", "loops", "get"}, {"Sprite", "cel", "get/set"}, {"Sprite", "cels", "get"},
+    {"Sprite", "animation", "get/set"}, {"Sprite", "delay", "get/set"}, {"Sprite", "step", "get/set"},
+    {"Sprite", "tint", "get/set"}, {"Sprite", "opacity", "get/set"}, {"Sprite", "scale", "get/set"},
+    {"Sprite", "width", "get"}, {"Sprite", "height", "get"}, {"Sprite", "xalign", "get/set"},
+    {"Sprite", "yalign", "get/set"}, {"Sprite", "xshift", "get"}, {"Sprite", "yshift", "get"},
+    {"Sprite", "walkconstr", "get/set"}, {"Sprite", "walkconstr_fn", "get/set"},
+    {"Sprite", "walkconstr_ref", "get/set"}, {"Sprite", "active", "get/set"}, {"Sprite", "cycling", "get/set"},
+    {"Sprite", "flag", "get"}, {"Sprite", "ignore", "get/set"}, {"Sprite", "noncorporeal", "get/set"},
+    {"Sprite", "pixel_perfect", "get/set"}, {"Sprite", "visible", "get/set"},
+    {"Sprite", "AllowedAt", "2"}, {"Sprite", "CancelWalking", "0"}, {"Sprite", "HitTestRect", "2"},
+    {"Sprite", "MoveTo", "any"}, {"Sprite", "Moving", "0"}, {"Sprite", "ForceDisplaySize", "any"},
+    {"Sprite", "PlayAnimation", "3"}, {"Sprite", "ResetAnim", "0"}, {"Sprite", "SetPlacement", "1"},
+    {"Sprite", "Walking", "0"}, {"Sprite", "WalkTo", "any"},
+    // Tile maps.
+    {"", "TileLayers", "1"}, {"", "CreateLayers", "0"}, {"", "DestroyLayers", "1"}, {"", "LayersetExists", "1"},
+    {"", "SetLayers", "1"},
+    {"TileLayers", "count", "get"}, {"TileLayers", "AddLayer", "3"}, {"TileLayers", "Data", "any"},
+    {"TileLayers", "DeleteLayer", "1"}, {"TileLayers", "GetLayer", "1"}, {"TileLayers", "InsertLayerAfter", "4"},
+    {"TileLayers", "InsertLayerBefore", "4"}, {"TileLayers", "Load", "1"}, {"TileLayers", "Save", "1"},
+    {"TileLayer", "name", "get/set"}, {"TileLayer", "columns", "get"}, {"TileLayer", "rows", "get"},
+    {"TileLayer", "width", "get"}, {"TileLayer", "height", "get"}, {"TileLayer", "screenwidth", "get"},
+    {"TileLayer", "screenheight", "get"}, {"TileLayer", "celwidth", "get"}, {"TileLayer", "celheight", "get"},
+    {"TileLayer", "priority", "get/set"}, {"TileLayer", "mode_x", "get/set"}, {"TileLayer", "mode_y", "get/set"},
+    {"TileLayer", "offset_x", "get/set"}, {"TileLayer", "offset_y", "get/set"}, {"TileLayer", "shift_x", "get/set"},
+    {"TileLayer", "shift_y", "get/set"}, {"TileLayer", "scale", "get/set"}, {"TileLayer", "center", "get/set"},
+    {"TileLayer", "delay", "get/set"}, {"TileLayer", "visible", "get/set"}, {"TileLayer", "view", "get/set"},
+    {"TileLayer", "CenterOnScreen", "any"}, {"TileLayer", "CenterOnTile", "any"},
+    {"TileLayer", "CenterOnWorld", "any"}, {"TileLayer", "Clear", "0"}, {"TileLayer", "ClearTile", "any"},
+    {"TileLayer", "CopyFrom", "1"}, {"TileLayer", "Data", "any"}, {"TileLayer", "GetScreenTile", "any"},
+    {"TileLayer", "GetTile", "any"}, {"TileLayer", "GetWorldTile", "any"}, {"TileLayer", "ReadWorldPixel", "any"},
+    {"TileLayer", "ScreenToTile", "any"}, {"TileLayer", "ScreenToWorld", "any"}, {"TileLayer", "SetTile", "any"},
+    {"TileLayer", "TileToScreen", "any"}, {"TileLayer", "TileToWorld", "any"}, {"TileLayer", "WorldToScreen", "any"},
+    {"TileLayer", "WorldToTile", "any"},
 };
 
 // EXPECTED MISSING: rows of the tables above whose module part is not built
@@ -435,6 +473,9 @@ TEST_F(ScriptApiTest, ConstantsOfTheModulesTablesHaveTheirValues) {
       {"F11", "22272"}, {"F12", "22528"}, {"HOME", "18176"}, {"UP", "18432"}, {"PAGE_UP", "18688"},
       {"LEFT", "19200"}, {"NUMPAD5", "19456"}, {"RIGHT", "19712"}, {"END", "20224"}, {"DOWN", "20480"},
       {"PAGE_DOWN", "20736"}, {"INSERT", "20992"}, {"DELETE", "21248"},
+      {"FORWARD", "5"}, {"REVERSE", "6"}, {"FORWARD_ONCE", "9"}, {"REVERSE_ONCE", "10"},
+      {"RANDOMIZE", "15"}, {"SCREEN", "0"}, {"BACKDROP", "1"}, {"FIXED", "0"}, {"LIMIT", "1"}, {"CLAMP", "2"},
+      {"REPEAT", "3"},
   };
   for (const auto& [name, value] : kConstants) {
     auto found = registered.constants.find(name);
