@@ -342,6 +342,33 @@ TEST_F(SpriteScript, MoveToRunsItsCallbackOnceAndMayBeDestroyedByIt) {
   EXPECT_EQ(run.game().GetSprites().size(), 1u);
 }
 
+// The animation's end callback destroys the sprite, its parent first, and
+// the children placed on it; the frame goes on with the sprites that are
+// left, and the children are back on the screen.
+TEST_F(SpriteScript, AnAnimationCallbackMayDestroyItsSpriteAndItsParent) {
+  ASSERT_EQ(Error("var parent = new Sprite(), child = new Sprite(), other = new Sprite(), ended = 0;"
+                  "parent.x = 20; child.SetPlacement(parent); other.SetPlacement(parent); child.view = 'walker';"
+                  "child.delay = 0; child.PlayAnimation(FORWARD, 1, function () {"
+                  "  ended++; DestroySprite(parent); DestroySprite(child); });"),
+            "");
+  AnimateFrames(6);
+  EXPECT_EQ(Value("ended"), "1");
+  EXPECT_EQ(Error("child.x"), kDestroyed);
+  EXPECT_EQ(Error("parent.x"), kDestroyed);
+  EXPECT_EQ(Native("other")->GetPlacement(), PLACEMENT_SCREEN) << "the parent's other child";
+  EXPECT_EQ(run.game().GetSprites().size(), 2u) << "s and other";
+  run.game().Display();
+}
+
+// An array element whose getter destroys the sprite while "walkconstr_ref"
+// reads it: the setter answers -4 and writes nothing into the sprite.
+TEST_F(SpriteScript, AGetterThatDestroysTheSpriteLeavesAReferenceError) {
+  ASSERT_EQ(Error("var bits = [1]; Object.defineProperty(bits, 1, {get: function () { DestroySprite(s); return 3; }});"),
+            "");
+  EXPECT_EQ(Error("s.walkconstr_ref = bits"), kDestroyed);
+  EXPECT_EQ(Error("s.x"), kDestroyed);
+}
+
 TEST_F(SpriteScript, WalkToFindsAWayAroundTheWallAndCallsBackOnce) {
   ASSERT_EQ(Error("SetBackdrop('room'); s.x = 10; s.y = 10; var calls = 0;"), "");
   EXPECT_EQ(Value("s.AllowedAt(10, 10) + ',' + s.AllowedAt(31, 10) + ',' + s.AllowedAt(31, 45)"), "true,false,true");

@@ -419,6 +419,36 @@ TEST_F(TilesScript, AfterDestroyLayersEveryMemberIsAReferenceError) {
   ASSERT_EQ(Error("set = new TileLayers()"), "");  // for TearDown
 }
 
+// A point, a cell or a tile description whose getter deletes the layer, and
+// data whose toJSON destroys the set: the method answers -4 and touches
+// nothing that is gone (the sanitizer build sees any such touch).
+TEST_F(TilesScript, AGetterThatDeletesTheLayerLeavesAReferenceError) {
+  // Each getter and toJSON deletes the layer, then gives 1.
+  ASSERT_EQ(Error("function gone() { set.DeleteLayer(ground); return 1; }"), "");
+  const char* calls[] = {
+      "ground.WorldToTile({x: 1, get y() { return gone(); }})",
+      "ground.TileToWorld({get col() { return gone(); }, row: 1})",
+      "ground.GetTile({col: 1, get row() { return gone(); }})",
+      "ground.ReadWorldPixel({get x() { return gone(); }, y: 0})",
+      "ground.CenterOnTile({col: 1, get row() { return gone(); }})",
+      "ground.SetTile(1, 1, {get loop() { return gone(); }})",
+      "ground.center = {x: 1, get y() { return gone(); }}",
+      "ground.Data({toJSON: gone})",
+      "ground.Data('k', {toJSON: gone})",
+  };
+  for (const char* call : calls) {
+    ASSERT_EQ(Error("DestroyLayers(set); set = new TileLayers();"
+                    "ground = set.AddLayer('ground', 4, 3); ground.view = 'tiles';"),
+              "");
+    EXPECT_EQ(Error(call), kDestroyed) << call;
+    EXPECT_EQ(Value("set.count"), "0") << call;
+  }
+  ASSERT_EQ(Error("set.properties = {toJSON: function () { DestroyLayers(set); return 1; }};"), "");
+  EXPECT_EQ(Error("set.Save('never.pzt')"), kDestroyed);
+  EXPECT_FALSE(std::filesystem::exists(run.folder() / "never.pzt")) << "nothing is written for a destroyed set";
+  ASSERT_EQ(Error("set = new TileLayers()"), "");  // for TearDown
+}
+
 TEST_F(TilesScript, SetLayersForms) {
   ASSERT_EQ(Error("SetLayers(set)"), "");
   EXPECT_EQ(run.game().GetLayers(), Native<CTileLayers>("set"));
