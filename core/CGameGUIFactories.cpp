@@ -6,7 +6,9 @@
 #include "gui/CGUICheckbox.h"
 #include "gui/CGUIWindow.h"
 #include "gui/CGraphicButton.h"
+#include "gui/CListBox.h"
 #include "gui/CTextBox.h"
+#include "gui/CTextInput.h"
 #include "gui/CTextLabel.h"
 
 namespace {
@@ -26,3 +28,5 @@ CGraphicButton* CGame::CreateGraphicButton(CGUIElement* parent) { return MakeEle
 CGUICheckbox* CGame::CreateCheckbox(CGUIElement* parent) { return MakeElement<CGUICheckbox>(this, parent); }
 CGUIWindow* CGame::CreateWindow(CGUIElement* parent) { return MakeElement<CGUIWindow>(this, parent); }
 CTextBox* CGame::CreateTextBox(CGUIElement* parent) { return MakeElement<CTextBox>(this, parent); }
+CListBox* CGame::CreateListBox(CGUIElement* parent) { return MakeElement<CListBox>(this, parent); }
+CTextInput* CGame::CreateInput(CGUIElement* parent) { return MakeElement<CTextInput>(this, parent); }

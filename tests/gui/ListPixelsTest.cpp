@@ -1,0 +1,167 @@
+// Pixels of a list box (scrolled, with icons and a selected row) and of a
+// focused text input (a selection and the caret) on the software Direct3D 8
+// device, compared with a reference image kept in tests/render/reference/
+// (point sampling: no tolerance), with key pixels checked against what the
+// drawing must give.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CGame.h"
+#include "gui/CListBox.h"
+#include "gui/CTextInput.h"
+#include "gui/GUIStyle.h"
+#include "pzpack/FontWriter.h"
+#include "render/CFont.h"
+#include "render/ReferenceImage.h"
+#include "render/RenderTestSupport.h"
+#include "render/ViewTestSupport.h"
+#include "win32/pze_testhooks.h"
+
+namespace {
+
+constexpr int kWidth = 128, kHeight = 72;
+constexpr uint32_t kBackdrop = 0xFF306080;
+
+// 5 x 7 glyphs from rows of '#' (covered) and '.'; every other code is an
+// empty 5 x 7 glyph.
+pzpack::ViewCel Glyph(const std::vector<std::string>& rows) {
+  pzpack::ViewCel cel;
+  cel.width = 5;
+  cel.height = 7;
+  for (const std::string& row : rows)
+    for (char c : row) cel.pixels.push_back(c == '#' ? 0xFFFFFFFFu : 0x00FFFFFFu);
+  return cel;
+}
+
+std::unique_ptr<CFont> TestFont() {
+  std::vector<pzpack::ViewCel> glyphs(128, Glyph(std::vector<std::string>(7, ".....")));
+  glyphs['A'] = Glyph({".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"});
+  glyphs['B'] = Glyph({"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."});
+  glyphs['1'] = Glyph({"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."});
+  glyphs['2'] = Glyph({".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"});
+  auto font = ReadViewBytes<CFont>(pzpack::WriteView(pzpack::FontFromGlyphs(std::move(glyphs), 32)));
+  font->refCount = 1;
+  return font;
+}
+
+// Loop 0: a red and a yellow 6 x 6 square with a dark one-pixel ring.
+std::unique_ptr<CView> IconView() {
+  auto square = [](uint32_t colour) {
+    pzpack::ViewCel cel;
+    cel.width = cel.height = 6;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) cel.pixels.push_back(x == 0 || y == 0 || x == 5 || y == 5 ? 0xFF202020u : colour);
+    return cel;
+  };
+  pzpack::ViewFile file;
+  file.loops.push_back(pzpack::MakeLoop({square(0xFFFF0000u), square(0xFFFFFF00u)}));
+  auto view = ReadViewBytes<CView>(pzpack::WriteView(file));
+  view->refCount = 1;
+  return view;
+}
+
+class ListPixels : public testing::Test {
+ protected:
+  void SetUp() override {
+    screen.SetDisplayModeValues(kWidth, kHeight, 32);
+    ASSERT_TRUE(screen.CreateRenderer());
+    screen.SetLogicalSize(kWidth, kHeight);
+    screen.SetBackgroundColour(kBackdrop);
+    font = TestFont();
+    icons = IconView();
+  }
+  void TearDown() override {
+    game.SetFocus(nullptr);
+    g_pGame = nullptr;
+    for (CGUIElement* e : elements) {
+      screen.RemoveGUIElement(e);
+      delete e;
+    }
+    icons.reset();
+    font.reset();
+    screen.ShutdownRenderer();
+  }
+
+  template <class T>
+  T* Add(int x1, int y1, int x2, int y2, int style) {
+    T* e = new T(nullptr);
+    e->SetFont(font.get());
+    e->left = x1, e->top = y1, e->right = x2, e->bottom = y2;
+    e->SetStyle(style);
+    elements.push_back(e);
+    EXPECT_TRUE(screen.AddGUIElement(e));
+    return e;
+  }
+
+  std::vector<uint32_t> Frame() {
+    screen.Render();
+    std::vector<uint32_t> pixels = ReadTarget(g_RendererD3D8.device, kWidth, kHeight);
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+    return pixels;
+  }
+
+  static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) {
+    return pixels[size_t(y) * kWidth + x] & 0xFFFFFF;
+  }
+
+  ScopedD3D8Profile profile;
+  CScreen screen;
+  CGame game;  // only for the focus
+  std::unique_ptr<CFont> font;
+  std::unique_ptr<CView> icons;
+  std::vector<CGUIElement*> elements;
+};
+
+TEST_F(ListPixels, AScrolledListWithIconsAndAFocusedInputWithASelection) {
+  // The clock's bit 0x200 is set: the bar caret is at full opacity.
+  PzeWin32_ScopedFakeClock clock(1000 * 1000000ull);
+  auto* list = Add<CListBox>(4, 4, 59, 67, STYLE_SOLID);
+  list->SetIconView(icons.get());
+  list->backgroundColour = 0xFFFFFFFFu;
+  list->textColour = 0xFF000000u;
+  list->selectionBackground = 0xFF000080u;
+  list->selectionColour = 0xFFFFFFFFu;
+  const char* texts[] = {"A1", "B2", "AB", "12", "BA", "21", "A", "B"};
+  for (int i = 0; i < 8; ++i) list->AddItem(i == 6 ? -1 : 0, i % 2, texts[i]);
+  list->SetSelection(3);
+  list->SetScroll(13);  // rows of 9: row 1 starts 4 pixels above the client area
+
+  auto* input = Add<CTextInput>(64, 4, 123, 18, STYLE_SOLID);
+  input->backgroundColour = 0xFFFFFFFFu;
+  input->textColour = 0xFF000000u;
+  input->selectionBackground = 0xFF008000u;
+  input->selectionColour = 0xFFFFFFFFu;
+  input->SetText("A1B2");
+  input->SetSelection(3, 1);  // as Shift+Left twice from after "A1B" leaves it
+  input->SetCursor(1);
+  auto* plain = Add<CTextInput>(64, 24, 123, 42, STYLE_CLASSIC);
+  plain->SetText("12");
+  g_pGame = &game;
+  game.SetFocus(input);
+
+  const std::vector<uint32_t> pixels = Frame();
+  // Client areas: the list's 38 x 46 at (13, 13), the input's 58 x 13 at (65, 5).
+  EXPECT_EQ(At(pixels, 13, 13), 0xFFFFFFu) << "the list's background";
+  // Row 3 is selected: rows are 9 high, row 3's top at 13 + 27 - 13 = 27.
+  EXPECT_EQ(At(pixels, 50, 27), 0x000080u);
+  EXPECT_EQ(At(pixels, 50, 35), 0x000080u);
+  EXPECT_EQ(At(pixels, 50, 36), 0xFFFFFFu);
+  // The icon of row 3 (yellow, centred at x 13 + 2 + 3, y 27 + 5).
+  EXPECT_EQ(At(pixels, 18, 32), 0xFFFF00u);
+  EXPECT_EQ(At(pixels, 15, 32), 0x202020u) << "its ring";
+  // The input's selection behind "1B", from x 65 + 5.
+  EXPECT_EQ(At(pixels, 71, 5), 0x008000u);
+  EXPECT_EQ(At(pixels, 79, 17), 0x008000u);
+  EXPECT_EQ(At(pixels, 80, 10), 0xFFFFFFu);
+  // The caret after "A", in the background colour over the selection.
+  EXPECT_EQ(At(pixels, 70, 5), 0xFFFFFFu);
+  EXPECT_EQ(At(pixels, 70, 17), 0xFFFFFFu);
+  CompareWithReference(pixels, kWidth, kHeight, "gui_lists.png", 0);
+}
+
+}  // namespace
