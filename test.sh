@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and
 # end-to-end tests (build/), then, in the sanitizer build (build-fuzz/, clang,
-# ASan and UBSan), the fuzz targets briefly and the script games under
-# Duktape's GC torture option.
+# ASan and UBSan), the fuzz targets briefly, the tests that need the
+# sanitizers and the script games under Duktape's GC torture option.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -19,6 +19,6 @@ if [ -n "$(ls fuzz/fuzz_*.cpp 2>/dev/null)" ]; then
   else
     cmake -S . -B build-fuzz -DPZE_GC_TORTURE=ON >/dev/null
   fi
-  cmake --build build-fuzz --parallel "$jobs" --target fuzz_targets pze_gc_torture pzpack
-  (cd build-fuzz && ctest --output-on-failure --parallel "$jobs" -L 'fuzz|gc_torture')
+  cmake --build build-fuzz --parallel "$jobs" --target fuzz_targets sanitized_tests pze_gc_torture pzpack
+  (cd build-fuzz && ctest --output-on-failure --parallel "$jobs" -L 'fuzz|sanitized|gc_torture')
 fi

@@ -134,18 +134,27 @@ inline const Scene& TheScene() {
 
 // ---- the frame drawn on our device ----
 
+// A frame of width x height pixels shows the scene scaled to fill it, as the
+// screen scales a game to its back buffer. `threads` 0 is the device's own
+// choice (PZE_RENDER_THREADS or the cores), `threadedPixels` the smallest
+// target drawn on several threads (the device's default when 0).
 struct OurFrame {
   IDirect3D8* d3d = nullptr;
   IDirect3DDevice8* device = nullptr;
   std::vector<IDirect3DTexture8*> textures;
-  float scale;
+  float scaleX, scaleY;
 
-  explicit OurFrame(int scaleFactor) : scale(float(scaleFactor)) {
+  explicit OurFrame(int scaleFactor) : OurFrame(kWidth * scaleFactor, kHeight * scaleFactor) {}
+  OurFrame(int width, int height, int threads = 0, uint64_t threadedPixels = 0, HWND window = nullptr)
+      : scaleX(float(width) / kWidth), scaleY(float(height) / kHeight) {
     PzeD3D8_ResetProfile();
+    PzeD3D8_Profile().renderThreads = threads;
+    if (threadedPixels) PzeD3D8_Profile().threadedPixels = threadedPixels;
     d3d = Direct3DCreate8(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = UINT(kWidth * scaleFactor);
-    pp.BackBufferHeight = UINT(kHeight * scaleFactor);
+    pp.BackBufferWidth = UINT(width);
+    pp.BackBufferHeight = UINT(height);
+    pp.hDeviceWindow = window;
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     pp.BackBufferCount = 1;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
@@ -201,8 +210,8 @@ struct OurFrame {
       device->SetTexture(0, textures[size_t(it.texture)]);
       const TextureData& t = TheScene().textures[size_t(it.texture)];
       float du = 0.5f / t.w, dv = 0.5f / t.h;
-      float x0 = (it.x0 - du) * scale - 0.5f, x1 = (it.x1 - du) * scale - 0.5f;
-      float y0 = (it.y0 - dv) * scale - 0.5f, y1 = (it.y1 - dv) * scale - 0.5f;
+      float x0 = (it.x0 - du) * scaleX - 0.5f, x1 = (it.x1 - du) * scaleX - 0.5f;
+      float y0 = (it.y0 - dv) * scaleY - 0.5f, y1 = (it.y1 - dv) * scaleY - 0.5f;
       float rhw = 1 / (it.z + 1);
       Vertex q[4] = {{x0, y0, it.z, rhw, it.colour, it.u0, it.v0},
                      {x1, y0, it.z, rhw, it.colour, it.u1, it.v0},
@@ -211,6 +220,9 @@ struct OurFrame {
       device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, q, sizeof(Vertex));
     }
     device->EndScene();
+    // The frame is done once it is shown: the threads draw until then.
+    // (Headless, presenting shows nothing.)
+    device->Present(nullptr, nullptr, nullptr, nullptr);
   }
 };
 

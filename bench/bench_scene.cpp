@@ -267,7 +267,7 @@ struct GameFrame {
 
 // The device calls of one frame, recorded by a device that forwards them.
 struct DeviceCall {
-  enum Kind { Begin, End, State, StageState, Texture, Clear, Draw } kind;
+  enum Kind { Begin, End, State, StageState, Texture, Clear, Draw, Present } kind;
   explicit DeviceCall(Kind kind) : kind(kind) {}
   DWORD a = 0, b = 0;
   IDirect3DBaseTexture8* texture = nullptr;
@@ -290,6 +290,7 @@ class CallRecorder final : public IDirect3DDevice8 {
   HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS8* c) override { return real->GetDeviceCaps(c); }
   HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* p) override { return real->Reset(p); }
   HRESULT STDMETHODCALLTYPE Present(const RECT* s, const RECT* d, HWND w, const RGNDATA* r) override {
+    calls.push_back(DeviceCall(DeviceCall::Present));
     return real->Present(s, d, w, r);
   }
   HRESULT STDMETHODCALLTYPE CreateTexture(UINT w, UINT h, UINT l, DWORD u, D3DFORMAT f, D3DPOOL p,
@@ -386,6 +387,7 @@ void Replay(IDirect3DDevice8* device, const std::vector<DeviceCall>& calls) {
       case DeviceCall::Draw:
         device->DrawPrimitiveUP(c.primitive, c.a, c.vertices.data(), sizeof(SVertex));
         break;
+      case DeviceCall::Present: device->Present(nullptr, nullptr, nullptr, nullptr); break;
     }
   }
 }

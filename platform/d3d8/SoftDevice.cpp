@@ -59,9 +59,6 @@ bool Intersect(int& x0, int& y0, int& x1, int& y1, int cx0, int cy0, int cx1, in
   return x0 < x1 && y0 < y1;
 }
 
-void Fill(uint32_t* p, size_t n, uint32_t value) { FillPixels(p, n, value); }
-void Fill(uint8_t* p, size_t n, uint8_t value) { std::memset(p, value, n); }
-
 }  // namespace
 
 HRESULT ValidatePresentParameters(const D3DPRESENT_PARAMETERS& pp) {
@@ -83,6 +80,8 @@ HRESULT SoftDevice::Create(SoftDirect3D* parent, HWND focusWindow, const D3DPRES
     delete d;
     return hr;
   }
+  const PzeD3D8Profile& p = PzeD3D8_Profile();
+  d->recorder_.Configure(RenderThreadCount(p.renderThreads), p.threadedPixels, p.bandRows);
   d->parent_ = parent;
   parent->AddRef();
   d->focusWindow_ = focusWindow;
@@ -91,6 +90,7 @@ HRESULT SoftDevice::Create(SoftDirect3D* parent, HWND focusWindow, const D3DPRES
 }
 
 SoftDevice::~SoftDevice() {
+  recorder_.Finish();
   presenter_.Release();
   for (SoftSurface* s : {backBuffer_, autoDepth_, renderTarget_, depthStencil_})
     if (s) s->Release();
@@ -107,6 +107,8 @@ ULONG SoftDevice::Release() {
 }
 
 HRESULT SoftDevice::BuildBuffers(const D3DPRESENT_PARAMETERS& pp) {
+  // What was drawn reaches the old buffers, which someone may still hold.
+  recorder_.Finish();
   SoftSurface* back = nullptr;
   SoftSurface* depth = nullptr;
   HRESULT hr = SoftSurface::Create(SoftSurface::Kind::RenderTarget, pp.BackBufferWidth, pp.BackBufferHeight,
@@ -207,6 +209,7 @@ HRESULT SoftDevice::Reset(D3DPRESENT_PARAMETERS* pp) {
   if (p.deviceCheck == PzeD3D8DeviceCheck::Lost) return D3DERR_DEVICELOST;
   if (HRESULT hr = ValidatePresentParameters(*pp); FAILED(hr)) return hr;
   if (HRESULT hr = BuildBuffers(*pp); FAILED(hr)) return hr;
+  recorder_.Configure(RenderThreadCount(p.renderThreads), p.threadedPixels, p.bandRows);
   p.deviceCheck = PzeD3D8DeviceCheck::Ok;
   return D3D_OK;
 }
@@ -215,6 +218,7 @@ HRESULT SoftDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND d
                             const RGNDATA* dirtyRegion) {
   // The whole back buffer is always shown over the whole target.
   if (inScene_ || sourceRect || destRect || dirtyRegion) return D3DERR_INVALIDCALL;
+  recorder_.Finish();
   if (PzeD3D8_Profile().deviceCheck != PzeD3D8DeviceCheck::Ok) return D3DERR_DEVICELOST;
   HRESULT shown = D3D_OK;
   if (!Headless()) {
@@ -290,6 +294,10 @@ HRESULT SoftDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects
   if (count == 0) return D3DERR_INVALIDCALL;
   std::vector<uint32_t> row;
   for (int pass = 0; pass < 2; ++pass) {  // validate every rectangle before copying any
+    if (pass == 1) {
+      src->FinishPendingWork();
+      dst->FinishPendingWork();
+    }
     for (UINT i = 0; i < count; ++i) {
       const RECT& r = sourceRects ? sourceRects[i] : whole;
       LONG dx = destPoints ? destPoints[i].x : r.left, dy = destPoints ? destPoints[i].y : r.top;
@@ -317,6 +325,7 @@ HRESULT SoftDevice::SetRenderTarget(IDirect3DSurface8* renderTarget, IDirect3DSu
   if (ds && (ds->kind() != SoftSurface::Kind::DepthStencil || ds->width() < rt->width() ||
              ds->height() < rt->height()))
     return D3DERR_INVALIDCALL;
+  recorder_.Finish();
   rt->AddRef();
   if (ds) ds->AddRef();
   renderTarget_->Release();
@@ -364,32 +373,36 @@ HRESULT SoftDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
   SoftSurface* rt = renderTarget_;
   const int vx0 = int(viewport_.X), vy0 = int(viewport_.Y);
   const int vx1 = int(viewport_.X + viewport_.Width), vy1 = int(viewport_.Y + viewport_.Height);
-  const uint32_t c = QuantizeForTarget(rt->format(), colour);
-  uint32_t zq = 0;
-  uint8_t sq = 0;
+  ClearCommand clear;
+  clear.colour = (flags & D3DCLEAR_TARGET) != 0;
+  clear.depth = (flags & D3DCLEAR_ZBUFFER) != 0;
+  clear.stencil = (flags & D3DCLEAR_STENCIL) != 0;
+  clear.colourValue = QuantizeForTarget(rt->format(), colour);
+  clear.colourPixels = rt->colour();
+  clear.colourPitch = rt->width();
   if (ds) {
-    zq = uint32_t(std::nearbyint(double(z) * ds->depthMax()));
-    sq = uint8_t(stencil & ((1u << ds->stencilBits()) - 1));
+    clear.depthValue = uint32_t(std::nearbyint(double(z) * ds->depthMax()));
+    clear.stencilValue = uint8_t(stencil & ((1u << ds->stencilBits()) - 1));
+    clear.depthPixels = ds->depth();
+    clear.stencilPixels = ds->stencil();
+    clear.depthPitch = ds->width();
   }
+  clearRects_.clear();
   D3DRECT whole{vx0, vy0, vx1, vy1};
   UINT n = count > 0 ? count : 1;
   for (UINT i = 0; i < n; ++i) {
     const D3DRECT& r = count > 0 ? rects[i] : whole;
     int x0 = int(std::clamp<LONG>(r.x1, 0, 1 << 30)), y0 = int(std::clamp<LONG>(r.y1, 0, 1 << 30));
     int x1 = int(std::clamp<LONG>(r.x2, 0, 1 << 30)), y1 = int(std::clamp<LONG>(r.y2, 0, 1 << 30));
-    if (!Intersect(x0, y0, x1, y1, vx0, vy0, std::min(vx1, rt->width()), std::min(vy1, rt->height()))) continue;
-    // Rows that span the whole surface are one block.
-    auto fill = [&](auto* pixels, int pitch, auto value) {
-      const size_t width = size_t(x1 - x0);
-      if (x0 == 0 && x1 == pitch) {
-        Fill(pixels + size_t(y0) * pitch, width * size_t(y1 - y0), value);
-        return;
-      }
-      for (int y = y0; y < y1; ++y) Fill(pixels + size_t(y) * pitch + x0, width, value);
-    };
-    if (flags & D3DCLEAR_TARGET) fill(rt->colour(), rt->width(), c);
-    if (flags & D3DCLEAR_ZBUFFER) fill(ds->depth(), ds->width(), zq);
-    if (flags & D3DCLEAR_STENCIL) fill(ds->stencil(), ds->width(), sq);
+    if (Intersect(x0, y0, x1, y1, vx0, vy0, std::min(vx1, rt->width()), std::min(vy1, rt->height())))
+      clearRects_.push_back(ClipRect{x0, y0, x1, y1});
+  }
+  if (clearRects_.empty() || !(clear.colour || clear.depth || clear.stencil)) return D3D_OK;
+  if (recorder_.Records(rt)) {
+    recorder_.AddClear(clear, clearRects_, rt, clear.depth || clear.stencil ? ds : nullptr);
+  } else {
+    recorder_.Finish();
+    RunClear(clear, clearRects_.data(), clearRects_.size(), RowRange{});
   }
   return D3D_OK;
 }
@@ -551,8 +564,29 @@ HRESULT SoftDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const voi
   options.cull = D3DCULL(states_.cull);
   options.spans = p.genericSpansOnly ? SpanPath::Generic : SpanPath::Vector;
   options.noQuadPath = p.noQuadPath;
-  rasterizer_.Draw(ps, clip, options, type, count, static_cast<const uint8_t*>(vertices), stride);
+  const auto* bytes = static_cast<const uint8_t*>(vertices);
+  if (recorder_.Records(renderTarget_)) {
+    recorder_.AddDraw(ps, clip, options, type, count, bytes, stride, renderTarget_, depthStencil_,
+                      ps.texture ? texture_ : nullptr);
+  } else {
+    recorder_.Finish();
+    rasterizer_.Draw(ps, clip, options, type, count, bytes, stride);
+  }
   return D3D_OK;
 }
 
+bool SoftDevice::ReadDepthStencil(std::vector<uint32_t>* depth, std::vector<uint8_t>* stencil) {
+  if (!depthStencil_) return false;
+  recorder_.Finish();
+  const size_t n = size_t(depthStencil_->width()) * size_t(depthStencil_->height());
+  depth->assign(depthStencil_->depth(), depthStencil_->depth() + n);
+  stencil->assign(depthStencil_->stencil(), depthStencil_->stencil() + n);
+  return true;
+}
+
 }  // namespace pze::d3d8
+
+bool PzeD3D8_ReadDepthStencil(IDirect3DDevice8* device, std::vector<uint32_t>* depth, std::vector<uint8_t>* stencil) {
+  return device && depth && stencil && static_cast<pze::d3d8::SoftDevice*>(device)->ReadDepthStencil(depth, stencil);
+}
+

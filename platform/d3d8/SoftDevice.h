@@ -7,6 +7,7 @@
 
 #include <d3d8.h>
 
+#include "platform/d3d8/SoftFrameRecorder.h"
 #include "platform/d3d8/SoftPresenter.h"
 #include "platform/d3d8/SoftRasterizer.h"
 #include "platform/d3d8/SoftResources.h"
@@ -59,6 +60,9 @@ class SoftDevice final : public IDirect3DDevice8 {
   HRESULT STDMETHODCALLTYPE DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices,
                                             UINT stride) override;
 
+  // The current depth/stencil surface's values, after every pending command.
+  bool ReadDepthStencil(std::vector<uint32_t>* depth, std::vector<uint8_t>* stencil);
+
  private:
   struct States {
     DWORD zEnable, zWrite, alphaTest, srcBlend, destBlend, cull, zFunc, alphaRef, alphaFunc, alphaBlend;
@@ -89,6 +93,10 @@ class SoftDevice final : public IDirect3DDevice8 {
   States states_{};
   bool inScene_ = false;
   Rasterizer rasterizer_;
+  // Commands into large targets wait here for the threads; declared after
+  // the surfaces it may still draw into.
+  FrameRecorder recorder_;
+  std::vector<ClipRect> clearRects_;
   Presenter presenter_;
 };
 

@@ -1,6 +1,8 @@
-// Shows a back buffer in the SDL window behind a window handle: the window
-// is filled black and the buffer is stretched into the handle's rectangle
-// through an SDL renderer and a streaming texture.
+// Shows a back buffer in the SDL window behind a window handle: the frame
+// goes straight into the window's own framebuffer in one pass (a copy, or
+// the conversion to the desktop's format, stretched when the handle's
+// rectangle has another size), the rest of the window is filled black, and
+// SDL puts the framebuffer on the screen.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +25,12 @@ class Presenter {
   void Release();
 
  private:
-  SDL_Window* window_ = nullptr;
-  Uint32 windowId_ = 0;
-  SDL_Renderer* renderer_ = nullptr;
-  bool ownsRenderer_ = false;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0, textureHeight_ = 0;
+  // The back buffer's pixels as an SDL surface (no copy), in the layout of
+  // the window's format when that is 32 bits of the same channels.
+  SDL_Surface* Frame(SoftSurface* backBuffer, const SDL_PixelFormat* windowFormat);
+
+  SDL_Surface* frame_ = nullptr;
+  bool reported_ = false;  // the window without a framebuffer was told once
 };
 
 }  // namespace pze::d3d8

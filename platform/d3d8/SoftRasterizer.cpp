@@ -226,8 +226,11 @@ bool Rasterizer::Culled(const SoftVertex& a, const SoftVertex& b, const SoftVert
 }
 
 void Rasterizer::Draw(const PipelineState& ps, const ClipRect& clip, const RasterOptions& options,
-                      D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertices, UINT stride) {
-  if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+                      D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertices, UINT stride, RowRange rows) {
+  cover_ = clip;
+  cover_.y0 = std::max(clip.y0, rows.begin);
+  cover_.y1 = std::min(clip.y1, rows.end);
+  if (cover_.x0 >= cover_.x1 || cover_.y0 >= cover_.y1) return;
   ps_ = ps;
   clip_ = clip;
   options_ = options;
@@ -309,10 +312,10 @@ bool Rasterizer::TryQuad(const SoftVertex* tri0, const SoftVertex* tri1) {
 
 void Rasterizer::DrawQuad(float xL, float xR, float yT, float yB, float uL, float uR, float vT, float vB, float z,
                           uint32_t colour) {
-  int64_t px0 = std::max<int64_t>(CeilDiv(Snap(xL), 256), clip_.x0);
-  int64_t px1 = std::min<int64_t>(CeilDiv(Snap(xR), 256) - 1, clip_.x1 - 1);
-  int64_t py0 = std::max<int64_t>(CeilDiv(Snap(yT), 256), clip_.y0);
-  int64_t py1 = std::min<int64_t>(CeilDiv(Snap(yB), 256) - 1, clip_.y1 - 1);
+  int64_t px0 = std::max<int64_t>(CeilDiv(Snap(xL), 256), cover_.x0);
+  int64_t px1 = std::min<int64_t>(CeilDiv(Snap(xR), 256) - 1, cover_.x1 - 1);
+  int64_t py0 = std::max<int64_t>(CeilDiv(Snap(yT), 256), cover_.y0);
+  int64_t py1 = std::min<int64_t>(CeilDiv(Snap(yB), 256) - 1, cover_.y1 - 1);
   if (px0 > px1 || py0 > py1) return;
 
   PrimitiveInputs in;
@@ -568,13 +571,15 @@ void Rasterizer::DrawTriangle(const SoftVertex& a, const SoftVertex& b, const So
   bool far = false;
   for (int i = 0; i < 3; ++i) far |= std::fabs(xs[i]) > kGuardBand || std::fabs(ys[i]) > kGuardBand;
   if (!far) {
-    CoverTriangle(xs, ys, clip_, emit);
+    CoverTriangle(xs, ys, cover_, emit);
     return;
   }
+  // Clipped to the whole clip rectangle, not the band: every band then
+  // covers the same polygon, with the same rounding.
   int n = ClipPolygon(xs, ys, 3, clip_.x0 - 2.0, clip_.y0 - 2.0, clip_.x1 + 2.0, clip_.y1 + 2.0);
   for (int i = 1; i + 1 < n; ++i) {
     double tx[3] = {xs[0], xs[i], xs[i + 1]}, ty[3] = {ys[0], ys[i], ys[i + 1]};
-    CoverTriangle(tx, ty, clip_, emit);
+    CoverTriangle(tx, ty, cover_, emit);
   }
 }
 

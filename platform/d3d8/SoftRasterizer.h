@@ -7,6 +7,7 @@
 // texel tables.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,12 @@ struct ClipRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // right and bottom exclusive
 };
 
+// Rows of the target a draw writes: all of them, or one band. A draw cut
+// into bands writes, band by band, exactly what it writes whole.
+struct RowRange {
+  int begin = INT_MIN, end = INT_MAX;  // end exclusive
+};
+
 struct RasterOptions {
   D3DCULL cull = D3DCULL_NONE;
   SpanPath spans = SpanPath::Vector;
@@ -38,7 +45,7 @@ class Rasterizer {
  public:
   // Draws `count` triangles of a list or fan; vertices are read with `stride`.
   void Draw(const PipelineState& ps, const ClipRect& clip, const RasterOptions& options, D3DPRIMITIVETYPE type,
-            UINT count, const uint8_t* vertices, UINT stride);
+            UINT count, const uint8_t* vertices, UINT stride, RowRange rows = {});
 
  private:
   struct Corner;
@@ -57,6 +64,7 @@ class Rasterizer {
 
   PipelineState ps_;
   ClipRect clip_;
+  ClipRect cover_;  // the clip rectangle within the rows drawn
   RasterOptions options_;
   const uint8_t* vertices_ = nullptr;
   UINT stride_ = 0;

@@ -81,12 +81,16 @@ ULONG SoftSurface::AddRef() { return ++refs_; }
 
 ULONG SoftSurface::Release() {
   ULONG left = --refs_;
-  if (left == 0) delete this;
+  if (left == 0) {
+    FinishPendingWork();
+    delete this;
+  }
   return left;
 }
 
 HRESULT SoftSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   if (!locked || locked_) return D3DERR_INVALIDCALL;
+  FinishPendingWork();
   if (kind_ == Kind::DepthStencil || (kind_ == Kind::RenderTarget && !lockable_)) return D3DERR_INVALIDCALL;
   RECT r;
   if (!ResolveLockRect(rect, width_, height_, &r)) return D3DERR_INVALIDCALL;
@@ -184,7 +188,10 @@ ULONG SoftTexture::AddRef() { return ++refs_; }
 
 ULONG SoftTexture::Release() {
   ULONG left = --refs_;
-  if (left == 0) delete this;
+  if (left == 0) {
+    FinishPendingWork();
+    delete this;
+  }
   return left;
 }
 
@@ -203,6 +210,7 @@ HRESULT SoftTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 
 HRESULT SoftTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   if (level != 0 || !locked || locked_ || PzeD3D8_Profile().failTextureLock) return D3DERR_INVALIDCALL;
+  FinishPendingWork();
   RECT r;
   if (!ResolveLockRect(rect, width_, height_, &r)) return D3DERR_INVALIDCALL;
   // D3DLOCK_DISCARD allows the old contents to go; keeping them is a valid choice.

@@ -46,7 +46,32 @@ struct TexelImage {
   int visibleTop = 0, visibleBottom = 0;  // the rows that have runs lie in [visibleTop, visibleBottom)
 };
 
-class SoftSurface final : public IDirect3DSurface8 {
+// Commands recorded for a later replay, which may still read or write
+// surfaces and textures.
+class PendingWork {
+ public:
+  // Replays the commands; afterwards no resource is pending on them.
+  virtual void Finish() = 0;
+
+ protected:
+  ~PendingWork() = default;
+};
+
+// A resource that recorded commands may still use: before anyone else reads,
+// writes or frees it, those commands run.
+class Deferrable {
+ public:
+  PendingWork* pendingWork() const { return pending_; }
+  void SetPendingWork(PendingWork* work) { pending_ = work; }
+  void FinishPendingWork() {
+    if (pending_) pending_->Finish();
+  }
+
+ private:
+  PendingWork* pending_ = nullptr;
+};
+
+class SoftSurface final : public IDirect3DSurface8, public Deferrable {
  public:
   enum class Kind { RenderTarget, DepthStencil, Image };
 
@@ -100,7 +125,7 @@ class SoftSurface final : public IDirect3DSurface8 {
   RECT lockRect_{};
 };
 
-class SoftTexture final : public IDirect3DTexture8 {
+class SoftTexture final : public IDirect3DTexture8, public Deferrable {
  public:
   static HRESULT Create(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, SoftTexture** out);
 

@@ -7,6 +7,7 @@
 // the device's surface limit holds).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "d3d8types.h"
@@ -37,6 +38,17 @@ struct PzeD3D8Profile {
   // as two triangles.
   bool genericSpansOnly = false;
   bool noQuadPath = false;
+  // Threads that draw (read when a device is made or reset): 0 takes
+  // PZE_RENDER_THREADS, else the number of cores; 1 draws every command at
+  // once on the calling thread. Targets of fewer pixels than threadedPixels
+  // are always drawn that way; bandRows (0: chosen by the device) is how
+  // many rows of the target a thread draws at a time.
+  int renderThreads = 0;
+  uint64_t threadedPixels = kThreadedPixels;
+  int bandRows = 0;
+  // Below this many pixels a target is drawn on one thread: starting the
+  // threads costs more than they save (bench_frame measures it).
+  static constexpr uint64_t kThreadedPixels = 64 * 1024;
 };
 
 // The live profile; changes take effect on the next call that reads them.
@@ -46,3 +58,11 @@ void PzeD3D8_ResetProfile();
 // How many textures of the device exist now, in every device (tests find
 // leaked textures with it).
 unsigned PzeD3D8_LiveTextureCount();
+
+struct IDirect3DDevice8;
+
+// The depth and stencil values of a device's current depth/stencil surface,
+// rows top first, once everything drawn so far has reached them; false when
+// it has none (tests compare them between ways of drawing).
+bool PzeD3D8_ReadDepthStencil(IDirect3DDevice8* device, std::vector<uint32_t>* depth,
+                              std::vector<uint8_t>* stencil);
