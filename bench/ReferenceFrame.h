@@ -137,7 +137,8 @@ inline const Scene& TheScene() {
 // A frame of width x height pixels shows the scene scaled to fill it, as the
 // screen scales a game to its back buffer. `threads` 0 is the device's own
 // choice (PZE_RENDER_THREADS or the cores), `threadedPixels` the smallest
-// target drawn on several threads (the device's default when 0).
+// target drawn on several threads and `bandRows` the rows of a band (the
+// device's defaults when 0).
 struct OurFrame {
   IDirect3D8* d3d = nullptr;
   IDirect3DDevice8* device = nullptr;
@@ -145,11 +146,13 @@ struct OurFrame {
   float scaleX, scaleY;
 
   explicit OurFrame(int scaleFactor) : OurFrame(kWidth * scaleFactor, kHeight * scaleFactor) {}
-  OurFrame(int width, int height, int threads = 0, uint64_t threadedPixels = 0, HWND window = nullptr)
+  OurFrame(int width, int height, int threads = 0, uint64_t threadedPixels = 0, HWND window = nullptr,
+           int bandRows = 0)
       : scaleX(float(width) / kWidth), scaleY(float(height) / kHeight) {
     PzeD3D8_ResetProfile();
     PzeD3D8_Profile().renderThreads = threads;
     if (threadedPixels) PzeD3D8_Profile().threadedPixels = threadedPixels;
+    PzeD3D8_Profile().bandRows = bandRows;
     d3d = Direct3DCreate8(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = UINT(width);

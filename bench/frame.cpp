@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -133,16 +134,40 @@ struct SdlFrame {
   }
 };
 
-// Our frame on one thread (threads 1) or every core (0).
-void BM_OurFrame(benchmark::State& state) {
-  const Screen& s = ScreenOf(state);
-  OurFrame frame(s.frameWidth, s.frameHeight, int(state.range(1)));
+// The processor time of every thread of the process, in microseconds.
+double ProcessCpuMicroseconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e6 + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+}
+
+// Draws frames, counting the processor time of all threads per frame
+// ("all_cpu_us"): what the threads cost besides what they save.
+void DrawFrames(benchmark::State& state, OurFrame& frame) {
+  const double start = ProcessCpuMicroseconds();
   for (auto _ : state) {
     frame.Draw();
     benchmark::ClobberMemory();
   }
+  state.counters["all_cpu_us"] = (ProcessCpuMicroseconds() - start) / double(std::max<int64_t>(state.iterations(), 1));
+}
+
+// Our frame on one thread (threads 1) or every core (0).
+void BM_OurFrame(benchmark::State& state) {
+  const Screen& s = ScreenOf(state);
+  OurFrame frame(s.frameWidth, s.frameHeight, int(state.range(1)));
+  DrawFrames(state, frame);
 }
 BENCHMARK(BM_OurFrame)->ArgsProduct({{0, 1, 2, 3}, {1, 0}})->Unit(benchmark::kMicrosecond);
+
+// Frames on every core in bands of so many rows (0: the device's choice),
+// for the choice of band.
+void BM_BandRows(benchmark::State& state) {
+  const Screen& s = ScreenOf(state);
+  OurFrame frame(s.frameWidth, s.frameHeight, 0, 0, nullptr, int(state.range(1)));
+  DrawFrames(state, frame);
+}
+BENCHMARK(BM_BandRows)->ArgsProduct({{0, 1, 2, 3}, {0, 20, 30, 60, 120, 240}})->Unit(benchmark::kMicrosecond);
 
 void BM_SdlFrame(benchmark::State& state) {
   const Screen& s = ScreenOf(state);
@@ -161,10 +186,7 @@ constexpr int kSmallSizes[][2] = {{160, 120}, {256, 192}, {320, 240}, {400, 300}
 void BM_SmallFrame(benchmark::State& state) {
   const int* size = kSmallSizes[state.range(0)];
   OurFrame frame(size[0], size[1], int(state.range(1)), 1);
-  for (auto _ : state) {
-    frame.Draw();
-    benchmark::ClobberMemory();
-  }
+  DrawFrames(state, frame);
 }
 BENCHMARK(BM_SmallFrame)->ArgsProduct({{0, 1, 2, 3}, {1, 0}})->Unit(benchmark::kMicrosecond);
 

@@ -13,13 +13,12 @@ constexpr int kMaxThreads = 64;
 // once from the caller's vertices. A frame holding more is replayed early.
 constexpr size_t kMaxCopiedVertexBytes = size_t(16) << 20;
 constexpr size_t kMaxFrameVertexBytes = size_t(64) << 20;
-// A band's colour, depth and stencil rows fit in a core's cache, and each
-// thread gets several bands, so that threads that start late or are slowed
-// by other work still finish together.
-constexpr size_t kBandBytes = size_t(256) << 10;
-constexpr int kBytesPerPixel = 9;  // colour, depth and stencil
-constexpr int kBandsPerThread = 4;
-constexpr int kMinBandRows = 4;
+// Each band sets up again every primitive that reaches into it, so bands
+// are as tall as they can be while each thread still gets a few of them:
+// then threads that start late, or are slowed by other work, still finish
+// together (bench_frame's band sweep measures it).
+constexpr int kBandsPerThread = 3;
+constexpr int kMinBandRows = 16;
 
 }  // namespace
 
@@ -84,11 +83,7 @@ void FrameRecorder::Finish() {
       rasterizers_.resize(size_t(threads_));
     }
     int rows = bandRows_;
-    if (rows <= 0) {
-      const size_t byBytes = kBandBytes / (size_t(std::max(targetWidth_, 1)) * kBytesPerPixel);
-      const int byThreads = (targetHeight_ + threads_ * kBandsPerThread - 1) / (threads_ * kBandsPerThread);
-      rows = std::max(kMinBandRows, std::min(int(std::min<size_t>(byBytes, size_t(targetHeight_))), byThreads));
-    }
+    if (rows <= 0) rows = std::max(kMinBandRows, (targetHeight_ + threads_ * kBandsPerThread - 1) / (threads_ * kBandsPerThread));
     const int bands = (targetHeight_ + rows - 1) / rows;
     pool_->Run(bands, [&](int band, int worker) {
       commands_.Replay(rasterizers_[size_t(worker)], RowRange{band * rows, std::min(targetHeight_, (band + 1) * rows)});

@@ -152,7 +152,9 @@ class SoftTexture final : public IDirect3DTexture8, public Deferrable {
   std::vector<uint32_t> texels_;
   std::vector<int32_t> runStart_;
   std::vector<int32_t> runs_;
-  TexelImage image_;
+  // What the drawing threads read, on cache lines of its own: the reference
+  // count the device's thread changes at every SetTexture stays in its cache.
+  alignas(64) TexelImage image_;
   bool locked_ = false;
   bool lockReadOnly_ = false;
   RECT lockRect_{};
