@@ -7,6 +7,8 @@
 #include "sound/CSoundWaveWin32.h"
 #include "sound/SoundData.h"
 
+CSoundManagerWin32::~CSoundManagerWin32() { PzePlaySound_CloseDevice(); }
+
 CSound* CSoundManagerWin32::Load(CDataBin* source) {
   m_lastError = nullptr;
   try {

@@ -10,6 +10,8 @@
 class CSoundManagerWin32 : public CSoundManager {
  public:
   explicit CSoundManagerWin32(HWND window) {}
+  // Closes the audio device, which stays open while the manager lives.
+  ~CSoundManagerWin32() override;
 
   CSound* Load(CDataBin* source) override;
   void Play(CSound* sound) override;

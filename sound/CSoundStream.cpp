@@ -15,6 +15,7 @@ CSoundStream::~CSoundStream() {
 void CSoundStream::Open(std::vector<uint8_t> data) {
   m_data = std::move(data);
   if (m_stream) FSOUND_Stream_Close(m_stream);
+  m_plays.clear();
   m_stream = FSOUND_Stream_OpenFile(reinterpret_cast<const char*>(m_data.data()),
                                     m_loopMode | kStreamMode, static_cast<int>(m_data.size()));
 }
@@ -26,7 +27,7 @@ void CSoundStream::SetLoop(bool on) {
   const bool wasPlaying = IsPlaying();
   if (wasPlaying) Stop();
   m_loopMode = on ? kLoopOn : kLoopOff;
-  Open(std::move(m_data));
+  FSOUND_Stream_SetMode(m_stream, m_loopMode | kStreamMode);
   if (wasPlaying) Play();
 }
 

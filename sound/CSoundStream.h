@@ -12,14 +12,14 @@ class CSoundStream : public CSoundFMOD {
  public:
   ~CSoundStream() override;
 
-  // Takes the bytes and opens the stream over them (again, when it was
-  // open: a stream takes its loop mode when it is opened).
+  // Takes the bytes and opens the stream over them, which the stream then
+  // reads (a stream open before is closed).
   void Open(std::vector<uint8_t> data);
   bool IsOpen() const { return m_stream != nullptr; }
 
   int GetLength() override;
-  // Reopens the stream in the new mode; a stream that was playing starts
-  // again from the beginning.
+  // Gives the open stream the new mode (it is not decoded again); a stream
+  // that was playing starts again from the beginning.
   void SetLoop(bool on) override;
   void Play() override;
   void Stop() override;

@@ -15,8 +15,8 @@ class PcmChunk {
   ~PcmChunk();
 
   // Converts len bytes of audio in the given format to the output format.
-  // False (and no chunk) when the conversion fails, the result would be
-  // too large for the mixer, or there is no audio at all.
+  // False (and no chunk) when the conversion fails, the result would take
+  // more than 256 MiB, or there is no audio at all.
   bool Convert(const SDL_AudioSpec& from, const Uint8* data, Uint32 len);
 
   Mix_Chunk* Get() const { return m_chunk; }

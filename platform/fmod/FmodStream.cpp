@@ -68,6 +68,15 @@ signed char FSOUND_Stream_Stop(FSOUND_STREAM* stream) {
   return 1;
 }
 
+signed char FSOUND_Stream_SetMode(FSOUND_STREAM* stream, unsigned int mode) {
+  if (!stream) return 0;
+  if (mode & FSOUND_LOOP_NORMAL)
+    stream->loop = true;
+  else if (mode & FSOUND_LOOP_OFF)
+    stream->loop = false;
+  return 1;
+}
+
 int FSOUND_Stream_GetLengthMs(FSOUND_STREAM* stream) {
   if (!stream || !IsOpen()) return 0;
   const OutputFormat& output = Output();

@@ -28,6 +28,8 @@ class SoundScriptTest : public ::testing::Test {
     run.Write("tone.WAV", kTone);
     run.Write("tune.PZA", pzetest::OneNoteMidi());
     run.Write("noise.WAV", std::vector<uint8_t>(200, 0x17));
+    // 200,000 frames at 100 Hz: 2,000 s, 353 MB at 44.1 kHz stereo.
+    run.Write("low.WAV", pzetest::ToneWave(100, 1, 8, 200'000));
     ASSERT_TRUE(run.Start());
   }
   void TearDown() override {
@@ -117,6 +119,21 @@ TEST_F(FmodSoundScriptTest, MusicLoopsUntilStopped) {
   EXPECT_EQ(Value("(StopSound(LoadSound('tune')), LoadSound('tune').playing)"), "false");
 }
 
+TEST_F(FmodSoundScriptTest, AWaveTooLargeOnceConvertedDoesNotLoad) {
+  EXPECT_EQ(Error("LoadSound('low')"), "ERROR: Error: Couldn't create sound");
+  EXPECT_EQ(Value("PlaySound('low')"), "null");
+}
+
+TEST_F(FmodSoundScriptTest, AStreamsLoopChangesWhilePlaying) {
+  run.Write("music.PZA", pzetest::Aiff44100Stereo(44100 * 10));
+  ASSERT_EQ(Error("var m = LoadSound('music'); PlaySound(m);"), "");
+  for (const char* looping : {"true", "false", "true"}) {
+    EXPECT_EQ(Value(std::string("(m.looping = ") + looping + ", [m.looping, m.playing])"),
+              std::string(looping) + ",true");
+  }
+  EXPECT_EQ(Value("(StopSound(m), m.playing)"), "false");
+}
+
 TEST_F(FmodSoundScriptTest, AccessorsCheckTheirValues) {
   ASSERT_EQ(Error("var s = LoadSound('tone'); s.volume = 200;"), "");
   EXPECT_EQ(Error("s.volume = -1"), "");
@@ -179,6 +196,8 @@ TEST_F(Win32SoundScriptTest, TheWaveOnlyBackEndAsScriptsSeeIt) {
   ASSERT_EQ(Error("var s = LoadSound('tone'); s.volume = 100;"), "");
   EXPECT_EQ(Value("[s.playing, s.volume]"), "false,0");
   EXPECT_EQ(Error("LoadSound('tune')"), "ERROR: Error: Couldn't create sound") << "WAVE only";
+  EXPECT_EQ(Value("PlaySound('low')"), "2000000") << "a low rate is converted as it plays";
+  EXPECT_EQ(Value("PlaySound('tone')"), "10000");
 }
 
 }  // namespace

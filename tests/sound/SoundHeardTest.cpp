@@ -87,23 +87,54 @@ TEST(SoundHeard, AWin32WaveWhoseHeadersOverstateItsSizePlaysWhatItHolds) {
 
 TEST(SoundHeard, AWin32LoopRepeatsUntilStopped) {
   pzetest::DiskAudioCapture capture;
-  CSoundManagerWin32 manager(nullptr);
-  SoundLoader sounds(manager);
-  CSound* sound = sounds.Load(PatternWave(kFrames));
-  sound->SetLoop(true);
-  manager.Play(sound);
-  const char* file = std::getenv("SDL_DISKAUDIOFILE");
-  const off_t wanted = FileSize(file) + 3 * kFrames * 4 + 4 * 2048 * 4;
-  ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > wanted; }));
-  EXPECT_TRUE(manager.IsPlaying(sound));
-  manager.Stop(sound);
-
+  {
+    CSoundManagerWin32 manager(nullptr);
+    SoundLoader sounds(manager);
+    CSound* sound = sounds.Load(PatternWave(kFrames));
+    sound->SetLoop(true);
+    manager.Play(sound);
+    const char* file = std::getenv("SDL_DISKAUDIOFILE");
+    const off_t wanted = FileSize(file) + 3 * kFrames * 4 + 4 * 2048 * 4;
+    ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > wanted; }));
+    EXPECT_TRUE(manager.IsPlaying(sound));
+    manager.Stop(sound);
+  }  // the manager closes the device
   const std::vector<int16_t> heard = capture.ReadSamples16();
   const std::vector<int16_t> pass = PatternSamples(kFrames);
   const pzetest::SoundSpan span = pzetest::FindSound(heard);
   ASSERT_GE(span.Size(), 3 * pass.size());
   for (size_t i = 0; i < 3 * pass.size(); ++i)
     ASSERT_EQ(heard[span.begin + i], pass[i % pass.size()]) << "sample " << i;
+}
+
+// Samples at other rates are converted whole: the end of the sound is heard
+// too (the converter holds back its last frames).
+TEST(SoundHeard, BothBackEndsPlayALowRateWaveForItsWholeLength) {
+  for (bool fmod : {true, false}) {
+    pzetest::DiskAudioCapture capture;
+    pzetest::ScopedEnv allowed("PZE_NO_FMOD", nullptr);
+    {
+      std::unique_ptr<CSoundManager> manager;
+      if (fmod)
+        manager = std::make_unique<CSoundManagerFMOD>(nullptr);
+      else
+        manager = std::make_unique<CSoundManagerWin32>(nullptr);
+      ASSERT_TRUE(manager->IsActive()) << manager->GetLastError();
+      SoundLoader sounds(*manager);
+      for (uint32_t rate : {8000u, 22050u}) {
+        CSound* sound = sounds.Load(ToneWave(rate, 1, 16, rate / 10));
+        ASSERT_NE(sound, nullptr);
+        manager->Play(sound);
+        ASSERT_TRUE(pzetest::WaitFor([&] { return !manager->IsPlaying(sound); }));
+      }
+    }
+    // Two sounds of 100 ms each, one after the other (with what silence the
+    // polling leaves between them).
+    const std::vector<int16_t> heard = capture.ReadSamples16();
+    size_t sound = 0;
+    for (int16_t s : heard) sound += s != 0;
+    EXPECT_NEAR(static_cast<double>(sound), 2 * 4410 * 2, 64) << (fmod ? "fmod" : "win32");
+  }
 }
 
 // The game's choice at start-up: the FMOD back end, else the Win32 one.

@@ -53,6 +53,9 @@ std::vector<ContentCase> ContentCases() {
       {"MidiHeaderOfNothingFails", {'M', 'T', 'h', 'd', 0, 0}, "Couldn't load sequence", 0},
       {"NoAudioAtAllFails", std::vector<uint8_t>(300, 0x17), "Couldn't load stream", 0},
       {"NoBytesFail", {}, "Couldn't load stream", 0},
+      // 200,000 frames at 100 Hz would take 353 MB at the mixer's rate.
+      {"AWaveTooLargeOnceConvertedFails", WaveOfSize(200'000, 100), "Couldn't load sample", 0},
+      {"ALowRateWaveLoads", WaveOfSize(1'000, 100), nullptr, 10'000},
   };
 }
 
@@ -212,6 +215,29 @@ TEST_F(FmodManager, ChangingAStreamsLoopWhilePlayingRestartsIt) {
 }
 
 // Music goes on past its end: the tune lasts 50 ms.
+// The loop flag changes on the stream already decoded: a mark put into its
+// audio is still there after the changes (audio decoded again would not
+// have it, wherever it were put).
+TEST_F(FmodManager, ChangingAStreamsLoopKeepsItsDecodedAudio) {
+  CSound* stream = sounds_.Load(Aiff44100Stereo(44100));
+  ASSERT_NE(stream, nullptr);
+  auto playingChunk = [] {
+    for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
+      if (Mix_Playing(channel)) return Mix_GetChunk(channel);
+    return static_cast<Mix_Chunk*>(nullptr);
+  };
+  manager_.Play(stream);
+  Mix_Chunk* chunk = playingChunk();
+  ASSERT_NE(chunk, nullptr);
+  std::memcpy(chunk->abuf, "MARK", 4);
+  stream->SetLoop(true);
+  stream->SetLoop(false);
+  stream->SetLoop(true);
+  ASSERT_NE(playingChunk(), nullptr);
+  EXPECT_EQ(std::memcmp(playingChunk()->abuf, "MARK", 4), 0);
+  EXPECT_TRUE(stream->IsLooping());
+}
+
 TEST_F(FmodManager, ASequenceLoopsUntilStopped) {
   CSound* sequence = sounds_.Load(OneNoteMidi(48));
   ASSERT_NE(sequence, nullptr);

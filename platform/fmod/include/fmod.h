@@ -74,12 +74,16 @@ signed char FSOUND_IsPlaying(int channel);
 
 // Streams: compressed or other audio (WAVE, AIFF, VOC, Ogg Vorbis, Opus, MP3,
 // FLAC, tracker modules) given as a memory image with FSOUND_LOADMEMORY; the
-// loop mode is taken from the mode bits when the stream is opened. A stream
-// plays on one channel at a time: playing it again restarts it.
+// loop mode is taken from the mode bits when the stream is opened, and
+// changed by FSOUND_Stream_SetMode. A stream plays on one channel at a time:
+// playing it again restarts it.
 FSOUND_STREAM* FSOUND_Stream_OpenFile(const char* filename, unsigned int mode, int memlength);
 signed char FSOUND_Stream_Close(FSOUND_STREAM* stream);
 int FSOUND_Stream_Play(int channel, FSOUND_STREAM* stream);
 signed char FSOUND_Stream_Stop(FSOUND_STREAM* stream);
+// Takes the loop bits of the mode (FSOUND_LOOP_NORMAL, else FSOUND_LOOP_OFF;
+// neither: no change) for the stream's later plays.
+signed char FSOUND_Stream_SetMode(FSOUND_STREAM* stream, unsigned int mode);
 int FSOUND_Stream_GetLengthMs(FSOUND_STREAM* stream);
 
 // Songs: Standard MIDI Files (and tracker modules) in the one music slot. A

@@ -82,6 +82,16 @@ TEST_F(FmodSample, RefusesRatesOutsideWhatThePlatformPlays) {
   EXPECT_NE(LoadSample(ToneWave(768'000, 1, 8, 64)), nullptr);
 }
 
+// At 100 Hz a sample takes 441 times as many frames once converted, in
+// 16-bit stereo: 152,175 frames would need more than 256 MiB.
+TEST_F(FmodSample, RefusesASampleThatWouldTakeTooMuchMemoryConverted) {
+  EXPECT_EQ(LoadSample(ToneWave(100, 1, 8, 200'000)), nullptr);
+  EXPECT_EQ(LoadSample(ToneWave(100, 1, 8, 152'175)), nullptr);
+  FSOUND_SAMPLE* sample = LoadSample(ToneWave(100, 1, 8, 1'500));
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(FSOUND_Sample_GetLength(sample), 1'500u);
+}
+
 TEST(FmodSampleClosed, NothingLoadsBeforeInit) {
   const std::vector<uint8_t> wave = ToneWave(44100, 1, 16, 100);
   EXPECT_EQ(FSOUND_Sample_Load(-1, Bytes(wave), 0x8031, Size(wave)), nullptr);

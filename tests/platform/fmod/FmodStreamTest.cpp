@@ -65,6 +65,22 @@ TEST_F(FmodStream, LoopModeIsTakenWhenOpened) {
   EXPECT_TRUE(FSOUND_IsPlaying(loopingChannel));
 }
 
+TEST_F(FmodStream, SetModeChangesTheLoopOfLaterPlays) {
+  FSOUND_STREAM* stream = Open(Aiff44100Stereo(64));
+  ASSERT_TRUE(FSOUND_Stream_SetMode(stream, 0xA000 | FSOUND_LOOP_NORMAL));
+  const int looping = FSOUND_Stream_Play(FSOUND_FREE, stream);
+  SDL_Delay(50);  // 64 frames last 1.5 ms
+  EXPECT_TRUE(FSOUND_IsPlaying(looping));
+  ASSERT_TRUE(FSOUND_Stream_SetMode(stream, 0xA000 | FSOUND_LOOP_OFF));
+  EXPECT_TRUE(FSOUND_IsPlaying(looping)) << "a play goes on as it started";
+  const int once = FSOUND_Stream_Play(FSOUND_FREE, stream);
+  EXPECT_TRUE(pzetest::WaitFor([&] { return !FSOUND_IsPlaying(once); }));
+  ASSERT_TRUE(FSOUND_Stream_SetMode(stream, 0xA000));  // no loop bits: no change
+  const int again = FSOUND_Stream_Play(FSOUND_FREE, stream);
+  EXPECT_TRUE(pzetest::WaitFor([&] { return !FSOUND_IsPlaying(again); }));
+  EXPECT_FALSE(FSOUND_Stream_SetMode(nullptr, FSOUND_LOOP_NORMAL));
+}
+
 // Stopping a stream whose channel went to another sound leaves that sound.
 TEST_F(FmodStream, StopDoesNotReachAChannelTakenByAnotherSound) {
   FSOUND_STREAM* stream = Open(Aiff44100Stereo(64));

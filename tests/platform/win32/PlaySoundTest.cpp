@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "support/DiskAudio.h"
@@ -27,7 +28,7 @@ bool Plays() { return !sndPlaySoundA(nullptr, SND_NODEFAULT | SND_NOSTOP); }
 
 class PlaySound : public ::testing::Test {
  protected:
-  void TearDown() override { sndPlaySoundA(nullptr, SND_NODEFAULT); }
+  void TearDown() override { PzePlaySound_CloseDevice(); }
   pzetest::ScopedEnv dummyDriver_{"SDL_AUDIODRIVER", "dummy"};
 };
 
@@ -85,10 +86,15 @@ TEST(PlaySoundNoDevice, FailsWhenNoAudioDeviceCanBeOpened) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
+off_t FileSize(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 ? info.st_size : 0;
+}
+
 class PlaySoundHeard : public ::testing::Test {
  protected:
   std::vector<int16_t> Heard() {
-    sndPlaySoundA(nullptr, SND_NODEFAULT);  // closes the device, flushing the file
+    PzePlaySound_CloseDevice();  // flushes the file
     return capture_.ReadSamples16();
   }
   pzetest::DiskAudioCapture capture_;
@@ -105,9 +111,77 @@ TEST_F(PlaySoundHeard, AWaveReachesTheDeviceSampleForSample) {
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin() + span.begin));
 }
 
-off_t FileSize(const char* path) {
-  struct stat info;
-  return stat(path, &info) == 0 ? info.st_size : 0;
+// The device writes its file anew each time it opens: both sounds are in
+// it only when the device stayed open between them, through a stop.
+TEST_F(PlaySoundHeard, TheDeviceStaysOpenFromOneSoundToTheNext) {
+  const std::vector<uint8_t> wave = PatternWave();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(sndPlaySoundA(Image(wave), kPlay));
+    ASSERT_TRUE(pzetest::WaitFor([] { return !Plays(); }));
+    ASSERT_TRUE(sndPlaySoundA(nullptr, SND_NODEFAULT));
+  }
+  const std::vector<int16_t> heard = Heard();
+  const std::vector<int16_t> pass = PatternSamples();
+  auto found = heard.begin();
+  int passes = 0;
+  while ((found = std::search(found, heard.end(), pass.begin(), pass.end())) != heard.end()) {
+    ++passes;
+    found += pass.size();
+  }
+  EXPECT_EQ(passes, 2);
+}
+
+// The stretches of sound in what was heard, apart where at least 64 samples
+// in a row are silent.
+std::vector<size_t> SoundLengths(const std::vector<int16_t>& heard) {
+  std::vector<size_t> lengths;
+  size_t begin = 0, zeros = 0;
+  bool inSound = false;
+  for (size_t i = 0; i <= heard.size(); ++i) {
+    const bool silent = i == heard.size() || heard[i] == 0;
+    if (!silent) {
+      if (!inSound) begin = i;
+      inSound = true;
+      zeros = 0;
+    } else if (inSound && (++zeros >= 64 || i == heard.size())) {
+      lengths.push_back(i - zeros + 1 - begin);
+      inSound = false;
+    }
+  }
+  return lengths;
+}
+
+// Sounds of other rates are converted on the one device as they play: each
+// lasts as long at the device's 44,100 Hz as at its own rate.
+TEST_F(PlaySoundHeard, SoundsOfAnyRateAreConvertedForTheOneDevice) {
+  const uint32_t rates[] = {8000, 100, 11025, 22050, 44100};
+  for (uint32_t rate : rates) {
+    const std::vector<uint8_t> wave = pzetest::ToneWave(rate, 1, 16, rate / 10);
+    ASSERT_TRUE(sndPlaySoundA(Image(wave), kPlay)) << rate;
+    ASSERT_TRUE(pzetest::WaitFor([] { return !Plays(); })) << rate;
+    SDL_Delay(20);  // silence between the sounds
+  }
+  const std::vector<size_t> lengths = SoundLengths(Heard());
+  ASSERT_EQ(lengths.size(), std::size(rates));
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    EXPECT_NEAR(static_cast<double>(lengths[i]), 4410 * 2, 8) << rates[i] << " Hz";
+  }
+}
+
+// A loop at a low rate repeats on the device without a gap, converted as it
+// goes, and stopping it does not wait for the device.
+TEST_F(PlaySoundHeard, ALowRateLoopGoesOnUntilStopped) {
+  const std::vector<uint8_t> wave = pzetest::ToneWave(100, 1, 16, 10);
+  const char* file = std::getenv("SDL_DISKAUDIOFILE");
+  ASSERT_TRUE(sndPlaySoundA(Image(wave), kPlay | SND_LOOP));
+  const off_t wanted = FileSize(file) + 44100 * 4 * 3 / 10 + 4 * 2048 * 4;
+  ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > wanted; }));
+  EXPECT_TRUE(Plays());
+  ASSERT_TRUE(sndPlaySoundA(nullptr, SND_NODEFAULT));
+  EXPECT_FALSE(Plays());
+  const std::vector<size_t> lengths = SoundLengths(Heard());
+  ASSERT_EQ(lengths.size(), 1u);
+  EXPECT_GT(lengths[0], 44100u * 2 * 3 / 10);
 }
 
 TEST_F(PlaySoundHeard, ALoopRepeatsWithoutAGapUntilStopped) {

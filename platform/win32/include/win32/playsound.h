@@ -16,4 +16,10 @@
 // plays. SND_NOSTOP makes both answer FALSE, doing nothing, while a sound
 // plays. FALSE also when the image cannot be decoded or no audio device can
 // be opened. Sounds named by file or by alias are not supported: FALSE.
+// The audio device is opened at the first sound and stays open.
 BOOL sndPlaySoundA(LPCSTR pszSound, UINT fuSound);
+
+// Not part of the Windows API: stops the sound and closes the audio device
+// (the next sound opens it again). For the sound back end that is done with
+// the voice.
+void PzePlaySound_CloseDevice();
