@@ -1,6 +1,7 @@
 // Sound files from a game: the content dispatch of both back ends, the
-// Win32 back end's chunk walk for the length, and the FMOD layer's WAVE
-// decoding and conversion to the mixer's format.
+// Win32 back end's chunk walk for the length and its voice (decoding and the
+// converter to its device's format), and the FMOD layer's WAVE decoding and
+// conversion to the mixer's format.
 #include <fmod.h>
 
 #include <cstdint>
@@ -40,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (sound) {
       sound->GetLength();
       sound->IsLooping();
+      if (manager == g_win32) {
+        sound->Play();
+        sound->Stop();
+      }
     }
     manager->Free(sound);
   }
