@@ -1,9 +1,12 @@
 // Inflate throughput of the engine's inflater against zlib and libdeflate on
-// the same raw Deflate streams (zlib level 6), printed at the end as ratios.
+// the same raw Deflate streams (zlib level 6), printed at the end as ratios:
+// "Engine" inflates into a memory buffer as the archive reader does,
+// "EngineStream" into another kind of stream, as the PNG decoder does.
 //
 // Data: text is Duktape's amalgamated source (several MiB of C), binary is
 // this program's own executable; each falls back to generated data of the
 // same kind when the file is missing. Throughput counts uncompressed bytes.
+// Steadier figures: --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 #if __has_include(<libdeflate.h>)
@@ -12,6 +15,7 @@
 #endif
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -21,6 +25,8 @@
 
 #include "data/CBuffer.h"
 #include "data/Inflate.h"
+
+#include "RatioReporter.h"
 
 namespace {
 
@@ -83,18 +89,60 @@ const Sample& GetSample(const std::string& kind) {
   return samples.emplace(kind, std::move(s)).first->second;
 }
 
+// As the archive reader inflates a member: into a new memory buffer, with
+// the member's declared size as the limit.
 void BM_Engine(benchmark::State& state, const std::string& kind) {
   const Sample& s = GetSample(kind);
   CBuffer in;
   in.Write(s.compressed.data(), static_cast<uint32_t>(s.compressed.size()));
-  CBuffer out;
+  const auto size = static_cast<uint32_t>(s.plain.size());
   for (auto _ : state) {
     in.Seek(0);
-    out.Seek(0);
-    if (!Inflate(&in, &out)) state.SkipWithError("Inflate failed");
+    CBuffer out;
+    if (!Inflate(&in, &out, size, InflateLimit::Cut) || out.GetSize() != size) state.SkipWithError("Inflate failed");
     benchmark::DoNotOptimize(out.GetData());
   }
-  if (out.GetSize() != s.plain.size()) state.SkipWithError("wrong size");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.plain.size()));
+}
+
+// A stream that is no memory buffer (the PNG decoder's rows are one): the
+// output leaves through the inflater's window; here it lands in memory
+// allocated once.
+class MemorySink : public CDataBin {
+ public:
+  explicit MemorySink(size_t size) : m_bytes(size) {}
+  void Rewind() { m_position = 0; }
+  uint32_t Write(const void* data, uint32_t n) override {
+    if (n > m_bytes.size() - m_position) return 0;
+    std::memcpy(m_bytes.data() + m_position, data, n);
+    m_position += n;
+    return n;
+  }
+  uint32_t Read(void*, uint32_t) override { return 0; }
+  void Seek(uint32_t) override {}
+  uint32_t Tell() override { return 0; }
+  uint32_t GetSize() override { return static_cast<uint32_t>(m_position); }
+  bool IsOpen() override { return true; }
+  bool CanWrite() override { return true; }
+  bool CanRead() override { return false; }
+  const uint8_t* Data() const { return m_bytes.data(); }
+
+ private:
+  Bytes m_bytes;
+  size_t m_position = 0;
+};
+
+void BM_EngineStream(benchmark::State& state, const std::string& kind) {
+  const Sample& s = GetSample(kind);
+  CBuffer in;
+  in.Write(s.compressed.data(), static_cast<uint32_t>(s.compressed.size()));
+  MemorySink out(s.plain.size());
+  for (auto _ : state) {
+    in.Seek(0);
+    out.Rewind();
+    if (!Inflate(&in, &out) || out.GetSize() != s.plain.size()) state.SkipWithError("Inflate failed");
+    benchmark::DoNotOptimize(out.Data());
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.plain.size()));
 }
 
@@ -132,42 +180,31 @@ void BM_Libdeflate(benchmark::State& state, const std::string& kind) {
 }
 #endif
 
-// Keeps each run's time per iteration so the ratios can be printed last.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.iterations > 0 && !run.error_occurred) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatios() const {
-    std::printf("\nThroughput of the engine's inflater relative to the references (>1 = faster):\n");
-    for (const char* kind : {"text", "binary"}) {
-      const Sample& s = GetSample(kind);
-      std::printf("  %-6s (%zu bytes, compressed to %zu):", kind, s.plain.size(), s.compressed.size());
-      const double engine = Get(std::string("Engine/") + kind);
+void PrintRatios(const RatioReporter& reporter) {
+  std::printf("\nThroughput of the engine's inflater relative to the references (>1 = faster):\n");
+  for (const char* kind : {"text", "binary"}) {
+    const Sample& s = GetSample(kind);
+    std::printf("  %-6s (%zu bytes, compressed to %zu):", kind, s.plain.size(), s.compressed.size());
+    std::printf("\n");
+    for (const char* ours : {"Engine", "EngineStream"}) {
+      const auto engine = reporter.times.find(std::string(ours) + "/" + kind);
+      std::printf("    %-13s", ours);
       for (const char* ref : {"Zlib", "Libdeflate"}) {
-        const double other = Get(std::string(ref) + "/" + kind);
-        if (engine > 0 && other > 0) std::printf("  vs %s %.2fx", ref, other / engine);
+        const auto other = reporter.times.find(std::string(ref) + "/" + kind);
+        if (engine != reporter.times.end() && other != reporter.times.end() && engine->second > 0)
+          std::printf("  vs %s %.2fx", ref, other->second / engine->second);
       }
       std::printf("\n");
     }
   }
-
- private:
-  double Get(const std::string& name) const {
-    auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> seconds_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   for (const char* kind : {"text", "binary"}) {
     benchmark::RegisterBenchmark((std::string("Engine/") + kind).c_str(), BM_Engine, std::string(kind));
+    benchmark::RegisterBenchmark((std::string("EngineStream/") + kind).c_str(), BM_EngineStream, std::string(kind));
     benchmark::RegisterBenchmark((std::string("Zlib/") + kind).c_str(), BM_Zlib, std::string(kind));
 #ifdef PZE_HAVE_LIBDEFLATE
     benchmark::RegisterBenchmark((std::string("Libdeflate/") + kind).c_str(), BM_Libdeflate, std::string(kind));
@@ -176,7 +213,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter);
   benchmark::Shutdown();
   return 0;
 }

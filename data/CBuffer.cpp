@@ -25,7 +25,7 @@ uint32_t CBuffer::Write(const void* data, uint32_t n) {
   const uint64_t end = uint64_t{m_position} + n;
   if (end > m_bytes.size()) {
     try {
-      m_bytes.resize(end, 0);
+      m_bytes.resize(end);  // the new bytes are all written below
     } catch (const std::bad_alloc&) {
       return 0;
     }
@@ -48,4 +48,16 @@ void CBuffer::Reserve(uint32_t n) {
 
 uint8_t CBuffer::PeekByte() {
   return m_position < m_bytes.size() ? m_bytes[m_position] : 0;
+}
+
+bool CBuffer::SetSize(uint32_t size) {
+  try {
+    m_bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  m_position = std::min(m_position, size);
+  return true;
 }

@@ -10,10 +10,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "data/HuffmanTable.h"
+#include "data/Inflate.h"
 
+class CBuffer;
 class CDataBin;
 struct InflateVariant;
 
@@ -24,7 +25,7 @@ class CInflater {
   CInflater(const CInflater&) = delete;
   CInflater& operator=(const CInflater&) = delete;
 
-  bool Inflate(CDataBin* in, CDataBin* out, uint64_t maxOutput);
+  bool Inflate(CDataBin* in, CDataBin* out, uint64_t maxOutput, InflateLimit limit);
 
   static constexpr uint32_t LITLEN_TABLE_BITS = 11;
   static constexpr uint32_t DIST_TABLE_BITS = 8;
@@ -36,8 +37,21 @@ class CInflater {
   bool ReadStoredBlock();
   bool ReadDynamicHeader();
   bool DecodeHuffmanBlock(const uint32_t* litlen, const uint32_t* dist);
-  // Writes the new bytes to the output stream and keeps the last 64 KiB.
+  template <bool kDeflate64>
+  bool DecodeHuffmanBlockOf(const uint32_t* litlen, const uint32_t* dist);
+#if defined(__x86_64__)
+  // The same loop compiled for processors with BMI2's shifts and bit masks.
+  template <bool kDeflate64>
+  __attribute__((target("bmi2"))) bool DecodeHuffmanBlockBmi2(const uint32_t* litlen, const uint32_t* dist);
+#endif
+  // Makes room for more output: writes the new bytes to the output stream
+  // and keeps the last 64 KiB, or grows the buffer that the output goes into
+  // in place. At a cut limit it keeps what fits and marks the output
+  // complete; past a refusing limit it fails.
   bool Flush();
+  bool GrowDirect();
+  // The last Flush: the output takes exactly the bytes produced.
+  bool FinishOutput();
 
   void Refill();
   uint32_t TakeBits(uint32_t n);
@@ -45,19 +59,32 @@ class CInflater {
   bool Overran() const { return ConsumedBits() > m_inputBits; }
 
   const InflateVariant& m_variant;
+  const bool m_deflate64;
 
-  std::vector<uint8_t> m_input;
+  std::unique_ptr<uint8_t[]> m_input;
   uint64_t m_inputBits = 0;
   const uint8_t* m_inNext = nullptr;
   const uint8_t* m_inFastEnd = nullptr;  // beyond it, every step checks for overrun
   uint64_t m_bitBuffer = 0;
   uint32_t m_bitCount = 0;
 
+  // Output goes to m_outBase: the window, or the buffer's bytes from the
+  // position the call started at. Offsets below count from there.
   std::unique_ptr<uint8_t[]> m_window;
-  uint32_t m_outPos = 0;      // end of the bytes produced in the window
-  uint32_t m_outWritten = 0;  // end of the bytes already written out
-  uint64_t m_flushed = 0;     // bytes written to the output stream
+  CBuffer* m_direct = nullptr;  // the buffer written in place, if any
+  uint8_t* m_outBase = nullptr;
+  uint32_t m_outStart = 0;     // the output stream's position at the start
+  uint32_t m_outPos = 0;       // end of the bytes produced
+  uint32_t m_flushAt = 0;      // where the decode loop stops for a flush
+  uint32_t m_outCapacity = 0;  // bytes that may be written from m_outBase
+  uint64_t m_directEnd = 0;    // the farthest a buffer written in place grows to
+  uint32_t m_stepRoom = 0;     // room past m_flushAt that one decode step may need
+  uint64_t m_capacityAtStart = 0;
+  uint32_t m_outWritten = 0;   // window: end of the bytes already written out
+  uint64_t m_flushed = 0;      // window: bytes written to the output stream
   uint64_t m_limit = 0;
+  InflateLimit m_limitKind = InflateLimit::Refuse;
+  bool m_complete = false;  // the output reached a cut limit: decoding stops
   CDataBin* m_out = nullptr;
 
   uint32_t m_litlenTable[HuffmanTableCapacity(LITLEN_TABLE_BITS, 288)];
