@@ -2,12 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "data/CBuffer.h"
 #include "data/CFile.h"
 #include "data/CSegment.h"
 #include "data/CZIPCrypt.h"
+#include "data/GameDataFailure.h"
 #include "data/Inflate.h"
 
 namespace {
@@ -33,20 +37,23 @@ std::string CZIPFile::NormaliseName(std::string name) {
 bool CZIPFile::Scan() {
   if (m_scanned) return m_complete;
   m_scanned = true;
+  uint64_t position = 0;
   try {
-    ReadHeaders();
+    ReadHeaders(position);
     m_complete = true;
   } catch (const char* message) {
-    OutputDebugStringA(message);
+    const std::string text =
+        m_path + ": " + message + " at byte " + std::to_string(position) + "; none of its members can be read";
+    OutputDebugStringA((m_name + " " + message + "\n").c_str());
+    ReportGameDataFailure("Couldn't read archive " + text);
     m_complete = false;
   }
   return m_complete;
 }
 
-void CZIPFile::ReadHeaders() {
+void CZIPFile::ReadHeaders(uint64_t& position) {
   CFile archive(m_path.c_str(), "rb");
   const uint64_t archiveSize = archive.GetSize();
-  uint64_t position = 0;
   for (;;) {
     uint8_t header[LOCAL_HEADER_SIZE] = {};
     if (archive.Read(header, LOCAL_HEADER_SIZE) < LOCAL_HEADER_SIZE) return;
@@ -65,9 +72,10 @@ void CZIPFile::ReadHeaders() {
 
     const uint64_t dataOffset = position + LOCAL_HEADER_SIZE + nameLength + extraLength;
     const uint64_t dataEnd = dataOffset + compressedSize;
-    // A member that runs past the end of the archive is damaged: it is left
-    // out, and nothing can follow it.
-    if (dataEnd > archiveSize) return;
+    // The archive ends inside the header's name or extra field: a short
+    // header, as above. A member whose data run past the end is kept; its
+    // stream is cut where the archive ends.
+    if (dataOffset > archiveSize) return;
 
     std::string name(nameLength, '\0');
     archive.Read(name.data(), nameLength);
@@ -88,7 +96,8 @@ void CZIPFile::ReadHeaders() {
     }
 
     position = dataEnd + ((flags & ZIP_FLAG_DATA_DESCRIPTOR) ? DATA_DESCRIPTOR_SIZE : 0);
-    if (position > archiveSize) return;
+    // Past the end nothing follows (and a position past 4 GiB must not wrap).
+    if (position >= archiveSize) return;
     archive.Seek(static_cast<uint32_t>(position));
   }
 }
@@ -103,41 +112,72 @@ bool CZIPFile::Exists(const std::string& path) {
   return m_index.count(NormaliseName(path)) != 0;
 }
 
+void CZIPFile::ReportMember(const SZIPEntry& entry, const std::string& problem) {
+  // Once per member: a script that asks again gets no second line.
+  if (!m_reported.insert(entry.name).second) return;
+  ReportGameDataFailure("Archive member [" + entry.name + "] in " + m_path + ": " + problem);
+}
+
 CDataBin* CZIPFile::Open(const std::string& path) {
   if (!Scan()) return nullptr;
   const auto found = m_index.find(NormaliseName(path));
   if (found == m_index.end()) return nullptr;
   const SZIPEntry& entry = m_entries[found->second];
 
-  CDataBin* stream = new CSegment(new CFile(m_path.c_str(), "rb"), entry.dataOffset, entry.compressedSize);
+  // A member is read into memory whole or streamed to a reader that keeps
+  // it whole: past what any reader can use it is refused before either.
+  const uint32_t declared = entry.method == ZIP_METHOD_STORED ? std::max(entry.compressedSize, entry.uncompressedSize)
+                                                              : entry.uncompressedSize;
+  if (declared > ZIP_MAX_MEMBER_SIZE) {
+    char text[160];
+    std::snprintf(text, sizeof text, "refused: it declares %" PRIu32 " bytes, more than the %" PRIu32
+                  " MiB any reader of the engine can use", declared, ZIP_MAX_MEMBER_SIZE >> 20);
+    ReportMember(entry, text);
+    return nullptr;
+  }
+
+  auto* segment = new CSegment(new CFile(m_path.c_str(), "rb"), entry.dataOffset, entry.compressedSize);
+  const uint32_t present = segment->GetSize();
+  CDataBin* stream = segment;
   if (entry.encrypted) {
     auto* decrypt = new CZIPDecrypt(stream, m_password.c_str());
     stream = decrypt;
     if (decrypt->GetCheckByte() != static_cast<int>(entry.checkByte)) {
       delete stream;
+      ReportMember(entry, "cannot be read: wrong archive password or damaged member");
       return nullptr;
     }
   }
+  const bool cut = present < entry.compressedSize;
+  if (cut) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the archive ends %" PRIu32 " bytes into its %" PRIu32 " bytes of data",
+                  present, entry.compressedSize);
+    OutputDebugStringA((m_name + " " + entry.name + ": " + text + "\n").c_str());
+    if (entry.method == ZIP_METHOD_STORED) ReportMember(entry, std::string("cut: ") + text);
+  }
   if (entry.method == ZIP_METHOD_STORED) return stream;
 
-  // The declared size bounds the output: an archive cannot make the reader
+  // The declared size caps the output: an archive cannot make the reader
   // inflate more than it admits to.
   auto* out = new CBuffer;
-  const bool ok = ZIPDecompress(stream, out, entry.method, entry.uncompressedSize);
+  const bool ok = ZIPDecompress(stream, out, entry.method, entry.uncompressedSize, InflateLimit::Cut);
   delete stream;
   if (!ok) {
     delete out;
+    ReportMember(entry, cut ? "cannot be read: the archive ends inside its compressed data"
+                            : "cannot be read: its compressed data are damaged");
     return nullptr;
   }
   return out;
 }
 
-bool ZIPDecompress(CDataBin* in, CDataBin* out, uint32_t method, uint32_t maxOutput) {
+bool ZIPDecompress(CDataBin* in, CDataBin* out, uint32_t method, uint32_t maxOutput, InflateLimit limit) {
   switch (method) {
     case ZIP_METHOD_DEFLATE:
-      return Inflate(in, out, maxOutput);
+      return Inflate(in, out, maxOutput, limit);
     case ZIP_METHOD_DEFLATE64:
-      return Inflate64(in, out, maxOutput);
+      return Inflate64(in, out, maxOutput, limit);
     default:
       return false;
   }

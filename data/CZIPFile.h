@@ -6,16 +6,22 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "data/CFileFolder.h"
+#include "data/Inflate.h"
 
 constexpr uint32_t ZIP_LOCAL_HEADER_SIGNATURE = 0x04034B50;
 constexpr uint32_t ZIP_CENTRAL_HEADER_SIGNATURE = 0x02014B50;
 // The four bytes "TXMB" in file order.
 constexpr uint32_t ZIP_TXMB_SIGNATURE = 'T' | 'X' << 8 | 'M' << 16 | static_cast<uint32_t>('B') << 24;
+
+// No reader of the engine uses more of one file (the largest picture takes
+// 256 MiB): a member that declares more is refused before it is read.
+constexpr uint32_t ZIP_MAX_MEMBER_SIZE = 512u << 20;
 
 enum ZIPMethod : uint32_t {
   ZIP_METHOD_STORED = 0,
@@ -52,8 +58,11 @@ class CZIPFile : public CFileFolder {
   // After an unknown header signature the archive is dead: nothing exists.
   bool Exists(const std::string& path) override;
   // Stored members stream from the archive (each through its own file
-  // handle); compressed ones come inflated in memory. Null for a missing
-  // member, a wrong password (check byte) or damaged data.
+  // handle), cut where the archive ends; compressed ones come inflated in
+  // memory, cut at their declared size. Null for a missing member, one that
+  // declares more than ZIP_MAX_MEMBER_SIZE, a wrong password (check byte) or
+  // damaged data; all but the first print one line on stderr naming the
+  // archive and the member.
   CDataBin* Open(const std::string& path) override;
   std::string GetName() override { return m_name; }
 
@@ -64,8 +73,11 @@ class CZIPFile : public CFileFolder {
   static std::string NormaliseName(std::string name);
 
  private:
+  // After an unknown signature the archive prints one line on stderr.
   bool Scan();
-  void ReadHeaders();
+  // position follows the header being read.
+  void ReadHeaders(uint64_t& position);
+  void ReportMember(const SZIPEntry& entry, const std::string& problem);
 
   std::vector<SZIPEntry> m_entries;
   std::unordered_map<std::string, size_t> m_index;  // name -> first entry
@@ -75,8 +87,10 @@ class CZIPFile : public CFileFolder {
   std::string m_name;
   uint32_t m_signature = ZIP_LOCAL_HEADER_SIGNATURE;
   std::string m_password;
+  std::set<std::string> m_reported;  // members told on stderr already
 };
 
 // Method 8 through Inflate, 9 through Inflate64; any other method fails.
-// maxOutput bounds the inflated size.
-bool ZIPDecompress(CDataBin* in, CDataBin* out, uint32_t method, uint32_t maxOutput = UINT32_MAX);
+// maxOutput bounds the inflated size as limit says.
+bool ZIPDecompress(CDataBin* in, CDataBin* out, uint32_t method, uint32_t maxOutput = UINT32_MAX,
+                   InflateLimit limit = InflateLimit::Refuse);

@@ -150,6 +150,12 @@ class BitWriter {
     while (bit_ != 0) Put(0);
   }
   void Byte(uint8_t b) { Bits(b, 8); }
+  // n zero bits, whole bytes at a time where it can.
+  void Zeros(size_t n) {
+    for (; n > 0 && bit_ != 0; --n) Put(0);
+    bytes_.resize(bytes_.size() + n / 8, 0);
+    for (n %= 8; n > 0; --n) Put(0);
+  }
   // A stored block holding the bytes (at most 65535).
   void StoredBlock(const Bytes& data, bool final) {
     Bits(final ? 1 : 0, 1);

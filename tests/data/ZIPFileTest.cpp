@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <win32/pze_testhooks.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "data/CZIPFile.h"
 #include "pzpack/ArchiveWriter.h"
@@ -154,7 +157,7 @@ TEST_F(ZIPFileTest, StreamedMemberWithZeroSizesKillsTheArchive) {
   EXPECT_EQ(zip.Open("before"), nullptr);
 }
 
-TEST_F(ZIPFileTest, TruncatedArchivesKeepTheMembersBeforeTheCut) {
+TEST_F(ZIPFileTest, TruncatedArchivesKeepTheMembersBeforeTheCutAndCutTheLastOne) {
   ArchiveWriter w;
   w.Add("a", ToBytes("first member"), Stored());
   w.Add("b", TextLike(4000));
@@ -169,9 +172,9 @@ TEST_F(ZIPFileTest, TruncatedArchivesKeepTheMembersBeforeTheCut) {
   };
   for (const Cut& cut : {Cut{whole.size(), {"a", "b", "c"}, {}},             // no central directory
                          Cut{endOfB + 10, {"a", "b"}, {"c"}},                 // inside c's header
-                         Cut{endOfB - 1, {"a"}, {"b", "c"}},                  // inside b's data
+                         Cut{endOfB - 1, {"a", "b"}, {"c"}},                  // inside b's data
                          Cut{endOfA + 29, {"a"}, {"b", "c"}},                 // inside b's header
-                         Cut{endOfA - 5, {}, {"a", "b", "c"}}}) {             // inside a's data
+                         Cut{endOfA - 5, {"a"}, {"b", "c"}}}) {               // inside a's data
     CZIPFile& zip = Load(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut.length)));
     for (const std::string& n : cut.present) EXPECT_TRUE(zip.Exists(n)) << n << " at cut " << cut.length;
     for (const std::string& n : cut.absent) {
@@ -179,6 +182,18 @@ TEST_F(ZIPFileTest, TruncatedArchivesKeepTheMembersBeforeTheCut) {
       EXPECT_EQ(zip.Open(n), nullptr);
     }
   }
+  // A stored member gives what is left of it; a Deflate member whose data
+  // end too soon does not inflate.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Read(Load(Bytes(whole.begin(), whole.begin() + static_cast<long>(endOfA - 5))), "a"), ToBytes("first m"));
+  EXPECT_EQ(Read(Load(Bytes(whole.begin(), whole.begin() + static_cast<long>(endOfB - 1))), "b"), ToBytes("<null>"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Archive member [A] in GAME.DAT: cut: the archive ends 7 bytes into its 12 bytes of data\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("Archive member [B] in GAME.DAT: cannot be read: the archive ends inside its compressed data\n"),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(ZIPFileTest, UnknownSignatureAtTheStartOrAfterTheMembers) {
@@ -233,26 +248,177 @@ TEST_F(ZIPFileTest, EncryptedMembersNeedTheRightPassword) {
   EXPECT_GE(refused, 5);
 }
 
-TEST_F(ZIPFileTest, SizesFromTheArchiveAreChecked) {
-  // A stored member that claims more bytes than the archive holds is refused
-  // (the scan ends there); a Deflate member whose data inflate to more than
-  // its declared size is refused when opened.
+// The offset of the named member's local header in an archive written
+// without a central directory.
+size_t HeaderOf(const Bytes& archive, const std::string& name) {
+  size_t at = 0;
+  auto u16 = [&](size_t p) { return static_cast<size_t>(archive[p] | archive[p + 1] << 8); };
+  auto u32 = [&](size_t p) { return u16(p) | u16(p + 2) << 16; };
+  while (at + 30 <= archive.size()) {
+    const size_t nameLength = u16(at + 26);
+    if (std::string(archive.begin() + static_cast<long>(at + 30),
+                    archive.begin() + static_cast<long>(at + 30 + nameLength)) == name)
+      return at;
+    at += 30 + nameLength + u16(at + 28) + u32(at + 18);
+  }
+  throw std::runtime_error("no member " + name);
+}
+
+void PatchU32(Bytes& archive, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) archive[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+constexpr size_t kCompressedSize = 18, kUncompressedSize = 22;
+
+TEST_F(ZIPFileTest, InflatedMembersAreCutAtTheirDeclaredSize) {
+  // The sizes in the headers are changed after writing: the output stops at
+  // the declared size, whatever the data would give; a member that gives
+  // less than it declares gives what it has.
+  const Bytes text = TextLike(300000);
+  ArchiveWriter w;
+  w.Add("shorter", text);
+  w.Add("longer", text);
+  w.AddRaw("deflate64", Deflate64Member(), 9, 65538, 0);
+  w.Add("exact", text);
+  Bytes archive = w.Finish(false);
+  PatchU32(archive, HeaderOf(archive, "shorter") + kUncompressedSize, 1000);
+  PatchU32(archive, HeaderOf(archive, "longer") + kUncompressedSize, 400000);
+  PatchU32(archive, HeaderOf(archive, "deflate64") + kUncompressedSize, 5);
+  testing::internal::CaptureStderr();
+  CZIPFile& zip = Load(archive);
+  EXPECT_EQ(Read(zip, "shorter"), Bytes(text.begin(), text.begin() + 1000));
+  EXPECT_EQ(Read(zip, "longer"), text);
+  EXPECT_EQ(Read(zip, "deflate64"), ToBytes("ababa"));
+  EXPECT_EQ(Read(zip, "exact"), text);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(ZIPFileTest, MembersRunningPastTheEndAreCutThere) {
+  // Compressed sizes patched to run past the end of the archive: the member
+  // is kept and ends where the archive ends.
+  ArchiveWriter w(pzpack::kTxmbSignature);
+  w.SetPassword("pw");
+  w.Add("ok", ToBytes("fine"), Stored());
+  w.Add("secret", ToBytes("stored secret"), Encrypted(0));
+  Bytes archive = w.Finish(false);
+  PatchU32(archive, HeaderOf(archive, "secret") + kCompressedSize, 1000000);
+  testing::internal::CaptureStderr();
+  CZIPFile& zip = Load(archive, pzpack::kTxmbSignature, "pw");
+  EXPECT_EQ(Read(zip, "ok"), ToBytes("fine"));
+  EXPECT_EQ(Read(zip, "secret"), ToBytes("stored secret"));
+  EXPECT_EQ(zip.GetEntries().size(), 2u);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Archive member [SECRET] in GAME.DAT: cut: the archive ends 25 bytes into its 1000000 bytes"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("pw"), std::string::npos);
+}
+
+TEST_F(ZIPFileTest, MembersDeclaringMoreThanAnyReaderUsesAreRefused) {
   ArchiveWriter w;
   w.Add("ok", ToBytes("fine"), Stored());
-  w.AddRaw("liar", pzpack::DeflateRaw(TextLike(50000), 9), 8, 1000, 0);
-  w.Add("huge", ToBytes("short"), Stored());
+  w.AddRaw("huge", ToBytes("short"), 0, 5, 0);
+  w.Add("big", TextLike(1000));
+  w.Add("limit", TextLike(1000));
   Bytes archive = w.Finish(false);
-  // The last member's compressed and uncompressed sizes become 0x7FFFFFFF.
-  const size_t hugeHeader = archive.size() - (30 + 4 + 5);
-  for (size_t off : {hugeHeader + 18, hugeHeader + 22}) {
-    archive[off] = archive[off + 1] = archive[off + 2] = 0xFF;
-    archive[off + 3] = 0x7F;
-  }
+  PatchU32(archive, HeaderOf(archive, "huge") + kUncompressedSize, 0x7FFFFFFF);
+  PatchU32(archive, HeaderOf(archive, "big") + kUncompressedSize, ZIP_MAX_MEMBER_SIZE + 1);
+  PatchU32(archive, HeaderOf(archive, "limit") + kUncompressedSize, ZIP_MAX_MEMBER_SIZE);
+  testing::internal::CaptureStderr();
   CZIPFile& zip = Load(archive);
   EXPECT_EQ(Read(zip, "ok"), ToBytes("fine"));
-  EXPECT_TRUE(zip.Exists("liar"));
-  EXPECT_EQ(zip.Open("liar"), nullptr);
-  EXPECT_FALSE(zip.Exists("huge"));
+  EXPECT_TRUE(zip.Exists("huge"));
+  EXPECT_EQ(zip.Open("huge"), nullptr);
+  EXPECT_EQ(zip.Open("big"), nullptr);
+  EXPECT_EQ(zip.Open("big"), nullptr);  // told once
+  EXPECT_EQ(Read(zip, "limit"), TextLike(1000));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Archive member [HUGE] in GAME.DAT: refused: it declares 2147483647 bytes, more than the 512 MiB any "
+            "reader of the engine can use\n"
+            "Archive member [BIG] in GAME.DAT: refused: it declares 536870913 bytes, more than the 512 MiB any "
+            "reader of the engine can use\n");
+}
+
+// An honest Deflate member of 1 + 258 * 15606712 zero bytes (3.75 GiB) in
+// 3.9 MB: a literal 0 (2 bits) and then matches of 258 at distance 1 that
+// take 2 bits each. Written at run time.
+Bytes ZeroBombMember() {
+  BitWriter w;
+  std::vector<uint8_t> cl(19, 0);
+  cl[0] = cl[1] = cl[2] = 2;
+  cl[18] = 2;
+  std::vector<CodeLengthStep> steps = {{2}, {18, 138 - 11, 7}, {18, 117 - 11, 7}, {2}, {18, 28 - 11, 7}, {1}, {1}};
+  // Literal/length lengths: 0 -> 2, 1..255 -> 0, 256 -> 2, 257..284 -> 0,
+  // 285 -> 1; one distance code of length 1.
+  WriteDynamicHeader(w, true, 286, 1, cl, steps);
+  w.Code(2, 2);                // literal 0
+  w.Zeros(2 * 15606712);       // 285, distance 1, again and again
+  w.Code(3, 2);                // end of block
+  return w.Data();
+}
+
+constexpr uint32_t kZeroBombSize = 1 + 258u * 15606712;
+
+long PeakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(ZIPFileTest, AZipBombIsRefusedAndACappedOneStopsAtItsSize) {
+  const Bytes bomb = ZeroBombMember();
+  ASSERT_LT(bomb.size(), 4u << 20);
+  ArchiveWriter w;
+  w.AddRaw("zeros.bin", bomb, 8, kZeroBombSize, 0);
+  w.AddRaw("capped.bin", bomb, 8, 1 << 20, 0);
+  testing::internal::CaptureStderr();
+  CZIPFile& zip = Load(w.Finish(false));
+  EXPECT_TRUE(zip.Exists("zeros.bin"));
+  EXPECT_EQ(zip.Open("zeros.bin"), nullptr);
+  EXPECT_EQ(Read(zip, "capped.bin"), Bytes(1 << 20, 0));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Archive member [ZEROS.BIN] in GAME.DAT: refused: it "
+                                                        "declares 4026531697 bytes"),
+            std::string::npos);
+  // Neither came near the bomb's size in memory.
+  EXPECT_LT(PeakResidentKiB(), 512 << 10);
+}
+
+TEST_F(ZIPFileTest, AMemberThatCannotBeReadPrintsOneLineNamingArchiveAndMember) {
+  ArchiveWriter w(pzpack::kTxmbSignature);
+  w.SetPassword("right password");
+  w.Add("data\\main.pzs", TextLike(2000), Encrypted(8));
+  w.AddRaw("broken.txt", ToBytes("\xff\xff\xff\xff not Deflate"), 8, 100, 0);
+  const Bytes archive = w.Finish();
+
+  testing::internal::CaptureStderr();
+  CZIPFile& zip = Load(archive, pzpack::kTxmbSignature, "wrong password");
+  std::unique_ptr<CDataBin> script(zip.Open("DATA/MAIN.PZS"));
+  std::unique_ptr<CDataBin> again(zip.Open("data/main.pzs"));
+  std::unique_ptr<CDataBin> broken(zip.Open("broken.txt"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  // A wrong password passes the one-byte check 1 time in 256: not these two.
+  EXPECT_EQ(script, nullptr);
+  EXPECT_EQ(broken, nullptr);
+  EXPECT_EQ(err,
+            "Archive member [DATA/MAIN.PZS] in GAME.DAT: cannot be read: wrong archive password or damaged member\n"
+            "Archive member [BROKEN.TXT] in GAME.DAT: cannot be read: its compressed data are damaged\n");
+  // Neither password shows.
+  EXPECT_EQ(err.find("right"), std::string::npos);
+  EXPECT_EQ(err.find("wrong password"), std::string::npos);
+}
+
+TEST_F(ZIPFileTest, AnUnknownFormatNamesTheArchiveOnItsOwnLine) {
+  ArchiveWriter w;
+  w.Add("a", ToBytes("x"), Stored());
+  Bytes archive = w.Finish(false);
+  const Bytes junk = ToBytes("this is not a header at all, longer than thirty bytes");
+  archive.insert(archive.end(), junk.begin(), junk.end());
+  PzeWin32_ScopedDebugCapture debug;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Load(archive).Exists("a"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Couldn't read archive GAME.DAT: Unknown format at byte 32; none of its members can be read\n");
+  EXPECT_EQ(debug.output, "[ZIP:GAME.DAT] Unknown format\n");
 }
 
 TEST_F(ZIPFileTest, EachStoredMemberHasItsOwnFileHandle) {
