@@ -67,12 +67,45 @@ UINT GetDriveTypeA(LPCSTR root) {
 
 FILE* PzeWin32_OpenFile(const char* path, const char* mode) {
   if (path == nullptr || mode == nullptr) return nullptr;
-  FILE* file = std::fopen(PzeWin32_ResolvePath(path).c_str(), mode);
-  struct stat st;
-  if (file != nullptr && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
-    std::fclose(file);
+  // fopen's mode as open flags, so that the open cannot block (a FIFO waits
+  // for a writer) and truncates nothing before the file is known to be a
+  // regular one.
+  const bool update = std::strchr(mode, '+') != nullptr;
+  int flags;
+  switch (mode[0]) {
+    case 'r':
+      flags = update ? O_RDWR : O_RDONLY;
+      break;
+    case 'w':
+      flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | (std::strchr(mode, 'x') ? O_EXCL : 0);
+      break;
+    case 'a':
+      flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      break;
+    default:
+      errno = EINVAL;
+      return nullptr;
+  }
+  const int fd = open(PzeWin32_ResolvePath(path).c_str(), flags | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    // Written to, a FIFO without a reader fails at once, and so does a
+    // directory: neither is a file.
+    if (errno == ENXIO || errno == ENODEV || errno == EISDIR) errno = ENOENT;
     return nullptr;
   }
+  // Only a regular file is a file: a directory, a FIFO or a device is not
+  // found.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = ENOENT;
+    return nullptr;
+  }
+  FILE* file = nullptr;
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && (mode[0] != 'w' || ftruncate(fd, 0) == 0)) {
+    file = fdopen(fd, mode);
+  }
+  if (file == nullptr) close(fd);
   return file;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,24 @@ TEST(CFile, UnopenedFileIsEmptyAndInert) {
     EXPECT_EQ(f.PeekByte(), 0);
     EXPECT_EQ(f.Tell(), 0u);
   }
+}
+
+TEST(CFile, AFifoADeviceOrADirectoryIsNoFile) {
+  // Each would be an open stream of size 0 at best; a FIFO would hold the
+  // constructor until someone writes to it (the alarm ends a regression).
+  const std::string dir = std::filesystem::temp_directory_path() / ("pze_fifo_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = dir + "/GAME.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(20);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir}) {
+    for (const char* mode : {"rb", "wb"}) {
+      CFile f(path.c_str(), mode);
+      EXPECT_FALSE(f.IsOpen()) << path << " " << mode;
+    }
+  }
+  alarm(0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CFile, ModesAllowOnlyTheirDirection) {

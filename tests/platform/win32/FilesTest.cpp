@@ -1,10 +1,12 @@
 // The file layer: Windows-style paths on a case-sensitive file system, the
 // directory search with its wildcards, attributes, directories and drives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -176,6 +178,59 @@ TEST(FileFunctions, AttributesDirectoriesAndDeletion) {
   EXPECT_FALSE(fs::exists("Dir/File.txt"));
   EXPECT_FALSE(DeleteFileA("dir\\file.TXT"));
   EXPECT_FALSE(RemoveDirectoryA("nowhere"));
+}
+
+std::string ReadAll(FILE* f) {
+  std::string text;
+  char buffer[64];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, f)) text.append(buffer, n);
+  return text;
+}
+
+TEST(FileFunctions, OpenFileOpensRegularFilesInEveryMode) {
+  ScratchDir dir;
+  Touch("Data/Notes.txt", "old text");
+  FILE* f = PzeWin32_OpenFile("data\\NOTES.TXT", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ReadAll(f), "old text");
+  std::fclose(f);
+
+  // "w" truncates a regular file and creates a missing one.
+  ASSERT_NE(f = PzeWin32_OpenFile("DATA\\notes.txt", "wb"), nullptr);
+  std::fputs("new", f);
+  std::fclose(f);
+  ASSERT_NE(f = PzeWin32_OpenFile("data\\made.txt", "w"), nullptr);
+  std::fclose(f);
+  EXPECT_TRUE(fs::exists("Data/made.txt"));
+  // "a" appends, "r+" reads and writes in place.
+  ASSERT_NE(f = PzeWin32_OpenFile("data\\notes.txt", "ab"), nullptr);
+  std::fputs(" more", f);
+  std::fclose(f);
+  ASSERT_NE(f = PzeWin32_OpenFile("data\\notes.txt", "r+b"), nullptr);
+  EXPECT_EQ(ReadAll(f), "new more");
+  std::fclose(f);
+  EXPECT_EQ(PzeWin32_OpenFile("data\\missing.txt", "rb"), nullptr);
+  EXPECT_EQ(PzeWin32_OpenFile("data\\notes.txt", "q"), nullptr);
+}
+
+TEST(FileFunctions, OpenFileFindsNoFileInAFifoADeviceOrADirectory) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo("GAME.DAT", 0600), 0);
+  fs::create_directories("Folder");
+  // A FIFO without a writer would hold fopen forever: the alarm ends the
+  // test instead of leaving it hanging.
+  alarm(20);
+  for (const char* mode : {"rb", "r+b", "wb", "ab"}) {
+    errno = 0;
+    EXPECT_EQ(PzeWin32_OpenFile("game.dat", mode), nullptr) << mode;
+    EXPECT_EQ(errno, ENOENT) << mode;
+    EXPECT_EQ(PzeWin32_OpenFile("/dev/null", mode), nullptr) << mode;
+  }
+  EXPECT_EQ(PzeWin32_OpenFile("folder", "rb"), nullptr);
+  EXPECT_EQ(PzeWin32_OpenFile("folder", "wb"), nullptr);
+  alarm(0);
+  EXPECT_TRUE(fs::is_fifo("GAME.DAT"));
+  EXPECT_TRUE(fs::is_directory("Folder"));
 }
 
 TEST(FileFunctions, RenameRefusesAnExistingTarget) {

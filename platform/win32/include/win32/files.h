@@ -85,7 +85,9 @@ UINT GetDriveTypeA(LPCSTR root);
 std::string PzeWin32_ResolvePath(const char* path);
 
 // Not part of the Windows API: fopen as the Windows C runtime does it: the
-// path resolved as above, and a directory is not a file that can be opened.
+// path resolved as above, and only a regular file can be opened: a
+// directory, a FIFO or a device is not found (errno ENOENT), and opening
+// never waits.
 FILE* PzeWin32_OpenFile(const char* path, const char* mode);
 
 // Not part of the Windows API: rename as the Windows C runtime does it: both
