@@ -164,7 +164,7 @@ bool CInflater::Inflate(CDataBin* in, CDataBin* out, uint64_t maxOutput, Inflate
   } catch (const std::bad_alloc&) {
     m_window.reset();
     m_input.reset();
-    if (m_direct) m_direct->SetSize(m_outStart + m_outPos);
+    if (m_direct) m_direct->SetSize(m_outStart + OutputKept());
     return false;
   }
 }
@@ -215,7 +215,9 @@ bool CInflater::Run(CDataBin* in, CDataBin* out, uint64_t maxOutput) {
   }
 
   const bool ok = DecodeBlocks() && FinishOutput();
-  if (m_direct && !ok) m_direct->SetSize(outStart + m_outPos);
+  // A failed inflation leaves what it made, never more than the limit: a
+  // step may have run past it.
+  if (m_direct && !ok) m_direct->SetSize(outStart + OutputKept());
   m_window.reset();
   const uint64_t consumed = ConsumedBits();
   m_input.reset();

@@ -8,6 +8,7 @@
 // plain forward copies; it is written out chunk by chunk.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -52,6 +53,8 @@ class CInflater {
   bool GrowDirect();
   // The last Flush: the output takes exactly the bytes produced.
   bool FinishOutput();
+  // The bytes made in place that may stay after a failure: up to the limit.
+  uint32_t OutputKept() const { return static_cast<uint32_t>(std::min<uint64_t>(m_outPos, m_limit)); }
 
   void Refill();
   uint32_t TakeBits(uint32_t n);

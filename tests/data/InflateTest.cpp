@@ -541,6 +541,23 @@ TEST(Inflate, CutLimitKeepsTheFirstBytesAndNeedNotReadOn) {
   EXPECT_FALSE(RunInflate(damaged, false, 1000).ok);
 }
 
+TEST(Inflate, FailingStreamLeavesNoMoreThanTheLimit) {
+  // A fixed-code block whose literal runs past the end of the input: the
+  // decode step that finds the overrun has stored its byte already.
+  const Bytes cutShort = {0x33};
+  // Damage after some output: the failing steps run on past a small limit.
+  Bytes damaged = ZlibDeflateRaw(TextLike(5000), 6);
+  damaged.resize(damaged.size() / 2);
+  for (const Bytes* stream : {&cutShort, static_cast<const Bytes*>(&damaged)}) {
+    for (uint32_t limit : {0u, 1u, 7u}) {
+      for (Output kind : {Output::Buffer, Output::Stream}) {
+        const InflateResult r = RunInflateTo(kind, *stream, false, limit, InflateLimit::Cut);
+        EXPECT_LE(r.output.size(), limit) << limit;
+      }
+    }
+  }
+}
+
 TEST(Inflate, InsideABufferOverwritesAndKeepsTheBytesAfter) {
   const Bytes data = TextLike(500);
   std::unique_ptr<CBuffer> in(NewBuffer(ZlibDeflateRaw(data, 9)));
