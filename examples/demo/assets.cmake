@@ -5,7 +5,8 @@ set(DEMO_ASSETS ${CMAKE_CURRENT_SOURCE_DIR}/assets)
 set(DEMO_FONT_TTF /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 
 # The backdrop: a pillar in priority band 8 that hides what stands behind it,
-# walkable grass, and two hotspots (1 the pillar, 2 the sun).
+# walkable grass (behind the pillar too, but not through its foot), and two
+# hotspots (1 the pillar, 2 the sun).
 add_custom_command(
   OUTPUT ${DEMO_DATA}/backdrop.PZP
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DATA}
@@ -36,7 +37,32 @@ add_custom_command(
   DEPENDS pzpack ${DEMO_FONT_TTF}
   VERBATIM)
 
-list(APPEND demo_outputs ${DEMO_DATA}/backdrop.PZP ${DEMO_DATA}/walker.PZV ${DEMO_DATA}/0.PZF)
+# The player's picture itself: the script cuts its View out of it at run time.
+add_custom_command(
+  OUTPUT ${DEMO_DATA}/walker.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DATA}
+  COMMAND ${CMAKE_COMMAND} -E copy ${DEMO_ASSETS}/walker.png ${DEMO_DATA}/walker.png
+  DEPENDS ${DEMO_ASSETS}/walker.png
+  VERBATIM)
+
+# The hedge: a view of three bushes of 16 x 16 and a tile map of one layer,
+# "hedge", a row of them drawn in priority band 14 (nearer than the pillar
+# and than the player), repeating across.
+add_custom_command(
+  OUTPUT ${DEMO_DATA}/hedge.PZV
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DATA}
+  COMMAND pzpack view ${DEMO_DATA}/hedge.PZV --loop ${DEMO_ASSETS}/hedge.png:3
+  DEPENDS pzpack ${DEMO_ASSETS}/hedge.png
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${DEMO_DATA}/meadow.PZT
+  COMMAND pzpack tiles --view hedge --check ${DEMO_DATA}/hedge.PZV ${DEMO_DATA}/meadow.PZT
+          --layer ${DEMO_ASSETS}/hedge.tiles --name hedge --priority 14 --mode repeat,fixed
+  DEPENDS pzpack ${DEMO_DATA}/hedge.PZV ${DEMO_ASSETS}/hedge.tiles
+  VERBATIM)
+
+list(APPEND demo_outputs ${DEMO_DATA}/backdrop.PZP ${DEMO_DATA}/walker.PZV ${DEMO_DATA}/0.PZF
+     ${DEMO_DATA}/walker.png ${DEMO_DATA}/hedge.PZV ${DEMO_DATA}/meadow.PZT)
 
 # The demo packed into a game archive: ${CMAKE_BINARY_DIR}/demo-packed holds
 # only GAME.DAT ("TXMB" local headers, Deflate), made by pzpack from the
