@@ -32,10 +32,13 @@ std::vector<uint8_t> ReadRest(CDataBin* source) {
 }
 
 // Walks run-length codes from the bottom row up, calling put(x, memory row,
-// value) for each pixel inside the bitmap. Runs wrap to the next row at the
-// wrap width. Stops at the end-of-bitmap escape, when the rows are used up,
-// or when the data run out. With nibbles, a run alternates the high and low
-// nibble of its value (high first) and literals pack two pixels a byte.
+// value) for each pixel inside the bitmap. The wrap width is the padded row
+// width: many encoders (ImageMagick among them) encode each row's padding too,
+// so pixels past the width and up to it are dropped, and only a run that goes
+// beyond it wraps to the next row. Stops at the end-of-bitmap escape, when the
+// rows are used up, or when the data run out. With nibbles, a run alternates
+// the high and low nibble of its value (high first) and literals pack two
+// pixels a byte.
 template <typename Put>
 void DecodeRuns(const std::vector<uint8_t>& data, int width, int height, int wrapWidth, bool nibbles, Put put) {
   int64_t x = 0, row = 0;
@@ -78,14 +81,14 @@ void CCodecBMP::DecodeRLE8(CDataBin* source, CBitmapInterface* bitmap) {
   std::vector<uint8_t> data = ReadRest(source);
   uint8_t* pixels = bitmap->pixels;
   const int64_t pitch = bitmap->pitch;
-  DecodeRuns(data, bitmap->width, bitmap->height, bitmap->width, false,
+  DecodeRuns(data, bitmap->width, bitmap->height, static_cast<int>(pitch), false,
              [&](int x, int row, uint8_t value) { pixels[row * pitch + x] = value; });
 }
 
 void CCodecBMP::DecodeRLE4(CDataBin* source, CBitmapInterface* bitmap) {
   std::vector<uint8_t> data = ReadRest(source);
   const int height = bitmap->height;
-  DecodeRuns(data, (bitmap->width + 1) & ~1, height, (bitmap->width + 1) & ~1, true,
+  DecodeRuns(data, bitmap->width, height, bitmap->pitch * 2, true,
              [&](int x, int row, uint8_t nibble) { bitmap->SetPixel(x, height - 1 - row, nibble); });
 }
 

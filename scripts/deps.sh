@@ -11,7 +11,7 @@ packages=(
   libjpeg62-turbo-dev
   fonts-dejavu-core timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libqoi-dev libdeflate-dev zip 7zip
+  zlib1g-dev libpng-dev libqoi-dev libdeflate-dev zip 7zip imagemagick
   xvfb x11-apps x11-utils
 )
 

@@ -181,7 +181,10 @@ TEST(CodecBMP, RunLengthCases) {
       {"literal cut by the data", 8, 4, 1, {0, 4, 1, 2}, {{1, 2, 0, 0}}},
       {"nibble runs alternate", 4, 5, 1, {5, 0x12, 0, 1}, {{1, 2, 1, 2, 1}}},
       {"nibble literal", 4, 4, 2, {0, 3, 0xAB, 0xC0, 0, 0, 1, 0xF0}, {{0xA, 0xB, 0xC, 0}, {0xF, 0, 0, 0}}},
-      {"nibble runs wrap at even width", 4, 3, 2, {6, 0x34, 0, 1}, {{3, 4, 3}, {3, 4, 0}}},
+      {"padding pixels are dropped", 8, 5, 2, {8, 9, 2, 4, 0, 1}, {{9, 9, 9, 9, 9}, {4, 4, 0, 0, 0}}},
+      {"a run past the padding wraps", 8, 5, 2, {10, 9, 0, 1}, {{9, 9, 9, 9, 9}, {9, 9, 0, 0, 0}}},
+      {"nibble padding is dropped", 4, 3, 2, {6, 0x34, 0, 1}, {{3, 4, 3}, {0, 0, 0}}},
+      {"nibble runs wrap past the padding", 4, 3, 2, {10, 0x34, 0, 1}, {{3, 4, 3}, {3, 4, 0}}},
   };
   for (const auto& c : cases) {
     BmpBuilder b;
