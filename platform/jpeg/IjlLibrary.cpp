@@ -21,6 +21,7 @@ struct ErrorHandler {
   jpeg_error_mgr base;
   jmp_buf jump;
   IJLERR code;
+  bool dataEnded;  // the source ran out and stands in an end marker
 };
 
 [[noreturn]] void Fail(j_common_ptr cinfo, IJLERR code) {
@@ -33,10 +34,17 @@ void OnError(j_common_ptr cinfo) {
   Fail(cinfo, cinfo->err->msg_code == JERR_OUT_OF_MEMORY ? IJL_MEMORY_ERROR : IJL_ERR_DATA);
 }
 
-// Warnings are silent, except that data running out ends the decode: the rest
-// of the picture would be made up.
+// Warnings are silent, except that data running out inside a scan ends the
+// decode: the rest of the picture would be made up. Running out alone is no
+// fault: a file that lacks only its end marker runs out where the marker
+// would stand. Huffman decoders tell when they need bits beyond the marker;
+// an arithmetic coder may legally end a scan early, so its data cannot be
+// told from data cut short.
 void OnMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) Fail(cinfo, IJL_ERR_DATA);
+  if (level >= 0) return;
+  auto* handler = reinterpret_cast<ErrorHandler*>(cinfo->err);
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) handler->dataEnded = true;
+  if (cinfo->err->msg_code == JWRN_HIT_MARKER && handler->dataEnded) Fail(cinfo, IJL_ERR_DATA);
 }
 
 void OnProgress(j_common_ptr cinfo) {
@@ -49,6 +57,7 @@ void InstallHandler(ErrorHandler& handler, jpeg_progress_mgr& progress, j_common
   handler.base.error_exit = OnError;
   handler.base.emit_message = OnMessage;
   handler.code = IJL_OK;
+  handler.dataEnded = false;
   progress.progress_monitor = OnProgress;
 }
 
@@ -118,11 +127,13 @@ IJLERR Read(JPEG_CORE_PROPERTIES* b, bool wholeImage) {
   }
   if (cinfo.image_width != static_cast<JDIMENSION>(b->DIBWidth) || cinfo.image_height != height)
     Fail(reinterpret_cast<j_common_ptr>(&cinfo), IJL_INVALID_JPEG_PROPERTIES);
-  // Every 8x8 block of a complete file costs at least one bit of entropy-coded
-  // data: a file far too small for its size is refused before the decoder
-  // allocates its buffers.
+  // Huffman coding spends at least one bit on every 8x8 block of a complete
+  // file: such a file far too small for its size is refused before the
+  // decoder allocates its buffers. Arithmetic coding has no such floor (a
+  // flat picture takes a few bytes).
   const uint64_t blocks = (static_cast<uint64_t>(cinfo.image_width) + 7) / 8 * ((cinfo.image_height + 7) / 8);
-  if (static_cast<uint64_t>(b->JPGSizeBytes) * 8 < blocks) Fail(reinterpret_cast<j_common_ptr>(&cinfo), IJL_ERR_DATA);
+  if (!cinfo.arith_code && static_cast<uint64_t>(b->JPGSizeBytes) * 8 < blocks)
+    Fail(reinterpret_cast<j_common_ptr>(&cinfo), IJL_ERR_DATA);
   cinfo.out_color_space = DibColourSpace(b);
   jpeg_start_decompress(&cinfo);
   while (cinfo.output_scanline < cinfo.output_height) {

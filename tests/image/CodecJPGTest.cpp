@@ -25,7 +25,8 @@ std::vector<uint8_t> Picture(int w, int h, int channels) {
   return px;
 }
 
-std::vector<uint8_t> LibjpegEncode(const std::vector<uint8_t>& px, int w, int h, int channels, bool progressive) {
+std::vector<uint8_t> LibjpegEncode(const std::vector<uint8_t>& px, int w, int h, int channels, bool progressive,
+                                   bool arithmetic = false) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -38,6 +39,7 @@ std::vector<uint8_t> LibjpegEncode(const std::vector<uint8_t>& px, int w, int h,
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 92, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(&px[static_cast<size_t>(cinfo.next_scanline) * w * channels]);
@@ -55,6 +57,7 @@ std::vector<uint8_t> LibjpegDecode(const std::vector<uint8_t>& bytes, int& w, in
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
+  err.emit_message = [](j_common_ptr, int) {};  // a missing end marker only warns
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
   jpeg_read_header(&cinfo, TRUE);
@@ -179,6 +182,69 @@ TEST(CodecJPG, Failures) {
   EXPECT_STREQ(codec.GetErrorText(), "Can't encode image.");
   EXPECT_FALSE(codec.WriteBitmap(&nibbles, nullptr));
   EXPECT_EQ(codec.GetStatus(), 0x30000u);
+}
+
+// Our bitmap (B, G, R or grey, bottom-up) equals libjpeg's decode exactly.
+void ExpectLibjpegResult(const std::vector<uint8_t>& bytes, const char* name) {
+  CCodecJPG codec;
+  auto bitmap = Read(bytes, codec);
+  ASSERT_NE(bitmap, nullptr) << name << ": " << codec.GetErrorText();
+  int w, h, channels;
+  std::vector<uint8_t> theirs = LibjpegDecode(bytes, w, h, channels);
+  ASSERT_EQ(bitmap->width, w) << name;
+  ASSERT_EQ(bitmap->height, h) << name;
+  EXPECT_EQ(Psnr(*bitmap, theirs, channels), 99.0) << name;
+}
+
+TEST(CodecJPG, FlatArithmeticCodedPictureIsRead) {
+  const int side = 2048;
+  std::vector<uint8_t> flat(static_cast<size_t>(side) * side * 3);
+  for (size_t i = 0; i < flat.size(); i += 3) flat[i] = 200, flat[i + 1] = 120, flat[i + 2] = 40;
+  std::vector<uint8_t> bytes = LibjpegEncode(flat, side, side, 3, false, true);
+  // Fewer bytes than a Huffman-coded file spends on its blocks.
+  ASSERT_LT(bytes.size() * 8, static_cast<size_t>(side / 8) * (side / 8));
+  ExpectLibjpegResult(bytes, "flat arithmetic");
+}
+
+struct CutCase {
+  const char* name;
+  int width, height, channels;
+  bool progressive, arithmetic;
+};
+
+const CutCase kCutCases[] = {
+    {"baseline colour", 45, 37, 3, false, false},
+    {"baseline grey", 64, 48, 1, false, false},
+    {"progressive colour", 45, 30, 3, true, false},
+    {"arithmetic colour", 40, 33, 3, false, true},
+    {"arithmetic progressive", 31, 29, 3, true, true},
+};
+
+TEST(CodecJPG, FileWithoutItsEndMarkerIsRead) {
+  for (const CutCase& c : kCutCases) {
+    std::vector<uint8_t> bytes =
+        LibjpegEncode(Picture(c.width, c.height, c.channels), c.width, c.height, c.channels, c.progressive, c.arithmetic);
+    ASSERT_EQ(bytes[bytes.size() - 2], 0xFF);
+    ASSERT_EQ(bytes[bytes.size() - 1], 0xD9);
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 2);
+    ExpectLibjpegResult(cut, c.name);
+    int w, h, channels;
+    EXPECT_EQ(LibjpegDecode(cut, w, h, channels), LibjpegDecode(bytes, w, h, channels)) << c.name;
+  }
+}
+
+TEST(CodecJPG, HuffmanDataEndingInsideTheScanLinesAreRefused) {
+  for (const CutCase& c : kCutCases) {
+    if (c.arithmetic) continue;  // an arithmetic coder may end its scan anywhere
+    std::vector<uint8_t> bytes =
+        LibjpegEncode(Picture(c.width, c.height, c.channels), c.width, c.height, c.channels, c.progressive);
+    for (size_t removed : {size_t{3}, size_t{4}, size_t{10}, bytes.size() / 3}) {
+      std::vector<uint8_t> cut(bytes.begin(), bytes.end() - static_cast<long>(removed));
+      CCodecJPG codec;
+      EXPECT_EQ(Read(cut, codec), nullptr) << c.name << " without its last " << removed << " bytes";
+      EXPECT_EQ(codec.GetStatus(), 0x50003u) << c.name;
+    }
+  }
 }
 
 TEST(CodecJPG, HugeDeclaredSizeWithLittleDataIsRefused) {
