@@ -44,7 +44,8 @@ void ReportBackdropFailure(const char* name, const std::string& reason) {
 
 // A picture that is missing or did not load (a damaged file, an unknown
 // hotspot attribute) leaves the scene without a backdrop; the reason goes to
-// stderr.
+// stderr. So does what a picture that loaded lost (missing pixel rows, a
+// name cut short).
 CPicture* CGame::LoadBackdropPicture(const char* name) {
   CPicture* picture = m_pResourceCache ? m_pResourceCache->LoadPicture(name) : nullptr;
   if (!picture) {
@@ -58,6 +59,8 @@ CPicture* CGame::LoadBackdropPicture(const char* name) {
     delete picture;
     return nullptr;
   }
+  if (!picture->GetLoadNote().empty())
+    ReportGameDataFailure(std::string("Backdrop [") + name + "] is incomplete: " + picture->GetLoadNote());
   return picture;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "image/CBitmap.h"
 #include "render/StreamReading.h"
@@ -44,6 +45,7 @@ const char* CPicture::GetHotspotName(int id) const {
 bool CPicture::Load(CDataBin* stream) {
   Clear();
   m_LoadError.clear();
+  m_LoadNote.clear();
   const char* failure = nullptr;
   try {
     if (!stream) throw "No picture data";
@@ -56,6 +58,7 @@ bool CPicture::Load(CDataBin* stream) {
   if (!failure) return true;
   // A malformed file leaves nothing half-read behind for the scene to show.
   Clear();
+  m_LoadNote.clear();
   m_LoadError = failure;
   OutputDebugStringA(("CPicture::Load - " + m_LoadError + "\n").c_str());
   return false;
@@ -103,11 +106,16 @@ void CPicture::ReadHeaderAndPixels(CDataBin* stream) {
     throw "Unsupported picture depth (8, 16, 24 or 32 bits per pixel)";
   if (!Bitmap_IsSaneSize(width, height, static_cast<int>(bits))) throw "Unsupported picture size";
   const int64_t rowBytes = int64_t{width} * (bits >> 3);
-  if (rowBytes * height > Stream_BytesLeft(stream)) throw "Picture pixel data is incomplete";
 
+  // Rows the file lacks stay zero (black): the picture keeps what was read.
   m_pBitmap = new CBitmap(width, height, static_cast<int>(bits), nullptr);
   if (!m_pBitmap->pixels) throw "Couldn't allocate the picture bitmap";
-  for (int y = 0; y < height; ++y) stream->Read(m_pBitmap->Row(y), static_cast<uint32_t>(rowBytes));
+  int rowsRead = 0;
+  while (rowsRead < height && stream->Read(m_pBitmap->Row(rowsRead), static_cast<uint32_t>(rowBytes)) == rowBytes)
+    ++rowsRead;
+  if (rowsRead < height)
+    m_LoadNote = "the pixel data end in row " + std::to_string(rowsRead + 1) + " of " + std::to_string(height) +
+                 "; the rest stays black";
   m_Width = width;
   m_Height = height;
   m_HeaderValue = headerValue;
@@ -139,11 +147,16 @@ CPicture::ChunkResult CPicture::ReadHotspots(CDataBin* stream) {
       if (TagIs(record, "HEND")) break;
       if (!TagIs(record, "NAME")) throw "Unknown hotspot attribute";
       const uint32_t length = Stream_GetU32(record + 4);
-      if (length > kMaxHotspotNameLength) throw "Hotspot name too long";
       if (length > Stream_BytesLeft(stream)) return ChunkResult::End;
       if (length == 0) continue;
-      std::string name(length, '\0');
-      stream->Read(name.data(), length);
+      // A longer name is cut; the records after it follow its whole length.
+      const uint32_t kept = length < kMaxHotspotNameLength ? length : kMaxHotspotNameLength;
+      std::string name(kept, '\0');
+      stream->Read(name.data(), kept);
+      stream->Skip(length - kept);
+      if (kept < length && m_LoadNote.empty())
+        m_LoadNote = "the name of hotspot " + std::to_string(id) + " is cut at " +
+                     std::to_string(kMaxHotspotNameLength) + " bytes";
       m_HotspotNames[id] = name.c_str();  // the name ends at its first zero byte
     }
   }

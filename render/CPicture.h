@@ -14,7 +14,7 @@ class CDataBin;
 
 class CPicture {
  public:
-  // Longest hotspot name a file may hold.
+  // Longest hotspot name kept; longer ones are cut.
   static constexpr uint32_t kMaxHotspotNameLength = 1024;
 
   CPicture() = default;
@@ -23,12 +23,15 @@ class CPicture {
   CPicture& operator=(const CPicture&) = delete;
 
   // Reads a PICT file. A file that is not a picture, has an impossible size
-  // or depth, lacks pixel rows, or holds a malformed hotspot list is refused:
-  // the picture is left empty, GetLoadError says why and the answer is false.
-  // A file that simply ends (without "ENDF", or inside a chunk) keeps what was
-  // read before the end.
+  // or depth, or holds a malformed hotspot list is refused: the picture is
+  // left empty, GetLoadError says why and the answer is false. A file that
+  // simply ends (inside the pixel rows, without "ENDF", or inside a chunk)
+  // keeps what was read before the end: missing pixel rows stay black. A
+  // hotspot name is cut at kMaxHotspotNameLength bytes. GetLoadNote tells
+  // what of a loaded file was lost that way (empty when nothing was).
   bool Load(CDataBin* stream);
   const char* GetLoadError() const { return m_LoadError.c_str(); }
+  const std::string& GetLoadNote() const { return m_LoadNote; }
 
   // The pixel bitmap's size, 0 without pixels.
   int GetWidth() const;
@@ -68,4 +71,5 @@ class CPicture {
   CRunMask* m_pHotspotMask = nullptr;
   std::map<int32_t, std::string> m_HotspotNames;
   std::string m_LoadError;
+  std::string m_LoadNote;
 };

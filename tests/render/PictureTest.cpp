@@ -254,15 +254,7 @@ const RefusedCase kRefused[] = {
     {"TooWide", [] { return Header(40000, 1, 24, 120000); }, "Unsupported picture size"},
     {"Depth12", [] { return Header(4, 4, 12, 32); }, "Unsupported picture depth (8, 16, 24 or 32 bits per pixel)"},
     {"Depth0", [] { return Header(4, 4, 0, 0); }, "Unsupported picture depth (8, 16, 24 or 32 bits per pixel)"},
-    {"PixelsCutShort", [] { return Header(100, 100, 32, 100 * 100 * 4 - 8 - 1); }, "Picture pixel data is incomplete"},
-    {"HugeSizeFromATinyFile", [] { return Header(8000, 8000, 32, 0); }, "Picture pixel data is incomplete"},
     {"BeyondTheBitmapMemoryLimit", [] { return Header(16384, 16384, 32, 0); }, "Unsupported picture size"},
-    {"NameTooLong",
-     [] {
-       std::string name(CPicture::kMaxHotspotNameLength + 1, 'n');
-       return Fixture().Hotspots({{1, name}}).End().Bytes();
-     },
-     "Hotspot name too long"},
 };
 
 class RefusedPicture : public testing::TestWithParam<RefusedCase> {};
@@ -278,6 +270,53 @@ TEST_P(RefusedPicture, LeavesThePictureEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedPicture, testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Picture, MissingPixelRowsStayBlack) {
+  struct Case {
+    const char* name;
+    int64_t pixelBytes;
+    const char* note;
+  };
+  // 100 x 100 at 32 bits: 400 bytes a row; the file ends after the bytes it has.
+  const Case cases[] = {
+      {"a few rows short", 400 * 97 + 10, "the pixel data end in row 98 of 100; the rest stays black"},
+      {"no rows at all", 0, "the pixel data end in row 1 of 100; the rest stays black"},
+      {"every row", 400 * 100, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = Header(100, 100, 32, 0);
+    bytes.resize(bytes.size() - 8);  // without the end chunk
+    bytes.resize(bytes.size() + size_t(c.pixelBytes), 1);
+    bool ok = false;
+    auto picture = Load(bytes, &ok);
+    ASSERT_TRUE(ok) << c.name << ": " << picture->GetLoadError();
+    EXPECT_EQ(picture->GetLoadNote(), c.note) << c.name;
+    ASSERT_EQ(picture->GetWidth(), 100) << c.name;
+    ASSERT_EQ(picture->GetHeight(), 100) << c.name;
+    const CBitmap* bitmap = picture->GetBitmap();
+    for (int y = 0; y < 100; ++y) {
+      const uint8_t* row = bitmap->Row(y);
+      const int64_t rowStart = int64_t{y} * 400;
+      EXPECT_EQ(row[0], rowStart < c.pixelBytes ? 1 : 0) << c.name << " row " << y;
+      EXPECT_EQ(row[399], rowStart + 400 <= c.pixelBytes ? 1 : 0) << c.name << " row " << y;
+    }
+  }
+}
+
+TEST(Picture, LongHotspotNamesAreCut) {
+  const std::string longName = std::string(CPicture::kMaxHotspotNameLength, 'n') + "-and-more";
+  bool ok = false;
+  auto picture = Load(Fixture().Hotspots({{1, longName}, {2, "door"}}).Mask("WALK", 24, EncodeRuns(Mask(1))).End().Bytes(), &ok);
+  ASSERT_TRUE(ok) << picture->GetLoadError();
+  EXPECT_EQ(std::string(picture->GetHotspotName(1)), longName.substr(0, CPicture::kMaxHotspotNameLength));
+  EXPECT_STREQ(picture->GetHotspotName(2), "door");
+  EXPECT_NE(picture->GetWalkMask(), nullptr);
+  EXPECT_EQ(picture->GetLoadNote(), "the name of hotspot 1 is cut at 1024 bytes");
+  // A name of exactly the longest length is whole.
+  picture = Load(Fixture().Hotspots({{1, longName.substr(0, 1024)}}).End().Bytes(), &ok);
+  EXPECT_EQ(std::string(picture->GetHotspotName(1)).size(), 1024u);
+  EXPECT_EQ(picture->GetLoadNote(), "");
+}
 
 TEST(Picture, NoStreamIsRefused) {
   CPicture picture;
