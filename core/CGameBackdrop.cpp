@@ -79,7 +79,10 @@ void CGame::SetBackdrop(const char* name) {
   m_BackdropDisplayWidth = GetBackdropWidth();
   m_BackdropDisplayHeight = GetBackdropHeight();
   ApplyBackgroundTransform();
-  if (m_pScreen) m_pScreen->SetBackdropPicture(m_pBackdrop);
+  // A picture the device cannot take is left out of the frame; its masks
+  // still answer the scene's queries.
+  if (m_pScreen && !m_pScreen->SetBackdropPicture(m_pBackdrop))
+    ReportGameDataFailure(std::string("Backdrop [") + name + "] is left out: " + m_pScreen->GetBackdropFailure());
   if (m_pWalkMap) m_pWalkMap->CreateFromBackdrop(m_pBackdrop);
   delete old;
   m_BackgroundColour = 0;

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/COrderedSet.h"
@@ -106,8 +107,13 @@ class CScreen {
   // --- Background ----------------------------------------------------------
   void SetBackgroundColour(uint32_t colour);
   uint32_t GetBackgroundColour() const { return m_BackgroundColour; }
-  // Null gives the colour background with the stored colour.
-  void SetBackdropPicture(CPicture* picture);
+  // Null gives the colour background with the stored colour. A picture whose
+  // textures cannot be made (its copy in the device's pixel format would
+  // exceed the bitmap limit, or the device refuses a tile) is left out: the
+  // colour background is shown, GetBackdropFailure says why and the answer
+  // is false.
+  bool SetBackdropPicture(CPicture* picture);
+  const std::string& GetBackdropFailure() const { return m_BackdropFailure; }
   BackgroundKind GetBackgroundKind() const { return m_BackgroundKind; }
   // The backdrop's scale and offset in logical units.
   void SetBackgroundTransform(float scaleX, float scaleY, float offsetX, float offsetY);
@@ -179,10 +185,11 @@ class CScreen {
   void DrawBackground();
   void DrawBackgroundTile(const SBackgroundTile& tile, float z);
   void DrawDepthMasks();
-  void BuildBackgroundTiles(const CBitmapInterface* bitmap);
-  void AddPictureTile(const CBitmapInterface* source, int x, int y, int w, int h);
-  void BuildDepthMasks(const CPicture* picture);
-  void AddMaskTile(const uint8_t* mask, int width, int height, int band, int x, int y, int w, int h);
+  // Each answers the reason the textures could not be made, empty when they were.
+  std::string BuildBackgroundTiles(const CBitmapInterface* bitmap);
+  std::string AddPictureTile(const CBitmapInterface* source, int x, int y, int w, int h);
+  std::string BuildDepthMasks(const CPicture* picture);
+  std::string AddMaskTile(const uint8_t* mask, int width, int height, int band, int x, int y, int w, int h);
   void ClearBackgroundTiles();
   void ClearMaskTiles();
 
@@ -228,6 +235,7 @@ class CScreen {
   float m_BackgroundOffsetX;
   float m_BackgroundOffsetY;
   std::vector<SBackgroundTile> m_BackgroundTiles;
+  std::string m_BackdropFailure;
   std::vector<SBackgroundTile> m_MaskTiles;
   CTileLayers* m_pTileLayers;
   COrderedSet<CSpriteBase> m_RenderQueue;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "image/CBitmap.h"
@@ -41,6 +43,10 @@ void CutIntoTiles(int width, int height, int maxWidth, int maxHeight, bool nonPo
   }
 }
 
+std::string TextureFailure(const char* kind, int w, int h) {
+  return "the device could not make a " + std::to_string(w) + " x " + std::to_string(h) + " " + kind + " texture";
+}
+
 }  // namespace
 
 void CScreen::ClearBackgroundTiles() {
@@ -63,27 +69,37 @@ void CScreen::ClearMaskTiles() {
   m_MaskTiles.clear();
 }
 
-void CScreen::BuildBackgroundTiles(const CBitmapInterface* bitmap) {
+std::string CScreen::BuildBackgroundTiles(const CBitmapInterface* bitmap) {
   ClearBackgroundTiles();
   if (!bitmap || !bitmap->pixels) {
     m_BackgroundKind = BACKGROUND_COLOUR;
-    return;
+    return {};
   }
   std::unique_ptr<CBitmapBuffer> converted(m_pRenderer->ConvertImageForTexture(bitmap));
+  if (converted && !converted->pixels) {
+    const int bits = converted->bitsPerPixel;
+    return "its " + std::to_string(bitmap->width) + " x " + std::to_string(bitmap->height) + " pixels at " +
+           std::to_string(bits) + " bits for the device " +
+           (Bitmap_IsSaneSize(bitmap->width, bitmap->height, bits) ? "found no memory" : "exceed the 256 MiB bitmap limit");
+  }
   const CBitmapInterface* source = converted ? converted.get() : bitmap;
+  std::string failure;
   CutIntoTiles(source->width, source->height, m_pRenderer->GetMaxTextureWidth(), m_pRenderer->GetMaxTextureHeight(),
-               m_pRenderer->SupportsNonPow2Textures(),
-               [&](int x, int y, int w, int h) { AddPictureTile(source, x, y, w, h); });
+               m_pRenderer->SupportsNonPow2Textures(), [&](int x, int y, int w, int h) {
+                 if (failure.empty()) failure = AddPictureTile(source, x, y, w, h);
+               });
+  if (!failure.empty()) ClearBackgroundTiles();
+  return failure;
 }
 
-void CScreen::AddPictureTile(const CBitmapInterface* source, int x, int y, int w, int h) {
+std::string CScreen::AddPictureTile(const CBitmapInterface* source, int x, int y, int w, int h) {
   SBackgroundTile tile = {x, y, 0.0f, w, h, m_pRenderer->CreateTexture(w, h, PixelFormat_HasAlpha(source->format))};
-  if (!tile.texture) return;
+  if (!tile.texture) return TextureFailure("picture", w, h);
   uint8_t* bits = nullptr;
   int pitch = 0, bytes = 0;
   if (!m_pRenderer->LockTexture(tile.texture, &bits, &pitch, &bytes) || !bits) {
     m_pRenderer->ReleaseTexture(tile.texture);
-    return;
+    return TextureFailure("picture", w, h);
   }
   const int sourceBytes = source->bytesPerPixel, copied = std::min(bytes, sourceBytes);
   const int rows = std::min(h, source->height - y), columns = std::min(w, source->width - x);
@@ -103,27 +119,37 @@ void CScreen::AddPictureTile(const CBitmapInterface* source, int x, int y, int w
   }
   m_pRenderer->UnlockTexture(tile.texture);
   m_BackgroundTiles.push_back(tile);
+  return {};
 }
 
-void CScreen::BuildDepthMasks(const CPicture* picture) {
+std::string CScreen::BuildDepthMasks(const CPicture* picture) {
   ClearMaskTiles();
   const CRunMask* mask = picture ? picture->GetDepthMask() : nullptr;
-  if (!mask) return;
+  if (!mask) return {};
   const int width = picture->GetWidth(), height = picture->GetHeight();
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) return {};
   const int64_t pixels = int64_t{width} * height;
-  std::vector<uint8_t> buffer(size_t(std::max<int64_t>(pixels, mask->GetTotal())));
+  std::vector<uint8_t> buffer;
+  try {
+    buffer.resize(size_t(std::max<int64_t>(pixels, mask->GetTotal())));
+  } catch (const std::bad_alloc&) {
+    return "its depth mask found no memory";
+  }
   const int maxWidth = m_pRenderer->GetMaxTextureWidth(), maxHeight = m_pRenderer->GetMaxTextureHeight();
   const bool nonPow2 = m_pRenderer->SupportsNonPow2Textures();
-  for (int band = 1; band <= 15; ++band) {
+  std::string failure;
+  for (int band = 1; band <= 15 && failure.empty(); ++band) {
     std::fill(buffer.begin(), buffer.end(), uint8_t{0});
     if (mask->ExpandValue(buffer.data(), static_cast<uint8_t>(band)) == 0) continue;
-    CutIntoTiles(width, height, maxWidth, maxHeight, nonPow2,
-                 [&](int x, int y, int w, int h) { AddMaskTile(buffer.data(), width, height, band, x, y, w, h); });
+    CutIntoTiles(width, height, maxWidth, maxHeight, nonPow2, [&](int x, int y, int w, int h) {
+      if (failure.empty()) failure = AddMaskTile(buffer.data(), width, height, band, x, y, w, h);
+    });
   }
+  if (!failure.empty()) ClearMaskTiles();
+  return failure;
 }
 
-void CScreen::AddMaskTile(const uint8_t* mask, int width, int height, int band, int x, int y, int w, int h) {
+std::string CScreen::AddMaskTile(const uint8_t* mask, int width, int height, int band, int x, int y, int w, int h) {
   const int rows = std::min(h, height - y), columns = std::min(w, width - x);
   // A tile without a pixel of the band would write nothing.
   bool any = false;
@@ -131,14 +157,14 @@ void CScreen::AddMaskTile(const uint8_t* mask, int width, int height, int band, 
     const uint8_t* from = mask + int64_t{y + row} * width + x;
     any = std::any_of(from, from + columns, [](uint8_t v) { return v != 0; });
   }
-  if (!any) return;
+  if (!any) return {};
   SBackgroundTile tile = {x, y, DepthOfBand(band), w, h, m_pRenderer->CreateMaskTexture(w, h)};
-  if (!tile.texture) return;
+  if (!tile.texture) return TextureFailure("depth mask", w, h);
   uint8_t* bits = nullptr;
   int pitch = 0, bytes = 0;
   if (!m_pRenderer->LockMaskTexture(tile.texture, &bits, &pitch, &bytes) || !bits) {
     m_pRenderer->ReleaseMaskTexture(tile.texture);
-    return;
+    return TextureFailure("depth mask", w, h);
   }
   for (int row = 0; row < h; ++row) {
     uint8_t* to = bits + int64_t{row} * pitch;
@@ -150,4 +176,5 @@ void CScreen::AddMaskTile(const uint8_t* mask, int width, int height, int band, 
   }
   m_pRenderer->UnlockMaskTexture(tile.texture);
   m_MaskTiles.push_back(tile);
+  return {};
 }

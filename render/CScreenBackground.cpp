@@ -16,21 +16,29 @@ void CScreen::SetBackgroundColour(uint32_t colour) {
   ClearMaskTiles();
 }
 
-void CScreen::SetBackdropPicture(CPicture* picture) {
+bool CScreen::SetBackdropPicture(CPicture* picture) {
+  m_BackdropFailure.clear();
   if (!picture) {
     SetBackgroundColour(m_BackgroundColour);
-    return;
+    return true;
   }
   m_BackgroundKind = BACKGROUND_PICTURE;
   m_pBackdropPicture = picture;
   // Without a device the tiles are built when the renderer starts.
-  if (!m_pRenderer) return;
-  BuildBackgroundTiles(picture->GetBitmap());
-  BuildDepthMasks(picture);
+  if (!m_pRenderer) return true;
+  std::string failure = BuildBackgroundTiles(picture->GetBitmap());
+  if (failure.empty()) failure = BuildDepthMasks(picture);
+  if (!failure.empty()) {
+    // Part of a picture would show holes or bands without their pixels: the
+    // whole picture is left out and the scene goes on with the colour.
+    SetBackgroundColour(m_BackgroundColour);
+    m_BackdropFailure = failure;
+  }
   // Drawn once into the back buffer, without a present.
   m_pRenderer->BeginScene();
   DrawBackground();
   m_pRenderer->EndScene();
+  return failure.empty();
 }
 
 void CScreen::SetBackgroundTransform(float scaleX, float scaleY, float offsetX, float offsetY) {

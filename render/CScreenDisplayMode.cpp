@@ -2,6 +2,7 @@
 // scale between them, and the renderer's life.
 #include "core/CGameViewport.h"
 #include "core/CGameWindow.h"
+#include "data/GameDataFailure.h"
 #include "image/CBitmapProxy.h"
 #include "render/CRendererD3D8.h"
 #include "render/CScreen.h"
@@ -120,10 +121,12 @@ void CScreen::AdoptRenderer(CRenderer* renderer) {
 void CScreen::RestoreAfterReset() {
   if (!m_pRenderer) return;
   m_pRenderer->ResetRenderStates();
-  if (m_BackgroundKind == BACKGROUND_PICTURE)
-    SetBackdropPicture(m_pBackdropPicture);
-  else
+  if (m_BackgroundKind == BACKGROUND_PICTURE) {
+    if (!SetBackdropPicture(m_pBackdropPicture))
+      ReportGameDataFailure("The backdrop picture is left out: " + m_BackdropFailure);
+  } else {
     SetBackgroundColour(m_BackgroundColour);
+  }
 }
 
 void CScreen::ShutdownRenderer() {
