@@ -30,6 +30,11 @@ class CView : public CResource {
  public:
   // Smallest page side; pages have power-of-two sides.
   static constexpr int kMinPageSide = 256;
+  // The most cels, and the most cel pixels, one view may hold, the copies of
+  // its mirror loops included: a few bytes of mirror records must not make
+  // millions of cels.
+  static constexpr uint64_t kMaxCels = 65536;
+  static constexpr uint64_t kMaxPixels = uint64_t{1} << 26;
 
   explicit CView(const char* name);
   ~CView() override;
@@ -39,7 +44,8 @@ class CView : public CResource {
   // kind, or a malformed one (a header size that is negative or beyond the
   // data, a depth other than 8, 24 or 32 bits, a negative or oversized cel,
   // a mirror of a loop the file does not have, data that ends early), leaves
-  // the view empty and answers false. So does a cel whose page is larger
+  // the view empty and answers false. So does a view beyond kMaxCels or
+  // kMaxPixels (mirror copies counted), a cel whose page is larger
   // than the screen's renderer can make a texture of, or a page texture it
   // fails to make (a cel without its texture would draw as a box of the tint
   // colour): then GetReadFailure says why.

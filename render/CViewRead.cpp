@@ -79,6 +79,21 @@ bool CView::ReadLoops(CDataBin* stream, uint32_t loopCount, uint32_t bitsPerPixe
   CRenderer* renderer = s_pScreen ? s_pScreen->GetRenderer() : nullptr;
   if (uint64_t{loopCount} * 8 > Stream_BytesLeft(stream)) return false;
   std::vector<int64_t> mirrorSource(loopCount, -1);
+  // Cels and pixels of each loop and of the view, mirror copies counted.
+  std::vector<uint64_t> loopCels(loopCount, 0), loopPixels(loopCount, 0);
+  uint64_t totalCels = 0, totalPixels = 0;
+  auto withinBounds = [&](uint64_t cels, uint64_t pixels) {
+    totalCels += cels;
+    totalPixels += pixels;
+    if (totalCels > kMaxCels)
+      reason = "the view has more than " + std::to_string(kMaxCels) + " cels, the copies of its mirror loops included";
+    else if (totalPixels > kMaxPixels)
+      reason = "the cels of the view hold more than " + std::to_string(kMaxPixels) +
+               " pixels, the copies of its mirror loops included";
+    else
+      return true;
+    return false;
+  };
   std::vector<std::pair<SCel*, STexturePage*>> placed;
   std::vector<uint8_t> fileRow;
 
@@ -93,6 +108,8 @@ bool CView::ReadLoops(CDataBin* stream, uint32_t loopCount, uint32_t bitsPerPixe
     }
     if (uint64_t{count} * 16 > Stream_BytesLeft(stream)) return false;
     if (count > 0 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32) return false;
+    if (!withinBounds(count, 0)) return false;
+    loopCels[i] = count;
     loop->cels.reserve(count);
     for (uint32_t c = 0; c < count; ++c) {
       int32_t width = 0, height = 0, xshift = 0, yshift = 0;
@@ -111,6 +128,9 @@ bool CView::ReadLoops(CDataBin* stream, uint32_t loopCount, uint32_t bitsPerPixe
       // An empty cel (a glyph without width) has no pixels and no page.
       if (width == 0 || height == 0) continue;
       if (!CanHoldCel(width, height)) return false;
+      const uint64_t pixelCount = uint64_t(width) * uint64_t(height);
+      if (!withinBounds(0, pixelCount)) return false;
+      loopPixels[i] += pixelCount;
       if (renderer && !PageFitsTexture(width, height, renderer->GetMaxTextureWidth(), renderer->GetMaxTextureHeight())) {
         reason = "a cel of " + std::to_string(width) + " x " + std::to_string(height) +
                  " pixels is larger than the largest texture the display can make (" +
@@ -133,6 +153,16 @@ bool CView::ReadLoops(CDataBin* stream, uint32_t loopCount, uint32_t bitsPerPixe
       cel->pageY = y;
       placed.emplace_back(cel, page);
     }
+  }
+
+  // Mirror loops in the order they are filled below: a mirror of a later
+  // mirror loop finds it still empty.
+  for (uint32_t i = 0; i < loopCount; ++i) {
+    if (mirrorSource[i] < 0) continue;
+    const size_t source = static_cast<size_t>(mirrorSource[i]);
+    loopCels[i] = loopCels[source];
+    loopPixels[i] = loopPixels[source];
+    if (!withinBounds(loopCels[i], loopPixels[i])) return false;
   }
 
   for (STexturePage* page : m_Pages) {

@@ -1,6 +1,7 @@
 // Reading VIEW and FONT files: header sizes, depths, the colour key, mirror
-// loops, the page textures made through the screen, and files that must
-// leave the view empty.
+// loops and the bounds their copies count in, the page textures made through
+// the screen, and files that must leave the view empty.
+#include <functional>
 #include <string>
 
 #include "ViewTestSupport.h"
@@ -252,6 +253,84 @@ TEST_F(ViewRead, ReadingAgainReplacesTheLoops) {
   EXPECT_EQ(view->GetLoopCount(), 2);
   EXPECT_EQ(view->GetPages().size(), 1u);
 }
+
+// Mirror loops copy their source's cels, so the bounds of a view count the
+// copies: a few bytes of mirror records cannot ask for millions of cels.
+struct BoundsCase {
+  const char* name;
+  std::function<pzpack::ViewFile()> file;
+  const char* reason;  // empty: the view reads
+};
+
+pzpack::ViewFile EmptyCelsAndMirrors(uint32_t cels, uint32_t mirrors, const std::string& tag = "VIEW") {
+  std::vector<pzpack::ViewLoop> loops{MakeLoop(std::vector<pzpack::ViewCel>(cels, pzpack::ViewCel{}))};
+  for (uint32_t i = 0; i < mirrors; ++i) loops.push_back(MakeMirrorLoop(0));
+  pzpack::ViewFile file = ViewOfLoops(std::move(loops), 8);
+  file.tag = tag;
+  return file;
+}
+
+pzpack::ViewFile BigCelAndMirrors(uint32_t mirrors) {
+  pzpack::ViewCel cel;
+  cel.width = cel.height = 1024;  // 2^20 pixels
+  cel.pixels.assign(size_t(1024) * 1024, 0xFF000000u);
+  std::vector<pzpack::ViewLoop> loops{MakeLoop({cel})};
+  for (uint32_t i = 0; i < mirrors; ++i) loops.push_back(MakeMirrorLoop(0));
+  return ViewOfLoops(std::move(loops), 8);
+}
+
+const char* const kTooManyCels = "the view has more than 65536 cels, the copies of its mirror loops included";
+const char* const kTooManyPixels =
+    "the cels of the view hold more than 67108864 pixels, the copies of its mirror loops included";
+
+const BoundsCase kBounds[] = {
+    // A 192 KB font that once asked for 40 million cels.
+    {"FontOfManyMirrors", [] { return EmptyCelsAndMirrors(2000, 20000, "FONT"); }, kTooManyCels},
+    {"MirrorsUpToTheLimit", [] { return EmptyCelsAndMirrors(16384, 3); }, ""},
+    {"OneMirrorBeyondTheLimit", [] { return EmptyCelsAndMirrors(16384, 4); }, kTooManyCels},
+    {"OwnCelsBeyondTheLimit", [] { return EmptyCelsAndMirrors(65537, 0); }, kTooManyCels},
+    // A mirror of an earlier mirror copies its copies.
+    {"MirrorsOfMirrors",
+     [] {
+       pzpack::ViewFile file = EmptyCelsAndMirrors(30000, 1);
+       file.loops.push_back(MakeMirrorLoop(1));
+       return file;
+     },
+     kTooManyCels},
+    // A mirror of a later mirror loop finds it empty and adds nothing.
+    {"MirrorOfALaterMirror",
+     [] {
+       pzpack::ViewFile file = EmptyCelsAndMirrors(30000, 0);
+       file.loops.push_back(MakeMirrorLoop(2));
+       file.loops.push_back(MakeMirrorLoop(0));
+       return file;
+     },
+     ""},
+    {"PixelsUpToTheLimit", [] { return BigCelAndMirrors(63); }, ""},
+    {"PixelsBeyondTheLimit", [] { return BigCelAndMirrors(64); }, kTooManyPixels},
+};
+
+class ViewBounds : public ScreenFixture, public testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(ViewBounds, CountTheMirrorCopies) {
+  const BoundsCase& c = GetParam();
+  pzpack::ViewFile file = c.file();
+  bool complete = false;
+  auto view = ReadViewBytes(WriteView(file), &complete);
+  EXPECT_EQ(view->GetReadFailure(), c.reason);
+  if (*c.reason) {
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(view->GetLoopCount(), 0);
+    EXPECT_TRUE(view->GetPages().empty());
+    EXPECT_EQ(renderer->LiveTextureCount(), 0);
+  } else {
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(view->GetLoopCount(), int(file.loops.size()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ViewBounds, testing::ValuesIn(kBounds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using ViewTextures = ScreenFixture;
 
