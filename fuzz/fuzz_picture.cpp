@@ -1,23 +1,34 @@
-// Feeds arbitrary bytes to the PICT reader, then asks every mask for values
-// and expands each into buffers of the picture's size, as the walk map and
-// the depth bands do.
+// Feeds arbitrary bytes to the PICT reader, asks every mask for values and
+// expands each into buffers of the picture's size, as the walk map and the
+// depth bands do; a picture that loads becomes the backdrop of a screen on
+// the software device (tiles cut to its limits, one mask tile set per band)
+// and is drawn in a frame.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "SoftwareScreen.h"
 #include "data/CBuffer.h"
 #include "render/CPicture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CScreen& screen = FuzzScreen();
   CBuffer stream;
   if (size) stream.Write(data, static_cast<uint32_t>(size));
   stream.Seek(0);
   CPicture picture;
-  picture.Load(&stream);
-  picture.GetLoadError();
+  if (!picture.Load(&stream)) return 0;
+  picture.GetLoadNote();
   const int width = picture.GetWidth(), height = picture.GetHeight();
   for (int id = -1; id < 4; ++id) picture.GetHotspotName(id);
-  // Expanding huge masks only costs time; the reader is what is fuzzed.
+
+  // Whatever its size: the size-driven faults live here.
+  screen.SetBackdropPicture(&picture);
+  screen.GetBackdropFailure();
+  screen.Render();
+  screen.SetBackdropPicture(nullptr);
+
+  // Expanding huge masks again only costs time; the reader is what is fuzzed.
   if (int64_t{width} * height > (1 << 22)) return 0;
   std::vector<uint8_t> buffer(size_t(width) * size_t(height));
   for (const CRunMask* mask : {picture.GetWalkMask(), picture.GetHotspotMask(), picture.GetControlMask(),
