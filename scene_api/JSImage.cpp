@@ -30,8 +30,9 @@ const char* const kConstructorName = "Image";
 
 CBitmapProxy* ThisImage() { return JSImage_NativeAt(kScriptThis); }
 
-// A Colour argument, read into colour; false for any other value. Reading a
-// Colour runs no script code, so native pointers taken before stay good.
+// A Colour argument, read into colour; false for any other value. The class
+// test and the component reads can run script code: callers take their
+// native pointers afterwards.
 bool ReadColourArgument(duk_context* ctx, duk_idx_t index, uint32_t& colour) {
   if (!duk_is_object(ctx, index) || !JSColour_IsColour(ctx, index)) return false;
   JSColour_Read(colour, index);
@@ -117,42 +118,53 @@ duk_ret_t JS_DestroyImage(duk_context* ctx) {
   return 0;
 }
 
+// The drawing methods read every argument before they take the image of
+// this for good: reading a colour object can run script code (a getter, a
+// finalizer) that destroys the image. The image is looked at before only for
+// what it answers at once (-4 once destroyed, the size that decides whether
+// the colour is read at all), and taken again afterwards.
+
 duk_ret_t JS_Image_Clear(duk_context* ctx) {
-  CBitmapProxy* image = ThisImage();
-  if (!image) return -4;
+  if (!ThisImage()) return -4;
   duk_require_object(ctx, 0);
   uint32_t colour = 0;
   if (!ReadColourArgument(ctx, 0, colour)) return -6;
+  CBitmapProxy* image = ThisImage();
+  if (!image) return -4;
   JSImage_Clear(*image, colour);
   if (image->width > 0 && image->height > 0) image->dirty = 1;
   return 0;
 }
 
 duk_ret_t JS_Image_FillRect(duk_context* ctx) {
-  CBitmapProxy* image = ThisImage();
-  if (!image) return -4;
+  const CBitmapProxy* before = ThisImage();
+  if (!before) return -4;
   const int x = duk_require_int(ctx, 0), y = duk_require_int(ctx, 1);
   const int w = duk_require_int(ctx, 2), h = duk_require_int(ctx, 3);
-  const SImageSpan span = JSImage_ClipRect(*image, x, y, w, h);
-  if (span.IsEmpty()) return 0;
+  if (JSImage_ClipRect(*before, x, y, w, h).IsEmpty()) return 0;
   uint32_t colour = 0;
   if (!ReadColourArgument(ctx, 4, colour)) return -6;
+  CBitmapProxy* image = ThisImage();
+  if (!image) return -4;
   if (colour >> 24 == 0) return 0;
+  const SImageSpan span = JSImage_ClipRect(*image, x, y, w, h);
   JSImage_FillSpan(*image, span, colour);
   image->dirty = 1;
   return 0;
 }
 
 duk_ret_t JS_Image_DrawRect(duk_context* ctx) {
-  CBitmapProxy* image = ThisImage();
-  if (!image) return -4;
+  const CBitmapProxy* before = ThisImage();
+  if (!before) return -4;
   int x1 = duk_require_int(ctx, 0), y1 = duk_require_int(ctx, 1);
   int x2 = duk_require_int(ctx, 2), y2 = duk_require_int(ctx, 3);
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  if (x2 < 0 || y2 < 0 || x1 >= image->width || y1 >= image->height) return 0;
+  if (x2 < 0 || y2 < 0 || x1 >= before->width || y1 >= before->height) return 0;
   uint32_t colour = 0;
   if (!ReadColourArgument(ctx, 4, colour)) return -6;
+  CBitmapProxy* image = ThisImage();
+  if (!image) return -4;
   if (colour >> 24 == 0) return 0;
   if (JSImage_DrawOutline(*image, x1, y1, x2, y2, colour)) image->dirty = 1;
   return 0;
@@ -167,14 +179,15 @@ duk_ret_t JS_Image_GetPixel(duk_context* ctx) {
 }
 
 duk_ret_t JS_Image_SetPixel(duk_context* ctx) {
-  CBitmapProxy* image = ThisImage();
-  if (!image) return -4;
+  const CBitmapProxy* before = ThisImage();
+  if (!before) return -4;
   const int x = duk_require_int(ctx, 0), y = duk_require_int(ctx, 1);
-  if (x < 0 || y < 0 || x >= image->width || y >= image->height) return 0;
+  if (x < 0 || y < 0 || x >= before->width || y >= before->height) return 0;
   uint32_t colour = 0;
   if (!ReadColourArgument(ctx, 2, colour)) return -6;
-  JSImage_SetPixel(*image, x, y, colour);
-  image->dirty = 1;
+  CBitmapProxy* image = ThisImage();
+  if (!image) return -4;
+  if (JSImage_SetPixel(*image, x, y, colour)) image->dirty = 1;
   return 0;
 }
 
@@ -229,9 +242,12 @@ CBitmapProxy* JSImage_PushNew(duk_context* ctx, uint32_t width, uint32_t height)
   duk_push_uint(ctx, width);
   duk_push_uint(ctx, height);
   duk_new(ctx, 2);
-  // A script may have put something else under the global name: only an
-  // object bound as an Image passes.
-  return JSImage_NativeAt(-1);
+  // A script may have put something else under the global name: only a
+  // live Image of the size asked for passes.
+  CBitmapProxy* image = JSImage_NativeAt(-1);
+  if (!image || static_cast<uint32_t>(image->width) != width || static_cast<uint32_t>(image->height) != height)
+    ScriptHost_ThrowError(ctx, DUK_ERR_TYPE_ERROR, kJSImageSourceName, __LINE__, "Image expected");
+  return image;
 }
 
 bool JSImage_Register() {

@@ -23,7 +23,8 @@ bool JSImage_IsMakeableSize(uint64_t width, uint64_t height);
 
 // Pushes new Image (width, height) made by the global "Image" and returns its
 // native image, into which the caller copies pixels before it calls anything
-// that can run script code.
+// that can run script code. TypeError "Image expected" when the global gives
+// anything but a live Image of that size.
 CBitmapProxy* JSImage_PushNew(duk_context* ctx, uint32_t width, uint32_t height);
 
 // Registers the module's global functions (JSImageFunctions.cpp).

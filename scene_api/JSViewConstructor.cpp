@@ -61,12 +61,15 @@ duk_ret_t JS_View_NewLoop(duk_context* ctx) {
   return 0;
 }
 
+// The image argument is read first (its class test can run script code that
+// destroys this View), then the constructor of this is taken.
 duk_ret_t JS_View_NewCel(duk_context* ctx) {
-  CViewConstructor* constructor = NativeAt(kScriptThis);
-  if (!constructor) return -4;
+  if (!NativeAt(kScriptThis)) return -4;
   const CBitmapProxy* image = JSImage_RequireImage(ctx, 0);
   const int x = duk_require_int(ctx, 1), y = duk_require_int(ctx, 2);
   const int w = duk_require_int(ctx, 3), h = duk_require_int(ctx, 4);
+  CViewConstructor* constructor = NativeAt(kScriptThis);
+  if (!constructor) return -4;
   return constructor->NewCel(image, x, y, w, h) ? 0 : -1;
 }
 

@@ -338,6 +338,20 @@ TEST_F(ImageFiles, EncodeAndDecodeCheckTheirArguments) {
   for (const auto& c : cases) EXPECT_EQ(Error(c.call), c.error) << c.call;
 }
 
+// A global "Image" that a script replaced gives a destroyed image, or one of
+// another size: the new image is refused, nothing is copied into it.
+TEST_F(ImageFiles, DecodeImageTakesOnlyALiveImageOfItsSizeFromTheGlobal) {
+  ASSERT_EQ(Error("var bmp = EncodeImage(FORMAT_BMP, pattern), real = Image;"
+                  "var gone = new Image(1, 1); DestroyImage(gone); var small = new Image(1, 1);"),
+            "");
+  for (const char* given : {"gone", "small"}) {
+    ASSERT_EQ(Error(std::string("Image = function () { return ") + given + "; };"), "");
+    EXPECT_EQ(Error("DecodeImage(FORMAT_BMP, bmp)").rfind("ERROR: TypeError: Image expected", 0), 0u) << given;
+    ASSERT_EQ(Error("Image = real;"), "");
+  }
+  EXPECT_EQ(Value("small.GetPixel(0, 0).rgba"), "0") << "nothing copied into the script's image";
+}
+
 // An 8-bit BMP has no alpha: "LoadImage" makes it opaque, "DecodeImage"
 // converts it as it is, so its alpha is the palette's reserved bytes, which
 // the reader does not keep.

@@ -201,6 +201,26 @@ TEST_F(ImagePixels, ColourArgumentIsLookedAtOnlyWhenSomethingIsDrawn) {
   EXPECT_EQ(Value("grid(img)"), "..../..../..../....") << "a refused call draws nothing";
 }
 
+// A colour whose red component is read through a getter that destroys the
+// image being drawn on: every drawing method answers -4 and writes no pixel
+// of the image that is gone (the sanitizer build sees any such write).
+TEST_F(ImagePixels, AColourGetterThatDestroysTheImageLeavesAReferenceError) {
+  for (const char* call : {"img.Clear(c)", "img.FillRect(0, 0, 2, 2, c)", "img.DrawRect(0, 0, 2, 2, c)",
+                           "img.SetPixel(1, 1, c)"}) {
+    ASSERT_EQ(Error("var img = new Image(4, 4), c = RGBA8(1, 2, 3, 255);"
+                    "var destroyingRed = function () { DestroyImage(img); return 255; };"),
+              "");
+    duk_context* ctx = ScriptHost_GetContext();
+    duk_get_global_string(ctx, "c");
+    duk_push_string(ctx, "\xFF" "r");
+    duk_get_global_string(ctx, "destroyingRed");
+    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_FORCE);
+    duk_pop(ctx);
+    EXPECT_EQ(Error(call), "ERROR: ReferenceError: error (rc -4)") << call;
+    EXPECT_EQ(Error("img.width"), "ERROR: ReferenceError: error (rc -4)") << call;
+  }
+}
+
 TEST_F(ImagePixels, AlphaZeroDrawsNothing) {
   ASSERT_EQ(Error("var img = new Image(3, 3); var clear = RGBA8(255, 255, 255, 0);"
                   "img.FillRect(0, 0, 3, 3, clear); img.DrawRect(0, 0, 2, 2, clear);"),
