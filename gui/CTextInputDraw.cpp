@@ -69,7 +69,8 @@ void CTextInput::Draw(CScreen* screen) {
   bool textureSet = false;
   auto run = [&](int from, int to, uint32_t colour) {
     colour = GUIDraw_ScreenColour(colour);
-    for (int i = from; i < to; ++i) {
+    // The pen only moves right: past the area's right edge nothing more shows.
+    for (int i = from; i < to && pen <= cx + w; ++i) {
       const int code = static_cast<unsigned char>(text[i]);
       if (code >= glyphCount) continue;
       const SCel* glyph = font->GetGlyph(code);
