@@ -1,7 +1,10 @@
 // The table of the standard CRC-32 (IEEE 802.3, reflected, polynomial
-// 0x04C11DB7) that the archive cipher's key arithmetic uses.
+// 0x04C11DB7) that the archive cipher's key arithmetic uses, and the CRC of
+// whole buffers that PNG chunks are checked with.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 // Fills the 256 entries for a polynomial given in its normal (unreflected)
@@ -20,3 +23,7 @@ constexpr void MakeCRCTable(uint32_t* table, uint32_t polynomial) {
 
 // Built at compile time, so it is filled before any code can use it.
 extern const uint32_t* const CRC32Table;
+
+// Folds n bytes into a CRC register (no inversion before or after: the
+// standard CRC of a message is ~UpdateCRC32Register(0xFFFFFFFF, ...)).
+uint32_t UpdateCRC32Register(uint32_t crc, const uint8_t* data, size_t n);

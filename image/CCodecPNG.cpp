@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "data/CBuffer.h"
 #include "data/CRC32.h"
@@ -32,8 +37,7 @@ uint32_t BE32(const uint8_t* p) {
 uint32_t ChunkCrc(const uint8_t* type, const uint8_t* data, size_t n) {
   uint32_t crc = 0xFFFFFFFFu;
   for (int i = 0; i < 4; ++i) crc = CRC32Table[(crc ^ type[i]) & 0xFF] ^ (crc >> 8);
-  for (size_t i = 0; i < n; ++i) crc = CRC32Table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  return ~UpdateCRC32Register(crc, data, n);
 }
 
 // Adam7: start x, start y, step x, step y of each pass.
@@ -100,19 +104,37 @@ bool MatchesKey(const CBitmapInterface& decoded, const uint8_t* row, int x, cons
   return p[0] == key[0] && p[1] == key[1] && p[2] == key[2];
 }
 
+// Red and blue of one row of 8-bit pixels exchanged, as the bitmap's
+// SwapRedBlue does for the whole.
+void SwapRedBlueRow(uint8_t* row, int width, int bytesPerPixel) {
+  if (bytesPerPixel == 4) {
+    for (int x = 0; x < width; ++x) {
+      uint32_t v;
+      std::memcpy(&v, row + 4 * x, 4);
+      v = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | ((v >> 16) & 0xFFu);
+      std::memcpy(row + 4 * x, &v, 4);
+    }
+  } else {
+    for (int x = 0; x < width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+  }
+}
+
 // The stream the inflater writes into: it takes the filtered rows as they
 // come, pass by pass, and unfilters each one straight into the bitmap, so the
 // inflated image is never held whole. Bytes past the last row are dropped.
 class RowSink : public CDataBin {
  public:
-  RowSink(CBitmapInterface& bitmap, int bitsPerPixel, bool interlaced)
+  // swapRedBlue: each whole row of 8-bit colour pixels gets red and blue
+  // exchanged once the row below no longer predicts from it.
+  RowSink(CBitmapInterface& bitmap, int bitsPerPixel, bool interlaced, bool swapRedBlue)
       : m_bitmap(bitmap), m_bits(bitsPerPixel), m_step(bitsPerPixel >= 8 ? bitsPerPixel / 8 : 1),
-        m_pass(interlaced ? 0 : -1) {
+        m_pass(interlaced ? 0 : -1), m_swapRedBlue(swapRedBlue && !interlaced) {
     NextPass();
   }
 
   bool Complete() const { return m_done; }
   bool BadFilter() const { return m_badFilter; }
+  bool SwapsRedBlue() const { return m_swapRedBlue; }
 
   uint32_t Write(const void* data, uint32_t n) override {
     const uint8_t* in = static_cast<const uint8_t*>(data);
@@ -179,6 +201,10 @@ class RowSink : public CDataBin {
         m_badFilter = true;
         return;
       }
+      if (m_swapRedBlue) {
+        if (m_row > 0) SwapRedBlueRow(m_bitmap.Row(m_row - 1), m_cols, static_cast<int>(m_step));
+        if (m_row + 1 == m_rows) SwapRedBlueRow(row, m_cols, static_cast<int>(m_step));
+      }
       m_previousRow = row;
     } else {
       if (!CCodecPNG::UnfilterRow(m_current.data(), m_previous.data(), filtered, m_rowBytes, m_step)) {
@@ -201,6 +227,7 @@ class RowSink : public CDataBin {
   size_t m_rowBytes = 0, m_pending = 0;
   std::vector<uint8_t> m_gather, m_current, m_previous;
   const uint8_t* m_previousRow = nullptr;
+  const bool m_swapRedBlue;
   uint32_t m_size = 0;
   bool m_done = false, m_badFilter = false;
 };
@@ -213,10 +240,115 @@ inline uint8_t FastPaeth(int a, int b, int c) {
 }
 
 template <size_t Step>
-void UnfilterPaeth(uint8_t* row, const uint8_t* previous, const uint8_t* in, size_t rowBytes) {
-  for (size_t i = 0; i < Step && i < rowBytes; ++i) row[i] = static_cast<uint8_t>(in[i] + previous[i]);
-  for (size_t i = Step; i < rowBytes; ++i)
+void UnfilterPaeth(uint8_t* row, const uint8_t* previous, const uint8_t* in, size_t rowBytes, size_t from = 0) {
+  for (size_t i = from; i < Step && i < rowBytes; ++i) row[i] = static_cast<uint8_t>(in[i] + previous[i]);
+  for (size_t i = std::max(from, Step); i < rowBytes; ++i)
     row[i] = static_cast<uint8_t>(in[i] + FastPaeth(row[i - Step], previous[i], previous[i - Step]));
+}
+
+#if defined(__SSE2__)
+// Three- and four-byte pixels depend on the pixel before them, so they are
+// unfiltered one at a time, with their bytes side by side in 16-bit lanes.
+// A pixel is loaded and stored as four bytes: with three-byte pixels the
+// fourth is the next pixel's and is written over next, and the last pixel,
+// whose fourth byte lies past the row, is left to the plain loop.
+inline __m128i LoadPixel(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+}
+
+inline void StorePixel(uint8_t* p, __m128i v) {
+  const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFF)), v));
+  std::memcpy(p, &bytes, 4);
+}
+
+inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
+  return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+}
+
+// The bytes the vector loop covers: every pixel whose four bytes lie in the row.
+template <size_t Step>
+size_t VectorEnd(size_t rowBytes) {
+  return rowBytes >= 4 ? (rowBytes - 4) / Step * Step + Step : 0;
+}
+
+template <size_t Step>
+void UnfilterSubVector(uint8_t* row, const uint8_t* in, size_t rowBytes) {
+  const size_t end = VectorEnd<Step>(rowBytes);
+  __m128i a = _mm_setzero_si128();
+  for (size_t i = 0; i < end; i += Step) {
+    a = _mm_add_epi16(a, LoadPixel(in + i));
+    StorePixel(row + i, a);
+  }
+  for (size_t i = end; i < rowBytes; ++i)
+    row[i] = static_cast<uint8_t>(in[i] + (i >= Step ? row[i - Step] : 0));
+}
+
+template <size_t Step>
+void UnfilterAverageVector(uint8_t* row, const uint8_t* previous, const uint8_t* in, size_t rowBytes) {
+  const size_t end = VectorEnd<Step>(rowBytes);
+  const __m128i low = _mm_set1_epi16(0xFF);
+  __m128i a = _mm_setzero_si128();
+  for (size_t i = 0; i < end; i += Step) {
+    const __m128i average = _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(a, low), LoadPixel(previous + i)), 1);
+    a = _mm_add_epi16(average, LoadPixel(in + i));
+    StorePixel(row + i, a);
+  }
+  for (size_t i = end; i < rowBytes; ++i)
+    row[i] = static_cast<uint8_t>(in[i] + (((i >= Step ? row[i - Step] : 0) + previous[i]) >> 1));
+}
+
+template <size_t Step>
+void UnfilterPaethVector(uint8_t* row, const uint8_t* previous, const uint8_t* in, size_t rowBytes) {
+  const size_t end = VectorEnd<Step>(rowBytes);
+  const __m128i low = _mm_set1_epi16(0xFF);
+  // Left of the first pixel, a and c are zero.
+  __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+  for (size_t i = 0; i < end; i += Step) {
+    const __m128i b = LoadPixel(previous + i);
+    const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+    const __m128i pa = Abs16(bc), pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
+    const __m128i bNearer = _mm_cmpgt_epi16(pa, pb);
+    const __m128i nearer = Select(bNearer, b, a), distance = _mm_min_epi16(pa, pb);
+    const __m128i predicted = Select(_mm_cmpgt_epi16(distance, pc), c, nearer);
+    a = _mm_and_si128(_mm_add_epi16(predicted, LoadPixel(in + i)), low);
+    StorePixel(row + i, a);
+    c = b;
+  }
+  UnfilterPaeth<Step>(row, previous, in, rowBytes, end);
+}
+#endif
+
+// Sub, average and Paeth for one pixel size.
+// Step 0: any pixel size, given at run time.
+template <size_t Step>
+void UnfilterDependent(uint8_t filter, uint8_t* row, const uint8_t* previous, const uint8_t* in, size_t rowBytes,
+                       size_t step = Step) {
+#if defined(__SSE2__)
+  if constexpr (Step == 3 || Step == 4) {
+    if (filter == 1) UnfilterSubVector<Step>(row, in, rowBytes);
+    else if (filter == 3) UnfilterAverageVector<Step>(row, previous, in, rowBytes);
+    else UnfilterPaethVector<Step>(row, previous, in, rowBytes);
+    return;
+  }
+#endif
+  if (filter == 1) {
+    for (size_t i = 0; i < step && i < rowBytes; ++i) row[i] = in[i];
+    for (size_t i = step; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(in[i] + row[i - step]);
+  } else if (filter == 3) {
+    for (size_t i = 0; i < step && i < rowBytes; ++i) row[i] = static_cast<uint8_t>(in[i] + (previous[i] >> 1));
+    for (size_t i = step; i < rowBytes; ++i)
+      row[i] = static_cast<uint8_t>(in[i] + ((previous[i] + row[i - step]) >> 1));
+  } else if constexpr (Step != 0) {
+    UnfilterPaeth<Step>(row, previous, in, rowBytes);
+  } else {
+    for (size_t i = 0; i < step && i < rowBytes; ++i) row[i] = static_cast<uint8_t>(in[i] + previous[i]);
+    for (size_t i = step; i < rowBytes; ++i)
+      row[i] = static_cast<uint8_t>(in[i] + PaethPredictor(row[i - step], previous[i], previous[i - step]));
+  }
 }
 
 }  // namespace
@@ -229,27 +361,20 @@ bool CCodecPNG::UnfilterRow(uint8_t* row, const uint8_t* previous, const uint8_t
     case 0:
       std::memcpy(row, in, rowBytes);
       return true;
-    case 1:
-      for (size_t i = 0; i < step && i < rowBytes; ++i) row[i] = in[i];
-      for (size_t i = step; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(in[i] + row[i - step]);
-      return true;
     case 2:
       for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(in[i] + previous[i]);
       return true;
+    case 1:
     case 3:
-      for (size_t i = 0; i < step && i < rowBytes; ++i) row[i] = static_cast<uint8_t>(in[i] + (previous[i] >> 1));
-      for (size_t i = step; i < rowBytes; ++i)
-        row[i] = static_cast<uint8_t>(in[i] + ((previous[i] + row[i - step]) >> 1));
-      return true;
     case 4:
       switch (step) {
-        case 1: UnfilterPaeth<1>(row, previous, in, rowBytes); break;
-        case 3: UnfilterPaeth<3>(row, previous, in, rowBytes); break;
-        case 4: UnfilterPaeth<4>(row, previous, in, rowBytes); break;
-        default:
-          for (size_t i = 0; i < step && i < rowBytes; ++i) row[i] = static_cast<uint8_t>(in[i] + previous[i]);
-          for (size_t i = step; i < rowBytes; ++i)
-            row[i] = static_cast<uint8_t>(in[i] + PaethPredictor(row[i - step], previous[i], previous[i - step]));
+        case 1: UnfilterDependent<1>(filter, row, previous, in, rowBytes); break;
+        case 2: UnfilterDependent<2>(filter, row, previous, in, rowBytes); break;
+        case 3: UnfilterDependent<3>(filter, row, previous, in, rowBytes); break;
+        case 4: UnfilterDependent<4>(filter, row, previous, in, rowBytes); break;
+        case 6: UnfilterDependent<6>(filter, row, previous, in, rowBytes); break;
+        case 8: UnfilterDependent<8>(filter, row, previous, in, rowBytes); break;
+        default: UnfilterDependent<0>(filter, row, previous, in, rowBytes, step); break;
       }
       return true;
     default:
@@ -383,7 +508,10 @@ CBitmapInterface* CCodecPNG::ReadBitmap(CDataBin* source) {
     else full = std::make_unique<CBitmapBuffer>(width, height, decoded, paletteArg);
     if (!full->pixels) throw static_cast<int>(IMGERR_NO_BITMAP);
 
-    RowSink rows(*full, bits, ihdr.interlace == 1);
+    // Colour images leave with red and blue exchanged; 8-bit ones read as
+    // they are get that row by row, while the row is at hand.
+    const bool colourOrder = ihdr.colourType == 2 || ihdr.colourType == 6;
+    RowSink rows(*full, bits, ihdr.interlace == 1, colourOrder && target == decoded && ihdr.bitDepth == 8);
     idat.Seek(2);  // the zlib header
     const bool inflated = Inflate(&idat, &rows, limit < UINT32_MAX ? static_cast<uint32_t>(limit) : UINT32_MAX);
     if (!inflated) FailWith(kCannotInflate);
@@ -413,7 +541,7 @@ CBitmapInterface* CCodecPNG::ReadBitmap(CDataBin* source) {
       bitmap = converted;
     }
     result = bitmap;
-    if (ihdr.colourType == 2 || ihdr.colourType == 6) bitmap->SwapRedBlue();
+    if (colourOrder && !(target == decoded && rows.SwapsRedBlue())) bitmap->SwapRedBlue();
     bitmap->colourKey = colourKey;
   });
 }

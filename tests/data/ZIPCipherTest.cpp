@@ -34,6 +34,20 @@ TEST(CRC32Table, IsTheStandardTable) {
   for (int i = 0; i < 256; ++i) ASSERT_EQ(rebuilt[i], CRC32Table[i]) << i;
 }
 
+// Every length up to a few slices and every start within a word, against zlib.
+TEST(CRC32Table, BufferCRCIsZlibs) {
+  const Bytes data = BinaryLike(300);
+  for (size_t start = 0; start < 8; ++start) {
+    for (size_t n = 0; start + n <= data.size(); n += n < 40 ? 1 : 37) {
+      const uint32_t ours = ~UpdateCRC32Register(0xFFFFFFFFu, data.data() + start, n);
+      ASSERT_EQ(ours, crc32(0, data.data() + start, static_cast<uInt>(n))) << start << " " << n;
+    }
+  }
+  // Registers carry over: two pieces give the CRC of the whole.
+  const uint32_t first = UpdateCRC32Register(0xFFFFFFFFu, data.data(), 13);
+  EXPECT_EQ(~UpdateCRC32Register(first, data.data() + 13, 287), crc32(0, data.data(), 300));
+}
+
 TEST(ZIPCipher, RoundTripGivesTheTextAndTheCheckByte) {
   const Bytes plain = TextLike(20000);  // several 8 KiB work chunks
   const Bytes cipher = Encrypt(plain, "sesame", 0x5A);

@@ -392,22 +392,26 @@ namespace {
 TEST(CodecPNG, UnfilterRowMatchesTheStandardForEveryStep) {
   uint32_t seed = 12345;
   auto next = [&] { return static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16); };
+  // Rows of one and two pixels too: the vector paths leave the last pixel of a
+  // row to the plain loop.
   for (size_t step : {1u, 2u, 3u, 4u, 6u, 8u}) {
     for (int filter = 0; filter <= 4; ++filter) {
-      const size_t n = step * 37;
-      std::vector<uint8_t> previous(n), data(n + 1), got(n), want(n);
-      for (auto& b : previous) b = next();
-      data[0] = static_cast<uint8_t>(filter);
-      for (size_t i = 1; i <= n; ++i) data[i] = next();
-      ASSERT_TRUE(CCodecPNG::UnfilterRow(got.data(), previous.data(), data.data(), n, step));
-      for (size_t i = 0; i < n; ++i) {
-        const int a = i >= step ? want[i - step] : 0, b = previous[i], c = i >= step ? previous[i - step] : 0;
-        int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-        const int paeth = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-        const int pred[5] = {0, a, b, (a + b) >> 1, paeth};
-        want[i] = static_cast<uint8_t>(data[i + 1] + pred[filter]);
+      for (size_t pixels : {1u, 2u, 37u}) {
+        const size_t n = step * pixels;
+        std::vector<uint8_t> previous(n), data(n + 1), got(n), want(n);
+        for (auto& b : previous) b = next();
+        data[0] = static_cast<uint8_t>(filter);
+        for (size_t i = 1; i <= n; ++i) data[i] = next();
+        ASSERT_TRUE(CCodecPNG::UnfilterRow(got.data(), previous.data(), data.data(), n, step));
+        for (size_t i = 0; i < n; ++i) {
+          const int a = i >= step ? want[i - step] : 0, b = previous[i], c = i >= step ? previous[i - step] : 0;
+          int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          const int paeth = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+          const int pred[5] = {0, a, b, (a + b) >> 1, paeth};
+          want[i] = static_cast<uint8_t>(data[i + 1] + pred[filter]);
+        }
+        EXPECT_EQ(got, want) << "filter " << filter << " step " << step << " pixels " << pixels;
       }
-      EXPECT_EQ(got, want) << "filter " << filter << " step " << step;
     }
   }
   std::vector<uint8_t> row(4), prev(4), bad = {5, 0, 0, 0, 0};
