@@ -108,7 +108,18 @@ bool MatchesKey(const CBitmapInterface& decoded, const uint8_t* row, int x, cons
 // SwapRedBlue does for the whole.
 void SwapRedBlueRow(uint8_t* row, int width, int bytesPerPixel) {
   if (bytesPerPixel == 4) {
-    for (int x = 0; x < width; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= width; x += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+      const __m128i swapped = _mm_or_si128(_mm_and_si128(v, keep),
+                                           _mm_or_si128(_mm_slli_epi32(_mm_and_si128(v, low), 16),
+                                                        _mm_and_si128(_mm_srli_epi32(v, 16), low)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * x), swapped);
+    }
+#endif
+    for (; x < width; ++x) {
       uint32_t v;
       std::memcpy(&v, row + 4 * x, 4);
       v = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | ((v >> 16) & 0xFFu);

@@ -372,6 +372,39 @@ TEST(CodecPNG, WritingIsRefused) {
 
 namespace {
 
+// Red and blue are exchanged row by row, several pixels at a time: widths
+// that leave pixels over, with Sub and Paeth rows predicting from unswapped
+// bytes.
+TEST(CodecPNG, ColourRowsOfEveryWidthKeepTheirChannels) {
+  for (int colourType : {2, 6}) {
+    const int channels = colourType == 6 ? 4 : 3;
+    for (uint32_t width : {1u, 3u, 4u, 5u, 9u}) {
+      PngBuilder b;
+      b.Ihdr(width, 3, 8, colourType);
+      std::vector<uint8_t> raw, expected;
+      for (int y = 0; y < 3; ++y) {
+        raw.push_back(static_cast<uint8_t>(y == 0 ? 0 : y == 1 ? 1 : 4));  // none, Sub, Paeth
+        for (uint32_t x = 0; x < width; ++x)
+          for (int c = 0; c < channels; ++c) raw.push_back(static_cast<uint8_t>(y < 2 && (y == 0 || x == 0) ? 10 * x + c + 1 : 0));
+      }
+      // The first row as it stands; below it Sub repeats its first pixel
+      // across, and Paeth of zeros repeats that pixel from above and the left.
+      for (int y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+          const uint32_t from = y == 0 ? x : 0;
+          const uint8_t r = static_cast<uint8_t>(10 * from + 1), g = static_cast<uint8_t>(10 * from + 2),
+                        bl = static_cast<uint8_t>(10 * from + 3);
+          expected.insert(expected.end(), {bl, g, r, static_cast<uint8_t>(channels == 4 ? 10 * from + 4 : 255)});
+        }
+      b.Idat(raw);
+      b.End();
+      auto img = OurRead(b.bytes);
+      ASSERT_NE(img, nullptr);
+      EXPECT_EQ(AsBgra(*img).bgra, expected) << "colour type " << colourType << " width " << width;
+    }
+  }
+}
+
 TEST(CodecPNG, SuggestedPaletteOfAGreyImageIsIgnored) {
   PngBuilder b;
   b.Ihdr(2, 1, 8, 0);
