@@ -396,12 +396,16 @@ TEST_F(ZIPFileTest, AMemberThatCannotBeReadPrintsOneLineNamingArchiveAndMember) 
   std::unique_ptr<CDataBin> again(zip.Open("data/main.pzs"));
   std::unique_ptr<CDataBin> broken(zip.Open("broken.txt"));
   const std::string err = testing::internal::GetCapturedStderr();
-  // A wrong password passes the one-byte check 1 time in 256: not these two.
   EXPECT_EQ(script, nullptr);
   EXPECT_EQ(broken, nullptr);
-  EXPECT_EQ(err,
-            "Archive member [DATA/MAIN.PZS] in GAME.DAT: cannot be read: wrong archive password or damaged member\n"
-            "Archive member [BROKEN.TXT] in GAME.DAT: cannot be read: its compressed data are damaged\n");
+  // The cipher header is random: 1 time in 256 a wrong password passes the
+  // one-byte check, and then the data it gives do not inflate.
+  const std::string wrongPassword =
+      "Archive member [DATA/MAIN.PZS] in GAME.DAT: cannot be read: wrong archive password or damaged member\n";
+  const std::string passedCheck =
+      "Archive member [DATA/MAIN.PZS] in GAME.DAT: cannot be read: its compressed data are damaged\n";
+  const std::string brokenLine = "Archive member [BROKEN.TXT] in GAME.DAT: cannot be read: its compressed data are damaged\n";
+  EXPECT_TRUE(err == wrongPassword + brokenLine || err == passedCheck + brokenLine) << err;
   // Neither password shows.
   EXPECT_EQ(err.find("right"), std::string::npos);
   EXPECT_EQ(err.find("wrong password"), std::string::npos);
