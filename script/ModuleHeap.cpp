@@ -24,10 +24,14 @@ duk_ret_t RunUnsafe(duk_context* ctx, void* udata) {
   return 0;
 }
 
-// Walks the module heap's values into ModuleData, each object once.
+// Walks the module heap's values into ModuleData, each object once. Objects
+// are known by their address, so every one seen is kept alive in the array
+// at keepAlive until the walk ends: one a getter made afresh would otherwise
+// be freed once copied, and the next one could be made at its address.
 class Capture {
  public:
-  explicit Capture(duk_context* ctx, ModuleData* data) : m_Ctx(ctx), m_Data(data) {}
+  Capture(duk_context* ctx, ModuleData* data, duk_idx_t keepAlive)
+      : m_Ctx(ctx), m_Data(data), m_KeepAlive(keepAlive) {}
 
   // The properties of the object on top (enumerable, own and inherited).
   void Properties(ModuleProperties& out, int depth, bool functionsOnly) {
@@ -94,7 +98,11 @@ class Capture {
     }
     const size_t index = m_Data->nodes.size();
     m_Data->nodes.emplace_back();
-    if (identity) m_Seen[identity] = index;
+    if (identity) {
+      m_Seen[identity] = index;
+      duk_dup_top(m_Ctx);
+      duk_put_prop_index(m_Ctx, m_KeepAlive, static_cast<duk_uarridx_t>(index));
+    }
     if (duk_is_function(m_Ctx, -1)) {
       // A native function has no bytecode: Duktape's TypeError.
       duk_dup_top(m_Ctx);
@@ -115,6 +123,7 @@ class Capture {
 
   duk_context* m_Ctx;
   ModuleData* m_Data;
+  duk_idx_t m_KeepAlive;
   std::unordered_map<void*, size_t> m_Seen;
 };
 
@@ -125,10 +134,10 @@ struct CaptureArgs {
 
 duk_ret_t CaptureUnsafe(duk_context* ctx, void* udata) {
   auto* args = static_cast<CaptureArgs*>(udata);
-  Capture capture(ctx, args->data);
+  Capture capture(ctx, args->data, duk_push_array(ctx));
   duk_push_global_object(ctx);
   capture.Properties(args->data->globals, 0, args->functionsOnly);
-  duk_pop(ctx);
+  duk_pop_2(ctx);
   return 0;
 }
 

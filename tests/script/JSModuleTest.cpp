@@ -73,6 +73,19 @@ TEST_F(ModuleTest, LoadScriptCopiesTheModulesGlobals) {
             "true,true,false,");
 }
 
+// Objects a getter makes afresh are gone once copied, and a later one may be
+// made at the same address: each is still copied as itself.
+TEST_F(ModuleTest, ObjectsMadeByGettersAreCopiedEachAsItself) {
+  game.Write("fresh.pzs",
+             "var made = 0;\n"
+             "for (var i = 0; i < 8; i++) (function (n) {\n"
+             "  Object.defineProperty(this, 'p' + n, {enumerable: true, get: function () { made++; return {v: n}; }});\n"
+             "}).call(this, i);\n");
+  EXPECT_EQ(Value("(function () { var m = LoadScript('fresh'), v = [];"
+                  " for (var i = 0; i < 8; i++) v.push(m['p' + i].v); return v.join(); })()"),
+            "0,1,2,3,4,5,6,7");
+}
+
 TEST_F(ModuleTest, AModuleHeapHasNoNatives) {
   game.Write("natives.pzs", "var x = 1;\nCreateSprite();\n");
   game.Write("builtin.pzs", "var max = Math.max;\n");
