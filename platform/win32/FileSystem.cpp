@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -109,6 +110,20 @@ FILE* PzeWin32_OpenFile(const char* path, const char* mode) {
   return file;
 }
 
+namespace {
+
+std::string LastComponent(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int PzeWin32_Rename(const char* from, const char* to) {
   if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0') {
     errno = ENOENT;
@@ -117,8 +132,11 @@ int PzeWin32_Rename(const char* from, const char* to) {
   const std::string source = PzeWin32_ResolvePath(from);
   const std::string target = PzeWin32_ResolvePath(to);
   struct stat a, b;
+  // A second name of the same file (a hard link) is another entry: only the
+  // source's own name in another letter case is.
   const bool sameEntry = lstat(source.c_str(), &a) == 0 && lstat(target.c_str(), &b) == 0 &&
-                         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+                         a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+                         SameNameIgnoringCase(LastComponent(source), LastComponent(target));
   if (sameEntry) {
     // The target names the source itself in another letter case: the new
     // spelling of the last component is wanted.

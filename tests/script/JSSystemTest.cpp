@@ -117,6 +117,12 @@ TEST_F(SystemTest, CreatingDeletingAndRenaming) {
             "false,false,true,true");
   EXPECT_EQ(folder.Read("two.txt"), "2");
   EXPECT_EQ(folder.Read("New/moved.txt"), "1");
+  // A second name of the same file is an existing target too.
+  std::filesystem::create_hard_link(folder.path() / "two.txt", folder.path() / "link.txt");
+  EXPECT_EQ(Value("RenameFile('two.txt', 'LINK.txt')"), "false");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "two.txt"));
+  EXPECT_EQ(Value("[DeleteFile('link.txt'), RenameFile('two.txt', 'Two.txt'), RenameFile('Two.txt', 'two.txt')]"),
+            "true,true,true");
   EXPECT_EQ(FirstLine(ErrorOf("CreateDirectory(5)")).substr(0, 17), "ERROR: TypeError:");
   // A name is a name, never a command.
   EXPECT_EQ(Value("[CreateDirectory('$(touch pwned)'), RenameFile('$(touch pwned)', '; touch pwned2')]"), "true,true");
