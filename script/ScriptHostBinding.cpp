@@ -142,6 +142,21 @@ void* ScriptHost_GetNativePtr(duk_idx_t index, const ScriptClass& expected) {
   return native;
 }
 
+bool ScriptHost_IsOfClass(duk_idx_t index, const ScriptClass& scriptClass) {
+  duk_context* ctx = ScriptHost_GetContext();
+  PushTarget(ctx, index);
+  bool result = false;
+  if (duk_is_object(ctx, -1)) {
+    duk_get_prop_string(ctx, -1, kClassKey);
+    auto* actual = static_cast<const ScriptClass*>(duk_get_pointer(ctx, -1));
+    duk_get_prop_string(ctx, -2, kSelfKey);
+    result = duk_get_pointer(ctx, -1) == duk_get_heapptr(ctx, -3) && IsSameOrDerived(actual, scriptClass);
+    duk_pop_2(ctx);
+  }
+  duk_pop(ctx);
+  return result;
+}
+
 bool ScriptHost_IsInstanceOf(duk_context* ctx, duk_idx_t index, const char* globalName) {
   index = duk_require_normalize_index(ctx, index);
   duk_get_global_string(ctx, globalName);

@@ -83,6 +83,12 @@ void ScriptHost_ClearNativePtr(duk_idx_t index);
 // "_ptr" ("pointer required, ...") or was not bound to the expected class.
 void* ScriptHost_GetNativePtr(duk_idx_t index, const ScriptClass& expected);
 
+// True when the value at the index (kScriptThis = this) is an object bound
+// itself to the class or to one derived from it, also once its native has
+// been destroyed. Reads hidden properties only, so no script code runs; a
+// method answers -6 (TypeError) when it is false.
+bool ScriptHost_IsOfClass(duk_idx_t index, const ScriptClass& scriptClass);
+
 // The value at the index `instanceof` the global constructor of that name,
 // looked up at every call (a hidden name such as "\xFF" "Colour" or a plain
 // one such as "Sprite"). TypeError when that global is not callable.

@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "gui/JSGUIElements.h"
+#include "gui/JSNinePatchRect.h"
 #include "scene_api/JSDrawingElement.h"
 #include "scene_api/JSImage.h"
 #include "scene_api/JSSprite.h"
@@ -42,6 +44,8 @@ const std::initializer_list<ScriptModule> kScriptModules = {
     {JSDrawingElement_Register, nullptr},
     {JSImage_Register, nullptr},
     {JSSystem_Register, nullptr},
+    {JSGUIElement_Register, nullptr},
+    {JSNinePatchRect_Register, nullptr},
     {JSSound_Register, JSSound_Shutdown},
     {JSSprite_Register, nullptr},
     {JSSubstitution_Register, SubstitutionTables_Clear},
