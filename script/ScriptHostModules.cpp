@@ -15,6 +15,7 @@
 #include "scene_api/JSDrawingElement.h"
 #include "scene_api/JSImage.h"
 #include "scene_api/JSSprite.h"
+#include "scene_api/JSText.h"
 #include "scene_api/JSTiles.h"
 #include "scene_api/JSViewConstructor.h"
 #include "script/JSBuckets.h"
@@ -49,6 +50,7 @@ const std::initializer_list<ScriptModule> kScriptModules = {
     {JSSound_Register, JSSound_Shutdown},
     {JSSprite_Register, nullptr},
     {JSSubstitution_Register, SubstitutionTables_Clear},
+    {JSText_Register, JSText_Shutdown},
     {JSTiles_Register, nullptr},
     {JSViewConstructor_Register, nullptr},
 };
