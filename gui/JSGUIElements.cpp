@@ -11,7 +11,10 @@
 #include "core/CGame.h"
 #include "gui/CGUIElement.h"
 #include "gui/GUIStyle.h"
+#include "gui/JSButton.h"
+#include "gui/JSCheckbox.h"
 #include "gui/JSGUIElementsInternal.h"
+#include "gui/JSGraphicButton.h"
 #include "gui/JSLabel.h"
 #include "gui/JSMessageBox.h"
 #include "gui/JSWindow.h"
@@ -22,6 +25,10 @@
 const ScriptClass kGUIElementClass = {"GUIElement", nullptr};
 const ScriptClass kWindowClass = {"Window", &kGUIElementClass};
 const ScriptClass kLabelClass = {"Label", &kGUIElementClass};
+// A check box is no label: Label's own members fail on it with rc -6.
+const ScriptClass kCheckboxClass = {"Checkbox", &kGUIElementClass};
+const ScriptClass kButtonClass = {"Button", &kLabelClass};
+const ScriptClass kGraphicButtonClass = {"GraphicButton", &kButtonClass};
 const ScriptClass kMessageBoxClass = {"MessageBox", &kWindowClass};
 
 const char* const kJSGUIElementsSourceName = ".\\JSGUIElements";
@@ -221,11 +228,13 @@ bool JSGUIElement_Register() {
   ScriptHost_RegisterFunction("AnimateGUI", JS_AnimateGUI, 0);
   ScriptHost_RegisterFunction("FindElementAt", JS_FindElementAt, 2);
 
-  // Parents before the classes that inherit their prototypes. Checkbox,
-  // Button, GraphicButton, TextInput and ListBox take their places between
-  // Label and MessageBox.
+  // Parents before the classes that inherit their prototypes. TextInput and
+  // ListBox take their places between GraphicButton and MessageBox.
   bool ok = JSWindow_Register();
   ok = JSLabel_Register() && ok;
+  ok = JSCheckbox_Register() && ok;
+  ok = JSButton_Register() && ok;
+  ok = JSGraphicButton_Register() && ok;
   ok = JSMessageBox_Register() && ok;
   return ok;
 }

@@ -18,6 +18,9 @@ class CGUIElement;
 extern const ScriptClass kGUIElementClass;
 extern const ScriptClass kWindowClass;
 extern const ScriptClass kLabelClass;
+extern const ScriptClass kCheckboxClass;
+extern const ScriptClass kButtonClass;
+extern const ScriptClass kGraphicButtonClass;
 extern const ScriptClass kMessageBoxClass;
 
 // Texted errors of the GUIElement module carry this file name.
