@@ -22,7 +22,9 @@ void SGUICelSource::SetView(CView* newView) {
   view = newView;
 }
 
-void SGUICelSource::SelectLoop(int newLoop) { loop = view && newLoop >= 0 && newLoop < view->GetLoopCount() ? newLoop : 0; }
+void SGUICelSource::SelectLoop(int newLoop) {
+  loop = view && newLoop >= 0 && newLoop < view->GetLoopCount() ? newLoop : 0;
+}
 
 const SLoop* SGUICelSource::GetLoop() const { return view ? view->GetLoop(loop) : nullptr; }
 

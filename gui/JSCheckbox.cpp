@@ -100,7 +100,8 @@ duk_ret_t JS_Checkbox_cel_get(duk_context* ctx) {
 template <class Picture>
 duk_ret_t JS_Checkbox_cel_set(duk_context* ctx) {
   return JSGUIElement_Set(
-      kCheckboxClass, [ctx] { return duk_is_null_or_undefined(ctx, 0) ? -1 : static_cast<int>(duk_require_int(ctx, 0)); },
+      kCheckboxClass,
+      [ctx] { return duk_is_null_or_undefined(ctx, 0) ? -1 : static_cast<int>(duk_require_int(ctx, 0)); },
       [](CGUIElement* e, int cel) { Picture::SetCel(AsCheckbox(e), cel); });
 }
 
