@@ -16,7 +16,9 @@
 #include "gui/JSGUIElementsInternal.h"
 #include "gui/JSGraphicButton.h"
 #include "gui/JSLabel.h"
+#include "gui/JSListBox.h"
 #include "gui/JSMessageBox.h"
+#include "gui/JSTextInput.h"
 #include "gui/JSWindow.h"
 #include "render/CFont.h"
 #include "script/JSColour.h"
@@ -187,9 +189,11 @@ duk_ret_t JS_DestroyGUIElement(duk_context* ctx) {
 
 void JSGUIElement_RegisterClass(const char* name, const char* parentName,
                                 std::initializer_list<SGUIAccessor> accessors,
-                                const duk_function_list_entry* methods, duk_c_function constructor) {
+                                const duk_function_list_entry* methods, duk_c_function constructor,
+                                const char* factoryName) {
   duk_context* ctx = ScriptHost_GetContext();
   const std::string className = name;
+  const std::string factory = factoryName ? factoryName : name;
   duk_push_object(ctx);
   duk_get_global_string(ctx, ("\xFF" + std::string(parentName) + ":proto").c_str());
   duk_set_prototype(ctx, -2);
@@ -205,8 +209,8 @@ void JSGUIElement_RegisterClass(const char* name, const char* parentName,
   duk_push_c_function(ctx, JS_CreateGUIElement, 1);
   duk_push_string(ctx, name);
   duk_put_prop_string(ctx, -2, kCreatesKey);
-  duk_put_global_string(ctx, ("Create" + className).c_str());
-  ScriptHost_RegisterFunction(("Destroy" + className).c_str(), JS_DestroyGUIElement, 1);
+  duk_put_global_string(ctx, ("Create" + factory).c_str());
+  ScriptHost_RegisterFunction(("Destroy" + factory).c_str(), JS_DestroyGUIElement, 1);
 }
 
 bool JSGUIElement_Register() {
@@ -235,6 +239,8 @@ bool JSGUIElement_Register() {
   ok = JSCheckbox_Register() && ok;
   ok = JSButton_Register() && ok;
   ok = JSGraphicButton_Register() && ok;
+  ok = JSTextInput_Register() && ok;
+  ok = JSListBox_Register() && ok;
   ok = JSMessageBox_Register() && ok;
   return ok;
 }

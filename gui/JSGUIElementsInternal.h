@@ -91,10 +91,12 @@ struct SGUIAccessor {
 // Registers a GUI class: its prototype inheriting the parent prototype
 // ("\xFF" parentName ":proto"), with the accessors in their order and the
 // methods, stored as "\xFF" name ":proto"; the constructor as the global
-// name (nargs 1); "Create" name and "Destroy" name (nargs 1 each).
+// name (nargs 1); "Create" and "Destroy" followed by the factory name (the
+// class name when none is given; nargs 1 each).
 void JSGUIElement_RegisterClass(const char* name, const char* parentName,
                                 std::initializer_list<SGUIAccessor> accessors,
-                                const duk_function_list_entry* methods, duk_c_function constructor);
+                                const duk_function_list_entry* methods, duk_c_function constructor,
+                                const char* factoryName = nullptr);
 
 // The accessors and methods of the GUIElement prototype.
 void JSGUIElement_DefineAccessors(duk_idx_t prototypeIndex);
