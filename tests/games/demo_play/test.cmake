@@ -1,13 +1,15 @@
 # The demo (build/demo) played headless, its user folder a fresh folder of
 # the build tree (XDG_DATA_HOME). A first run clicks right of the pillar,
-# turns the sound off, walks faster, opens the options window and drags it
-# by its title bar, and saves a screenshot: the player must
-# have walked toward the click (it starts at 120,200 on the picture), and
-# the screenshot and the settings file must be there.
+# walks faster (a key), opens the options window, drags it by its title bar,
+# turns the sound off with its check box and saves a screenshot: the player
+# must have walked toward the click (it starts at 120,200 on the picture),
+# and the screenshot and the settings file must be there. A second run opens
+# the window with Escape, closes it with its "x" button, opens it with O and
+# closes it with its "Close" button.
 set(demo_run "PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '$<TARGET_FILE:${PZE_GAME_PZE}>' report")
 function(demo_first_run home out)
   set(folder "${home}/PZE demo")
-  set(${out} "rm -rf '${home}' && XDG_DATA_HOME='${home}' PZE_INPUT='${CMAKE_CURRENT_LIST_DIR}/first_run.txt' ${demo_run} 2>first.log; cat first.log >&2; grep -q '^Alert: Screenshot saved to ${folder}/screenshot-1.bmp$' first.log && grep -Eq '^Alert: player at (2[4-9][0-9]|3[0-9][0-9]),1[4-9][0-9], sound off volume 200 speed 3, options open at 30,57$' first.log && test -s '${folder}/screenshot-1.bmp' && test -s '${folder}/settings.dat'" PARENT_SCOPE)
+  set(${out} "rm -rf '${home}' && XDG_DATA_HOME='${home}' PZE_INPUT='${CMAKE_CURRENT_LIST_DIR}/first_run.txt' ${demo_run} 2>first.log; cat first.log >&2; grep -q '^Alert: Screenshot saved to ${folder}/screenshot-1.bmp$' first.log && grep -Eq '^Alert: player at (2[4-9][0-9]|3[0-9][0-9]),1[4-9][0-9], sound off volume 200 speed 3, options open at 30,57 \\(opened 1, closed 0\\)$' first.log && test -s '${folder}/screenshot-1.bmp' && test -s '${folder}/settings.dat'" PARENT_SCOPE)
 endfunction()
 function(demo_second_run name home setup_more)
   demo_first_run(${home} first)
@@ -23,8 +25,8 @@ endfunction()
 
 # A second run with the same user folder finds the changed settings.
 demo_second_run(settings_survive_a_second_run ${CMAKE_CURRENT_BINARY_DIR}/demo_play_saved ""
-                --expect "^Alert: player at 120,200, sound off volume 200 speed 3, options closed$")
+                --expect "^Alert: player at 120,200, sound off volume 200 speed 3, options closed \\(opened 2, closed 2\\)$")
 # A settings file cut short (in its volume record) gives the defaults, without an error.
 demo_second_run(cut_settings_give_the_defaults ${CMAKE_CURRENT_BINARY_DIR}/demo_play_cut
                 " && truncate -s 52 '${CMAKE_CURRENT_BINARY_DIR}/demo_play_cut/PZE demo/settings.dat'"
-                --expect "^Alert: player at 120,200, sound on volume 200 speed 2, options closed$")
+                --expect "^Alert: player at 120,200, sound on volume 200 speed 2, options closed \\(opened 2, closed 2\\)$")
