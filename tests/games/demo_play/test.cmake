@@ -1,7 +1,8 @@
 # The demo (build/demo) played headless, its user folder a fresh folder of
 # the build tree (XDG_DATA_HOME). A first run clicks right of the pillar,
-# walks faster (a key), opens the options window, drags it by its title bar,
-# turns the sound off with its check box and saves a screenshot: the player
+# opens the options window, drags it by its title bar, turns the sound off
+# with its check box, clicks its walk-speed field and steps it up with the
+# Up key, and saves a screenshot: the player
 # must have walked toward the click (it starts at 120,200 on the picture),
 # and the screenshot and the settings file must be there. A second run opens
 # the window with Escape, closes it with its "x" button, opens it with O and
