@@ -6,4 +6,5 @@ add_test(NAME games.backdrop_colour.real_window_under_xvfb
 set_tests_properties(games.backdrop_colour.real_window_under_xvfb PROPERTIES
   SKIP_RETURN_CODE 77
   TIMEOUT 120
+  RESOURCE_LOCK xvfb
   ENVIRONMENT "PZE_HEADLESS=0;SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy")

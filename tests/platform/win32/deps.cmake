@@ -6,4 +6,5 @@ add_test(NAME ${name}.RealWindowUnderXvfb
 set_tests_properties(${name}.RealWindowUnderXvfb PROPERTIES
   SKIP_RETURN_CODE 77
   TIMEOUT 120
+  RESOURCE_LOCK xvfb
   ENVIRONMENT "PZE_HEADLESS=0;SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;PZE_REAL_WINDOW_SMOKE=1")
