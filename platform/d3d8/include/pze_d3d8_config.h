@@ -47,8 +47,10 @@ struct PzeD3D8Profile {
   uint64_t threadedPixels = kThreadedPixels;
   int bandRows = 0;
   // Below this many pixels a target is drawn on one thread: starting the
-  // threads costs more than they save (bench_frame measures it).
-  static constexpr uint64_t kThreadedPixels = 64 * 1024;
+  // threads costs more than they save. bench_frame measured 640x480 slower on
+  // eight threads than on one (616 against 504 us) and 1280x960 faster (922
+  // against 2059 us).
+  static constexpr uint64_t kThreadedPixels = 1024 * 1024;
 };
 
 // The live profile; changes take effect on the next call that reads them.
