@@ -40,6 +40,9 @@ void C2DLine::Draw(CScreen* screen) {
 }
 
 void C2DRectangle::Draw(CScreen* screen) {
+  // Scripts may give the corners in any order; the box is the same.
+  const int x1 = std::min(this->x1, this->x2), x2 = std::max(this->x1, this->x2);
+  const int y1 = std::min(this->y1, this->y2), y2 = std::max(this->y1, this->y2);
   const int w = width;
   const int innerLeft = MoveEdge(x1, w), innerRight = MoveEdge(x2, -int64_t{w});
   const int innerTop = MoveEdge(y1, w), innerBottom = MoveEdge(y2, -int64_t{w});

@@ -87,20 +87,26 @@ struct RectangleCase {
 
 class RectangleParts : public ScreenFixture, public testing::WithParamInterface<RectangleCase> {};
 
+// The same box whichever corner comes first.
 TEST_P(RectangleParts, FillInsetByTheBorderAndFourStrips) {
   const RectangleCase& c = GetParam();
-  C2DRectangle rectangle;
-  rectangle.x1 = 10;
-  rectangle.y1 = 20;
-  rectangle.x2 = 30;
-  rectangle.y2 = 50;
-  rectangle.width = c.width;
-  rectangle.depth = 0.8f;
-  rectangle.SetFill(c.fill);
-  rectangle.SetStroke(c.stroke);
-  rectangle.Draw(&screen);
-  EXPECT_EQ(Parts(*renderer), c.parts);
-  for (const auto& draw : renderer->draws) EXPECT_EQ(draw.vertices[0].z, 0.8f);
+  const struct { int x1, y1, x2, y2; } corners[] = {{10, 20, 30, 50}, {30, 50, 10, 20}, {30, 20, 10, 50}, {10, 50, 30, 20}};
+  for (const auto& k : corners) {
+    SCOPED_TRACE(testing::Message() << k.x1 << "," << k.y1 << " - " << k.x2 << "," << k.y2);
+    renderer->draws.clear();
+    C2DRectangle rectangle;
+    rectangle.x1 = k.x1;
+    rectangle.y1 = k.y1;
+    rectangle.x2 = k.x2;
+    rectangle.y2 = k.y2;
+    rectangle.width = c.width;
+    rectangle.depth = 0.8f;
+    rectangle.SetFill(c.fill);
+    rectangle.SetStroke(c.stroke);
+    rectangle.Draw(&screen);
+    EXPECT_EQ(Parts(*renderer), c.parts);
+    for (const auto& draw : renderer->draws) EXPECT_EQ(draw.vertices[0].z, 0.8f);
+  }
 }
 
 const uint32_t kRed = 0xFFFF0000, kHalfBlue = 0x800000FF, kHalfBluePremultiplied = 0x8000007F;
