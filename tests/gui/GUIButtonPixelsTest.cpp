@@ -16,39 +16,26 @@
 #include "gui/CGraphicButton.h"
 #include "gui/GUIStyle.h"
 #include "gui/GUISysColours.h"
-#include "pzpack/FontWriter.h"
 #include "render/CFont.h"
 #include "render/ReferenceImage.h"
 #include "render/RenderTestSupport.h"
 #include "render/ViewTestSupport.h"
+#include "support/GlyphFonts.h"
 
 namespace {
 
 constexpr int kWidth = 128, kHeight = 96;
 constexpr uint32_t kBackdrop = 0xFF306080;
 
-// 5 x 7 glyphs from rows of '#' (covered) and '.'; every other code is an
-// empty glyph, spaces 3 wide.
-pzpack::ViewCel Glyph(const std::vector<std::string>& rows, int width = 5) {
-  pzpack::ViewCel cel;
-  cel.width = width;
-  cel.height = 7;
-  for (const std::string& row : rows)
-    for (char c : row) cel.pixels.push_back(c == '#' ? 0xFFFFFFFFu : 0x00FFFFFFu);
-  return cel;
-}
-
 std::unique_ptr<CFont> TestFont() {
-  std::vector<pzpack::ViewCel> glyphs(128, Glyph(std::vector<std::string>(7, ".....")));
-  glyphs[' '] = Glyph(std::vector<std::string>(7, "..."), 3);
-  glyphs['O'] = Glyph({".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."});
-  glyphs['K'] = Glyph({"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"});
-  glyphs['X'] = Glyph({"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"});
-  glyphs['['] = Glyph({"###..", "#....", "#....", "#....", "#....", "#....", "###.."});
-  glyphs[']'] = Glyph({"..###", "....#", "....#", "....#", "....#", "....#", "..###"});
-  auto font = ReadViewBytes<CFont>(pzpack::WriteView(pzpack::FontFromGlyphs(std::move(glyphs), 32)));
-  font->refCount = 1;
-  return font;
+  std::vector<pzpack::ViewCel> glyphs = BlankGlyphs(128);
+  glyphs[' '] = GlyphCel(std::vector<std::string>(7, "..."), 3);
+  glyphs['O'] = GlyphCel({".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."});
+  glyphs['K'] = GlyphCel({"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"});
+  glyphs['X'] = GlyphCel({"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"});
+  glyphs['['] = GlyphCel({"###..", "#....", "#....", "#....", "#....", "#....", "###.."});
+  glyphs[']'] = GlyphCel({"..###", "....#", "....#", "....#", "....#", "....#", "..###"});
+  return FontOfGlyphs(std::move(glyphs), 32);
 }
 
 // A view of one loop of one cel of size x size: a solid colour with a dark

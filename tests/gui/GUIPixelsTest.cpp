@@ -17,37 +17,24 @@
 #include "gui/NinePatchRect.h"
 #include "image/CBitmapBuffer.h"
 #include "image/CBitmapProxy.h"
-#include "pzpack/FontWriter.h"
 #include "render/CFont.h"
 #include "render/ReferenceImage.h"
 #include "render/RenderTestSupport.h"
 #include "render/ViewTestSupport.h"
+#include "support/GlyphFonts.h"
 
 namespace {
 
 constexpr int kWidth = 128, kHeight = 96;
 constexpr uint32_t kBackdrop = 0xFF306080;
 
-// 5 x 7 glyphs from rows of '#' (covered), '+' (half) and '.'; every other
-// code is an empty 5 x 7 glyph.
-pzpack::ViewCel Glyph(const std::vector<std::string>& rows) {
-  pzpack::ViewCel cel;
-  cel.width = 5;
-  cel.height = 7;
-  for (const std::string& row : rows)
-    for (char c : row) cel.pixels.push_back(c == '#' ? 0xFFFFFFFFu : c == '+' ? 0x80FFFFFFu : 0x00FFFFFFu);
-  return cel;
-}
-
 std::unique_ptr<CFont> TestFont() {
-  std::vector<pzpack::ViewCel> glyphs(128, Glyph(std::vector<std::string>(7, ".....")));
-  glyphs['A'] = Glyph({".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"});
-  glyphs['B'] = Glyph({"####+", "#...#", "#...#", "####.", "#...#", "#...#", "####+"});
-  glyphs['E'] = Glyph({"#####", "#....", "#....", "####+", "#....", "#....", "#####"});
-  glyphs['Z'] = Glyph({"#####", "...+#", "...#+", "..#..", "+#...", "#+...", "#####"});
-  auto font = ReadViewBytes<CFont>(pzpack::WriteView(pzpack::FontFromGlyphs(std::move(glyphs), 32)));
-  font->refCount = 1;
-  return font;
+  std::vector<pzpack::ViewCel> glyphs = BlankGlyphs(128);
+  glyphs['A'] = GlyphCel({".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"});
+  glyphs['B'] = GlyphCel({"####+", "#...#", "#...#", "####.", "#...#", "#...#", "####+"});
+  glyphs['E'] = GlyphCel({"#####", "#....", "#....", "####+", "#....", "#....", "#####"});
+  glyphs['Z'] = GlyphCel({"#####", "...+#", "...#+", "..#..", "+#...", "#+...", "#####"});
+  return FontOfGlyphs(std::move(glyphs), 32);
 }
 
 // 12 x 12: red, green, blue and yellow 4 x 4 corners; the edges between them

@@ -15,38 +15,25 @@
 #include "gui/CListBox.h"
 #include "gui/CTextInput.h"
 #include "gui/GUIStyle.h"
-#include "pzpack/FontWriter.h"
 #include "render/CFont.h"
 #include "render/ReferenceImage.h"
 #include "render/RenderTestSupport.h"
 #include "render/ViewTestSupport.h"
 #include "win32/pze_testhooks.h"
+#include "support/GlyphFonts.h"
 
 namespace {
 
 constexpr int kWidth = 128, kHeight = 72;
 constexpr uint32_t kBackdrop = 0xFF306080;
 
-// 5 x 7 glyphs from rows of '#' (covered) and '.'; every other code is an
-// empty 5 x 7 glyph.
-pzpack::ViewCel Glyph(const std::vector<std::string>& rows) {
-  pzpack::ViewCel cel;
-  cel.width = 5;
-  cel.height = 7;
-  for (const std::string& row : rows)
-    for (char c : row) cel.pixels.push_back(c == '#' ? 0xFFFFFFFFu : 0x00FFFFFFu);
-  return cel;
-}
-
 std::unique_ptr<CFont> TestFont() {
-  std::vector<pzpack::ViewCel> glyphs(128, Glyph(std::vector<std::string>(7, ".....")));
-  glyphs['A'] = Glyph({".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"});
-  glyphs['B'] = Glyph({"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."});
-  glyphs['1'] = Glyph({"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."});
-  glyphs['2'] = Glyph({".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"});
-  auto font = ReadViewBytes<CFont>(pzpack::WriteView(pzpack::FontFromGlyphs(std::move(glyphs), 32)));
-  font->refCount = 1;
-  return font;
+  std::vector<pzpack::ViewCel> glyphs = BlankGlyphs(128);
+  glyphs['A'] = GlyphCel({".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"});
+  glyphs['B'] = GlyphCel({"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."});
+  glyphs['1'] = GlyphCel({"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."});
+  glyphs['2'] = GlyphCel({".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"});
+  return FontOfGlyphs(std::move(glyphs), 32);
 }
 
 // Loop 0: a red and a yellow 6 x 6 square with a dark one-pixel ring.

@@ -16,8 +16,8 @@
 #include "FrameTestSupport.h"
 #include "ReferenceImage.h"
 #include "RenderTestSupport.h"
-#include "pzpack/FontWriter.h"
 #include "render/CFont.h"
+#include "support/GlyphFonts.h"
 
 namespace {
 
@@ -54,24 +54,12 @@ class GlyphRun : public CSpriteBase {
   uint32_t colour;
 };
 
-// 5 x 7 glyphs from rows of '#' (covered), '+' (half) and '.'.
-pzpack::ViewCel Glyph(const std::vector<std::string>& rows) {
-  pzpack::ViewCel cel;
-  cel.width = 5;
-  cel.height = 7;
-  for (const std::string& row : rows)
-    for (char c : row) cel.pixels.push_back(c == '#' ? 0xFFFFFFFFu : c == '+' ? 0x80FFFFFFu : 0x00FFFFFFu);
-  return cel;
-}
-
 std::unique_ptr<CFont> TestFont() {
-  std::vector<pzpack::ViewCel> glyphs(91, Glyph(std::vector<std::string>(7, ".....")));
-  glyphs['E'] = Glyph({"#####", "#....", "#....", "####+", "#....", "#....", "#####"});
-  glyphs['P'] = Glyph({"####+", "#...#", "#...#", "####+", "#....", "#....", "#...."});
-  glyphs['Z'] = Glyph({"#####", "...+#", "...#+", "..#..", "+#...", "#+...", "#####"});
-  auto font = ReadViewBytes<CFont>(pzpack::WriteView(pzpack::FontFromGlyphs(std::move(glyphs), 8)));
-  font->refCount = 1;
-  return font;
+  std::vector<pzpack::ViewCel> glyphs = BlankGlyphs(91);
+  glyphs['E'] = GlyphCel({"#####", "#....", "#....", "####+", "#....", "#....", "#####"});
+  glyphs['P'] = GlyphCel({"####+", "#...#", "#...#", "####+", "#....", "#....", "#...."});
+  glyphs['Z'] = GlyphCel({"#####", "...+#", "...#+", "..#..", "+#...", "#+...", "#####"});
+  return FontOfGlyphs(std::move(glyphs), 8);
 }
 
 // A 12 x 12 cel: opaque orange inside a border of half-transparent blue.
