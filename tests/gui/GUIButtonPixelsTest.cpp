@@ -20,12 +20,12 @@
 #include "render/ReferenceImage.h"
 #include "render/RenderTestSupport.h"
 #include "render/ViewTestSupport.h"
+#include "GUIPixelFixture.h"
 #include "support/GlyphFonts.h"
 
 namespace {
 
 constexpr int kWidth = 128, kHeight = 96;
-constexpr uint32_t kBackdrop = 0xFF306080;
 
 std::unique_ptr<CFont> TestFont() {
   std::vector<pzpack::ViewCel> glyphs = BlankGlyphs(128);
@@ -51,37 +51,21 @@ std::unique_ptr<CView> SolidView(uint32_t colour, int size = 10) {
   return view;
 }
 
-class GUIButtonPixels : public testing::Test {
+class GUIButtonPixels : public GUIPixelFixture {
  protected:
+  GUIButtonPixels() : GUIPixelFixture(kWidth, kHeight) {}
   void SetUp() override {
     GUI_InitSysColours();
-    screen.SetDisplayModeValues(kWidth, kHeight, 32);
-    ASSERT_TRUE(screen.CreateRenderer());
-    screen.SetLogicalSize(kWidth, kHeight);
-    screen.SetBackgroundColour(kBackdrop);
+    GUIPixelFixture::SetUp();
+    if (HasFatalFailure()) return;
     font = TestFont();
   }
   void TearDown() override {
-    for (CGUIElement* e : elements) {
-      screen.RemoveGUIElement(e);
-      delete e;
-    }
+    RemoveElements();
     views.clear();
-    font.reset();
-    screen.ShutdownRenderer();
+    ShutdownScreen();
   }
 
-  template <class T>
-  T* Add(int x1, int y1, int x2, int y2, int style, const char* text = nullptr) {
-    T* e = new T(nullptr);
-    e->SetFont(font.get());
-    e->SetStyle(style);
-    e->left = x1, e->top = y1, e->right = x2, e->bottom = y2;
-    if (text) e->SetText(text);
-    elements.push_back(e);
-    EXPECT_TRUE(screen.AddGUIElement(e));
-    return e;
-  }
   CView* View(uint32_t colour, int size = 10) {
     views.push_back(SolidView(colour, size));
     return views.back().get();
@@ -94,26 +78,13 @@ class GUIButtonPixels : public testing::Test {
     return box;
   }
 
-  std::vector<uint32_t> Frame() {
-    screen.Render();
-    std::vector<uint32_t> pixels = ReadTarget(g_RendererD3D8.device, kWidth, kHeight);
-    for (uint32_t& p : pixels) p |= 0xFF000000u;
-    return pixels;
-  }
-  static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) {
-    return pixels[size_t(y) * kWidth + x] & 0xFFFFFF;
-  }
   static uint32_t Sys(int index) {
     uint32_t colour = 0;
     GUI_GetSysColour(colour, index);
     return colour & 0xFFFFFF;
   }
 
-  ScopedD3D8Profile profile;
-  CScreen screen;
-  std::unique_ptr<CFont> font;
   std::vector<std::unique_ptr<CView>> views;
-  std::vector<CGUIElement*> elements;
 };
 
 TEST_F(GUIButtonPixels, ButtonsAndGraphicButtonsInEachState) {

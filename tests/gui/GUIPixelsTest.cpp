@@ -21,12 +21,12 @@
 #include "render/ReferenceImage.h"
 #include "render/RenderTestSupport.h"
 #include "render/ViewTestSupport.h"
+#include "GUIPixelFixture.h"
 #include "support/GlyphFonts.h"
 
 namespace {
 
 constexpr int kWidth = 128, kHeight = 96;
-constexpr uint32_t kBackdrop = 0xFF306080;
 
 std::unique_ptr<CFont> TestFont() {
   std::vector<pzpack::ViewCel> glyphs = BlankGlyphs(128);
@@ -58,34 +58,14 @@ std::unique_ptr<CBitmapProxy> PatchImage() {
   return std::make_unique<CBitmapProxy>(bitmap);
 }
 
-class GUIPixels : public testing::Test {
+class GUIPixels : public GUIPixelFixture {
  protected:
+  GUIPixels() : GUIPixelFixture(kWidth, kHeight) {}
   void SetUp() override {
     GUI_InitSysColours();
-    screen.SetDisplayModeValues(kWidth, kHeight, 32);
-    ASSERT_TRUE(screen.CreateRenderer());
-    screen.SetLogicalSize(kWidth, kHeight);
-    screen.SetBackgroundColour(kBackdrop);
+    GUIPixelFixture::SetUp();
+    if (HasFatalFailure()) return;
     font = TestFont();
-  }
-  void TearDown() override {
-    for (CGUIElement* e : elements) {
-      screen.RemoveGUIElement(e);
-      delete e;
-    }
-    font.reset();
-    screen.ShutdownRenderer();
-  }
-
-  template <class T>
-  T* Add(int x1, int y1, int x2, int y2, int style) {
-    T* e = new T(nullptr);
-    e->SetFont(font.get());
-    e->left = x1, e->top = y1, e->right = x2, e->bottom = y2;
-    e->SetStyle(style);
-    elements.push_back(e);
-    EXPECT_TRUE(screen.AddGUIElement(e));
-    return e;
   }
 
   CTextLabel* Label(CGUIElement* parent, int x, int y, const char* text) {
@@ -95,22 +75,6 @@ class GUIPixels : public testing::Test {
     label->AutoSize(200, 200);
     return label;
   }
-
-  std::vector<uint32_t> Frame() {
-    screen.Render();
-    std::vector<uint32_t> pixels = ReadTarget(g_RendererD3D8.device, kWidth, kHeight);
-    for (uint32_t& p : pixels) p |= 0xFF000000u;
-    return pixels;
-  }
-
-  static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) {
-    return pixels[size_t(y) * kWidth + x] & 0xFFFFFF;
-  }
-
-  ScopedD3D8Profile profile;
-  CScreen screen;
-  std::unique_ptr<CFont> font;
-  std::vector<CGUIElement*> elements;
 };
 
 TEST_F(GUIPixels, StyledWindowsWithTitlesAndLabels) {

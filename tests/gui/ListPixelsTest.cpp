@@ -20,12 +20,12 @@
 #include "render/RenderTestSupport.h"
 #include "render/ViewTestSupport.h"
 #include "win32/pze_testhooks.h"
+#include "GUIPixelFixture.h"
 #include "support/GlyphFonts.h"
 
 namespace {
 
 constexpr int kWidth = 128, kHeight = 72;
-constexpr uint32_t kBackdrop = 0xFF306080;
 
 std::unique_ptr<CFont> TestFont() {
   std::vector<pzpack::ViewCel> glyphs = BlankGlyphs(128);
@@ -52,56 +52,25 @@ std::unique_ptr<CView> IconView() {
   return view;
 }
 
-class ListPixels : public testing::Test {
+class ListPixels : public GUIPixelFixture {
  protected:
+  ListPixels() : GUIPixelFixture(kWidth, kHeight) {}
   void SetUp() override {
-    screen.SetDisplayModeValues(kWidth, kHeight, 32);
-    ASSERT_TRUE(screen.CreateRenderer());
-    screen.SetLogicalSize(kWidth, kHeight);
-    screen.SetBackgroundColour(kBackdrop);
+    GUIPixelFixture::SetUp();
+    if (HasFatalFailure()) return;
     font = TestFont();
     icons = IconView();
   }
   void TearDown() override {
     game.SetFocus(nullptr);
     g_pGame = nullptr;
-    for (CGUIElement* e : elements) {
-      screen.RemoveGUIElement(e);
-      delete e;
-    }
+    RemoveElements();
     icons.reset();
-    font.reset();
-    screen.ShutdownRenderer();
+    ShutdownScreen();
   }
 
-  template <class T>
-  T* Add(int x1, int y1, int x2, int y2, int style) {
-    T* e = new T(nullptr);
-    e->SetFont(font.get());
-    e->left = x1, e->top = y1, e->right = x2, e->bottom = y2;
-    e->SetStyle(style);
-    elements.push_back(e);
-    EXPECT_TRUE(screen.AddGUIElement(e));
-    return e;
-  }
-
-  std::vector<uint32_t> Frame() {
-    screen.Render();
-    std::vector<uint32_t> pixels = ReadTarget(g_RendererD3D8.device, kWidth, kHeight);
-    for (uint32_t& p : pixels) p |= 0xFF000000u;
-    return pixels;
-  }
-
-  static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) {
-    return pixels[size_t(y) * kWidth + x] & 0xFFFFFF;
-  }
-
-  ScopedD3D8Profile profile;
-  CScreen screen;
   CGame game;  // only for the focus
-  std::unique_ptr<CFont> font;
   std::unique_ptr<CView> icons;
-  std::vector<CGUIElement*> elements;
 };
 
 TEST_F(ListPixels, AScrolledListWithIconsAndAFocusedInputWithASelection) {
