@@ -13,11 +13,9 @@
 #include "render/CScreen.h"
 #include "script/ScriptHost.h"
 #include "support/RunningGame.h"
+#include "ScriptErrorTexts.h"
 
 namespace {
-
-const std::string kDestroyed = "ERROR: ReferenceError: error (rc -4)";
-const std::string kWrongClass = "ERROR: TypeError: error (rc -6)";
 
 bool IsTypeError(const std::string& error) { return error.rfind("ERROR: TypeError", 0) == 0; }
 

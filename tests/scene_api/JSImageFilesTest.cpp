@@ -19,16 +19,14 @@
 
 #include "script/ScriptHost.h"
 #include "support/RunningGame.h"
+#include "ScriptErrorTexts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kSuite = PZE_TESTDATA_DIR "/pngsuite";
-const std::string kDestroyed = "ERROR: ReferenceError: error (rc -4)";
-const std::string kWrongClass = "ERROR: TypeError: error (rc -6)";
 const std::string kOutOfRange = "ERROR: RangeError: error (rc -3)";
-const std::string kFailed = "ERROR: Error: error (rc -1)";
 const std::string kCannotLoad = "ERROR: Error: Unable to load image file";
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {

@@ -17,11 +17,10 @@
 #include "render/CScreen.h"
 #include "script/ScriptHost.h"
 #include "support/RunningGame.h"
+#include "ScriptErrorTexts.h"
 
 namespace {
 
-const std::string kDestroyed = "ERROR: ReferenceError: error (rc -4)";
-const std::string kWrongClass = "ERROR: TypeError: error (rc -6)";
 constexpr int kWidth = 16, kHeight = 12;
 
 bool IsTypeError(const std::string& error) { return error.rfind("ERROR: TypeError", 0) == 0; }

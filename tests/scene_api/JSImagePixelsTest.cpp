@@ -11,10 +11,9 @@
 #include "image/CBitmapProxy.h"
 #include "script/ScriptHost.h"
 #include "support/RunningGame.h"
+#include "ScriptErrorTexts.h"
 
 namespace {
-
-const std::string kWrongClass = "ERROR: TypeError: error (rc -6)";
 
 class ImagePixels : public ::testing::Test {
  protected:

@@ -16,15 +16,11 @@
 #include "script/ScriptHost.h"
 #include "support/RunningGame.h"
 #include "support/SpriteFixtures.h"
+#include "ScriptErrorTexts.h"
 
 namespace {
 
 using spritetest::SolidCel;
-
-const std::string kDestroyed = "ERROR: ReferenceError: error (rc -4)";
-const std::string kRange = "ERROR: RangeError: error (rc -3)";
-const std::string kShape = "ERROR: SyntaxError: error (rc -5)";
-const std::string kWrongClass = "ERROR: TypeError: error (rc -6)";
 
 // Four loops of 4 x 4 cels: loop i has i + 1 cels.
 std::vector<uint8_t> WalkerView() {

@@ -20,16 +20,11 @@
 #include "script/ScriptHost.h"
 #include "support/RunningGame.h"
 #include "support/SpriteFixtures.h"
+#include "ScriptErrorTexts.h"
 
 namespace {
 
 using spritetest::SolidCel;
-
-const std::string kDestroyed = "ERROR: ReferenceError: error (rc -4)";
-const std::string kRange = "ERROR: RangeError: error (rc -3)";
-const std::string kShape = "ERROR: SyntaxError: error (rc -5)";
-const std::string kWrongClass = "ERROR: TypeError: error (rc -6)";
-const std::string kFailed = "ERROR: Error: error (rc -1)";
 
 // Loop 0: three 8 x 8 cels (red, green, blue); loop 1: two (white, grey).
 std::vector<uint8_t> TileView() {

@@ -11,11 +11,10 @@
 #include "scene_api/JSViewConstructor.h"
 #include "script/ScriptHost.h"
 #include "support/RunningGame.h"
+#include "ScriptErrorTexts.h"
 
 namespace {
 
-const std::string kDestroyed = "ERROR: ReferenceError: error (rc -4)";
-const std::string kWrongClass = "ERROR: TypeError: error (rc -6)";
 const std::string kRefused = "ERROR: Error: error (rc -1)";
 
 // What a view setter does with its argument, as a script function: the
