@@ -18,12 +18,6 @@
 
 namespace {
 
-uint32_t Sys(int index) {
-  uint32_t colour = 0;
-  GUI_GetSysColour(colour, index);
-  return colour;
-}
-
 class GUIButton : public GUIButtonScreen {
  protected:
   GUIButton() { GUI_InitSysColours(); }

@@ -10,8 +10,16 @@
 #include <vector>
 
 #include "GUITestSupport.h"
+#include "gui/GUISysColours.h"
 #include "render/CView.h"
 #include "render/SLoop.h"
+
+// The system colour at `index`, as the elements draw it.
+inline uint32_t Sys(int index) {
+  uint32_t colour = 0;
+  GUI_GetSysColour(colour, index);
+  return colour;
+}
 
 // The stand-in page of the test views' cels, apart from the glyphs' page.
 inline RenderTexture CelPage() {

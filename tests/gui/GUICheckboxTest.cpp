@@ -20,12 +20,6 @@
 
 namespace {
 
-uint32_t Sys(int index) {
-  uint32_t colour = 0;
-  GUI_GetSysColour(colour, index);
-  return colour;
-}
-
 class GUICheckbox : public GUIButtonScreen {
  protected:
   GUICheckbox() { GUI_InitSysColours(); }
