@@ -7,16 +7,6 @@
 #include "gui/GUISysColours.h"
 #include "render/CScreen.h"
 
-namespace {
-
-uint32_t SysColour(int index) {
-  uint32_t colour = 0;
-  GUI_GetSysColour(colour, index);
-  return colour;
-}
-
-}  // namespace
-
 CGUIButton::CGUIButton(CGUIElement* parent) : CTextLabel(parent) {
   alignment = 1;
   if (parent && parent->style == STYLE_OS) CGUIButton::SetStyle(STYLE_OS);
@@ -30,8 +20,8 @@ void CGUIButton::SetStyle(int value) {
     return;
   }
   style = STYLE_OS;
-  backgroundColour = borderColour = SysColour(GUI_SYSCOL_BTNFACE);
-  SetTextColour(SysColour(GUI_SYSCOL_BTNTEXT));
+  backgroundColour = borderColour = GUI_SysColour(GUI_SYSCOL_BTNFACE);
+  SetTextColour(GUI_SysColour(GUI_SYSCOL_BTNTEXT));
   borderTop = borderRight = borderBottom = borderLeft = 1;
   paddingTop = 1, paddingRight = 4, paddingBottom = 2, paddingLeft = 4;
 }
@@ -76,7 +66,7 @@ void CGUIButton::Draw(CScreen* screen) {
   screen->SetBlendMode(BLEND_OPAQUE);
   GUIDraw_OSButton(screen, GetScreenLeft(), GetScreenTop(), GetScreenRight(), GetScreenBottom(),
                    state == STATE_PRESSED);
-  SetTextColour(SysColour(disabled ? GUI_SYSCOL_GRAYTEXT : GUI_SYSCOL_BTNTEXT));
+  SetTextColour(GUI_SysColour(disabled ? GUI_SYSCOL_GRAYTEXT : GUI_SYSCOL_BTNTEXT));
   // The caption centred vertically; a label never laid out has no measured
   // height, so its text is measured here.
   int textHeight = GetMeasuredHeight();

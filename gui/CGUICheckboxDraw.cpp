@@ -17,19 +17,13 @@ namespace {
 
 int Saturate(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
-uint32_t SysColour(int index) {
-  uint32_t colour = 0;
-  GUI_GetSysColour(colour, index);
-  return colour;
-}
-
 }  // namespace
 
 void CGUICheckbox::Draw(CScreen* screen) {
   if (style == STYLE_OS) {
-    borderColour = SysColour(GUI_SYSCOL_BTNFACE);
-    backgroundColour = SysColour(disabled ? GUI_SYSCOL_BTNFACE : GUI_SYSCOL_WINDOW);
-    const uint32_t text = SysColour(disabled ? GUI_SYSCOL_GRAYTEXT : GUI_SYSCOL_WINDOWTEXT);
+    borderColour = GUI_SysColour(GUI_SYSCOL_BTNFACE);
+    backgroundColour = GUI_SysColour(disabled ? GUI_SYSCOL_BTNFACE : GUI_SYSCOL_WINDOW);
+    const uint32_t text = GUI_SysColour(disabled ? GUI_SYSCOL_GRAYTEXT : GUI_SYSCOL_WINDOWTEXT);
     textColour = text;
     m_pCaption->SetTextColour(text);
   }

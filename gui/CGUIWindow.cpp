@@ -19,12 +19,6 @@ constexpr int kTitleBarExtra = 3;  // a pixel above the text, one below it and t
 
 int Saturate(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
-uint32_t System(int index) {
-  uint32_t colour = 0;
-  GUI_GetSysColour(colour, index);
-  return colour;
-}
-
 void ReleaseFont(CFont* font) {
   if (font && --font->refCount <= 0) {
     font->ReleaseTextures();
@@ -60,10 +54,10 @@ void CGUIWindow::SetStyle(int value) {
     return;
   }
   style = STYLE_OS;
-  backgroundColour = borderColour = System(GUI_SYSCOL_BTNFACE);
-  SetTextColour(System(GUI_SYSCOL_BTNTEXT));
-  captionColour = System(GUI_SYSCOL_ACTIVECAPTION);
-  captionTextColour = System(GUI_SYSCOL_CAPTIONTEXT);
+  backgroundColour = borderColour = GUI_SysColour(GUI_SYSCOL_BTNFACE);
+  SetTextColour(GUI_SysColour(GUI_SYSCOL_BTNTEXT));
+  captionColour = GUI_SysColour(GUI_SYSCOL_ACTIVECAPTION);
+  captionTextColour = GUI_SysColour(GUI_SYSCOL_CAPTIONTEXT);
   borderTop = borderRight = borderBottom = borderLeft = 1;
   paddingTop = paddingRight = paddingBottom = paddingLeft = 4;
   movable = true;

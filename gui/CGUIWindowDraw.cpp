@@ -11,25 +11,15 @@
 #include "render/CFont.h"
 #include "render/CScreen.h"
 
-namespace {
-
-uint32_t System(int index) {
-  uint32_t colour = 0;
-  GUI_GetSysColour(colour, index);
-  return colour;
-}
-
-}  // namespace
-
 void CGUIWindow::ApplySystemLook() {
   CGUIElement* top = g_pGame ? g_pGame->GetTopWindow() : nullptr;
   const bool active = (toolWindow && (!top || !top->IsModal())) || top == this || ContainsFocus();
   if (active) {
-    borderColour = captionColour = System(GUI_SYSCOL_ACTIVECAPTION);
-    captionTextColour = System(GUI_SYSCOL_CAPTIONTEXT);
+    borderColour = captionColour = GUI_SysColour(GUI_SYSCOL_ACTIVECAPTION);
+    captionTextColour = GUI_SysColour(GUI_SYSCOL_CAPTIONTEXT);
   } else {
-    borderColour = captionColour = System(GUI_SYSCOL_BTNSHADOW);
-    captionTextColour = System(GUI_SYSCOL_BTNHIGHLIGHT);
+    borderColour = captionColour = GUI_SysColour(GUI_SYSCOL_BTNSHADOW);
+    captionTextColour = GUI_SysColour(GUI_SYSCOL_BTNHIGHLIGHT);
   }
 }
 

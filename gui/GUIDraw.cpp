@@ -28,12 +28,6 @@ SBevelShades ShadesOf(uint32_t base) {
   return shades;
 }
 
-uint32_t System(int index) {
-  uint32_t colour = 0;
-  GUI_GetSysColour(colour, index);
-  return colour;
-}
-
 int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // The 3-pixel bevel: top band, bottom band, then the three columns of each
@@ -140,30 +134,30 @@ void GUIDraw_ClassicFrame(CScreen* screen, int l, int t, int r, int b, uint32_t 
 
 void GUIDraw_OSButton(CScreen* screen, int l, int t, int r, int b, bool pressed) {
   const int64_t L = l, T = t, R = r, B = b;
-  GUIDraw_Fill(screen, L, T, R, B, System(GUI_SYSCOL_3DDKSHADOW));
+  GUIDraw_Fill(screen, L, T, R, B, GUI_SysColour(GUI_SYSCOL_3DDKSHADOW));
   if (pressed) {
-    GUIDraw_Fill(screen, L + 1, T + 1, R - 1, B - 1, System(GUI_SYSCOL_BTNSHADOW));
-    GUIDraw_Fill(screen, L + 2, T + 2, R - 2, B - 2, System(GUI_SYSCOL_BTNFACE));
+    GUIDraw_Fill(screen, L + 1, T + 1, R - 1, B - 1, GUI_SysColour(GUI_SYSCOL_BTNSHADOW));
+    GUIDraw_Fill(screen, L + 2, T + 2, R - 2, B - 2, GUI_SysColour(GUI_SYSCOL_BTNFACE));
   } else {
-    GUIDraw_Fill(screen, L, T, R - 1, B - 1, System(GUI_SYSCOL_BTNHIGHLIGHT));
-    GUIDraw_Fill(screen, L + 1, T + 1, R - 1, B - 1, System(GUI_SYSCOL_BTNSHADOW));
-    GUIDraw_Fill(screen, L + 1, T + 1, R - 2, B - 2, System(GUI_SYSCOL_BTNFACE));
+    GUIDraw_Fill(screen, L, T, R - 1, B - 1, GUI_SysColour(GUI_SYSCOL_BTNHIGHLIGHT));
+    GUIDraw_Fill(screen, L + 1, T + 1, R - 1, B - 1, GUI_SysColour(GUI_SYSCOL_BTNSHADOW));
+    GUIDraw_Fill(screen, L + 1, T + 1, R - 2, B - 2, GUI_SysColour(GUI_SYSCOL_BTNFACE));
   }
 }
 
 void GUIDraw_SunkenField(CScreen* screen, int l, int t, int r, int b, bool innerEdges, uint32_t fill) {
   const int64_t L = l, T = t, R = r, B = b;
-  const uint32_t shadow = System(GUI_SYSCOL_BTNSHADOW);
+  const uint32_t shadow = GUI_SysColour(GUI_SYSCOL_BTNSHADOW);
   GUIDraw_Fill(screen, L, T, R, T, shadow);
   GUIDraw_Fill(screen, L, T + 1, L, B - 1, shadow);
   if (innerEdges) {
-    const uint32_t dark = System(GUI_SYSCOL_3DDKSHADOW), face = System(GUI_SYSCOL_BTNFACE);
+    const uint32_t dark = GUI_SysColour(GUI_SYSCOL_3DDKSHADOW), face = GUI_SysColour(GUI_SYSCOL_BTNFACE);
     GUIDraw_Fill(screen, L + 1, T + 1, R - 1, T + 1, dark);
     GUIDraw_Fill(screen, L + 1, T + 2, L + 1, B - 2, dark);
     GUIDraw_Fill(screen, R - 1, T + 2, R - 1, B - 2, face);
     GUIDraw_Fill(screen, L + 1, B - 1, R - 1, B - 1, face);
   }
-  const uint32_t highlight = System(GUI_SYSCOL_BTNHIGHLIGHT);
+  const uint32_t highlight = GUI_SysColour(GUI_SYSCOL_BTNHIGHLIGHT);
   GUIDraw_Fill(screen, R, T + 1, R, B - 1, highlight);
   GUIDraw_Fill(screen, L, B, R, B, highlight);
   GUIDraw_Fill(screen, L + 2, T + 2, R - 2, B - 2, fill);

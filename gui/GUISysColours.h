@@ -35,6 +35,12 @@ void GUI_SetSysColour(int index, int win32Index);
 
 // Copies entry `index` (0..15; callers pass the constants above) to colour.
 void GUI_GetSysColour(uint32_t& colour, int index);
+// Entry `index`, returned.
+inline uint32_t GUI_SysColour(int index) {
+  uint32_t colour = 0;
+  GUI_GetSysColour(colour, index);
+  return colour;
+}
 
 // The accent colour as the registry stores it (0xAABBGGRR): ignored when its
 // top byte is 0; otherwise the active caption becomes it, opaque, and the
