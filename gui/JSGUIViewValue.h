@@ -1,6 +1,6 @@
 // The view values of the GUI classes' view setters (graphic button states,
-// check box frames and check marks): a view name, a number taken as its
-// name, or a View built at run time.
+// check box frames and check marks, list box icons): a view name, a number
+// taken as its name, or a View built at run time.
 #pragma once
 
 #include "duktape.h"

@@ -6,9 +6,9 @@
 #include "core/CGame.h"
 #include "gui/CListBox.h"
 #include "gui/JSGUIElementsInternal.h"
+#include "gui/JSGUIViewValue.h"
 #include "render/CView.h"
 #include "scene_api/JSTilesPoint.h"
-#include "scene_api/JSViewConstructor.h"
 #include "script/ScriptHost.h"
 
 namespace {
@@ -146,29 +146,10 @@ duk_ret_t JS_ListBox_view_get(duk_context* ctx) {
   });
 }
 
-// A view value: a view name, a number as a name, or a View built at run
-// time; anything else, or a name that finds no view, is a ReferenceError.
-CView* RequireViewValue(duk_context* ctx, duk_idx_t index) {
-  CGame* game = ScriptHost_GetGame();
-  std::string name = "[unknown]";
-  CView* view = nullptr;
-  if (duk_is_number(ctx, index)) duk_to_string(ctx, index);
-  if (duk_is_string(ctx, index)) {
-    name = duk_get_string(ctx, index);
-    view = game ? game->GetView(name.c_str()) : nullptr;
-  } else if (duk_is_object(ctx, index)) {
-    name = "[generated]";
-    view = JSViewConstructor_RequireFixatedView(ctx, index);
-  }
-  if (!view)
-    ScriptHost_ThrowError(ctx, DUK_ERR_REFERENCE_ERROR, kSourceName, kViewErrorLine, "Couldn't load sprite [%s]",
-                          name.c_str());
-  return view;
-}
-
 duk_ret_t JS_ListBox_view_set(duk_context* ctx) {
-  return JSGUIElement_Set(kListBoxClass, [ctx] { return RequireViewValue(ctx, 0); },
-                          [](CGUIElement* e, CView* view) { AsList(e)->SetIconView(view); });
+  return JSGUIElement_Set(
+      kListBoxClass, [ctx] { return JSGUIElement_RequireView(ctx, 0, "sprite", kSourceName, kViewErrorLine); },
+      [](CGUIElement* e, CView* view) { AsList(e)->SetIconView(view); });
 }
 
 const duk_function_list_entry kMethods[] = {
