@@ -101,8 +101,6 @@ duk_ret_t JS_NinePatchRect_mode_y_set(duk_context* ctx) {
   return 0;
 }
 
-const duk_function_list_entry kMethods[] = {{nullptr, nullptr, 0}};
-
 }  // namespace
 
 NinePatchRect* JSNinePatchRect_RequireNinePatchRect(duk_context* ctx, duk_idx_t index) {
@@ -136,7 +134,6 @@ bool JSNinePatchRect_Register() {
                             JS_NinePatchRect_mode_x_set);
   ScriptHost_DefineAccessor(-1, "mode_y", JS_NinePatchRect_int_get<&NinePatchRect::GetModeY>,
                             JS_NinePatchRect_mode_y_set);
-  duk_put_function_list(ctx, -1, kMethods);
   duk_dup(ctx, -1);
   duk_put_global_string(ctx, kPrototypeName);
 
