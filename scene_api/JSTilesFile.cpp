@@ -3,7 +3,7 @@
 //
 // A file to load is outside data: the tile-map reader bounds every size by
 // the bytes the stream holds, and the trailer's JSON is decoded by Duktape
-// in a protected call once the stream is closed.
+// once the stream is closed.
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -56,11 +56,6 @@ bool StartsAsTileMap(CDataBin* stream) {
   const bool tileMap = stream->Read(head, sizeof head) == sizeof head && std::memcmp(head, "LYRS", 4) == 0;
   stream->Seek(start);
   return tileMap;
-}
-
-duk_ret_t DecodeOnTop(duk_context* ctx, void*) {
-  duk_json_decode(ctx, -1);
-  return 1;
 }
 
 }  // namespace
@@ -131,7 +126,7 @@ duk_ret_t JS_TileLayers_Load(duk_context* ctx) {
   if (!hasProperties) return 0;
 
   duk_push_lstring(ctx, properties.data(), properties.size());
-  if (duk_safe_call(ctx, DecodeOnTop, nullptr, 1, 1) != DUK_EXEC_SUCCESS) duk_throw(ctx);
+  duk_json_decode(ctx, -1);
   duk_push_this(ctx);
   duk_insert(ctx, -2);
   duk_put_prop_string(ctx, -2, "properties");
