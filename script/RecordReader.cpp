@@ -14,10 +14,6 @@ uint32_t LittleEndian32(const uint8_t* in) {
          static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
 }
 
-}  // namespace
-
-namespace {
-
 // Writes one UTF-16 unit's UTF-8 form (one to three bytes; a surrogate half
 // alone) at out; the position after it.
 char* PutUnitAsUtf8(char* out, uint16_t unit) {
