@@ -1,9 +1,9 @@
 // Attributes, directories, the current directory and the one drive.
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -114,14 +114,6 @@ namespace {
 
 std::string LastComponent(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int PzeWin32_Rename(const char* from, const char* to) {
@@ -136,7 +128,7 @@ int PzeWin32_Rename(const char* from, const char* to) {
   // source's own name in another letter case is.
   const bool sameEntry = lstat(source.c_str(), &a) == 0 && lstat(target.c_str(), &b) == 0 &&
                          a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-                         SameNameIgnoringCase(LastComponent(source), LastComponent(target));
+                         strcasecmp(LastComponent(source).c_str(), LastComponent(target).c_str()) == 0;
   if (sameEntry) {
     // The target names the source itself in another letter case: the new
     // spelling of the last component is wanted.
