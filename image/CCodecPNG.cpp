@@ -35,9 +35,7 @@ uint32_t BE32(const uint8_t* p) {
 
 // CRC-32 of a chunk's type and data.
 uint32_t ChunkCrc(const uint8_t* type, const uint8_t* data, size_t n) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (int i = 0; i < 4; ++i) crc = CRC32Table[(crc ^ type[i]) & 0xFF] ^ (crc >> 8);
-  return ~UpdateCRC32Register(crc, data, n);
+  return ~UpdateCRC32Register(UpdateCRC32Register(0xFFFFFFFFu, type, 4), data, n);
 }
 
 // Adam7: start x, start y, step x, step y of each pass.
