@@ -1,19 +1,17 @@
 #include "core/HandlerNesting.h"
 
-CHandlerNesting::Call::Call(CHandlerNesting& nesting, const std::string& name) : m_Nesting(nesting), m_Name(name) {
-  ++m_Nesting.m_States[m_Name].depth;
+CHandlerNesting::Call::Call(CHandlerNesting& nesting, const std::string& name) : m_State(nesting.m_States[name]) {
+  ++m_State.depth;
 }
 
 CHandlerNesting::Call::~Call() {
-  SState& state = m_Nesting.m_States[m_Name];
-  if (--state.depth == 0) state.limitShown = false;
+  if (--m_State.depth == 0) m_State.limitShown = false;
 }
 
-int CHandlerNesting::Call::Depth() const { return m_Nesting.m_States[m_Name].depth; }
+int CHandlerNesting::Call::Depth() const { return m_State.depth; }
 
 bool CHandlerNesting::Call::FirstLimitError() {
-  SState& state = m_Nesting.m_States[m_Name];
-  if (state.limitShown) return false;
-  state.limitShown = true;
+  if (m_State.limitShown) return false;
+  m_State.limitShown = true;
   return true;
 }

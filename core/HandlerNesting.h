@@ -9,6 +9,11 @@
 #include <string>
 
 class CHandlerNesting {
+  struct SState {
+    int depth = 0;
+    bool limitShown = false;
+  };
+
  public:
   // One running call of a handler, for as long as it lives.
   class Call {
@@ -25,14 +30,9 @@ class CHandlerNesting {
     bool FirstLimitError();
 
    private:
-    CHandlerNesting& m_Nesting;
-    const std::string m_Name;
+    SState& m_State;  // the handler's entry, which the map keeps in place
   };
 
  private:
-  struct SState {
-    int depth = 0;
-    bool limitShown = false;
-  };
   std::map<std::string, SState> m_States;
 };
