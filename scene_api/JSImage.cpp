@@ -20,7 +20,9 @@
 #include "script/JSColour.h"
 #include "script/ScriptHost.h"
 
-const char* const kJSImageSourceName = ".\\JSImage";
+// Unlike the other modules, the image module has always named itself without
+// the folder: scripts that look at an error's file find "JSImage".
+const char* const kJSImageSourceName = "JSImage";
 const ScriptClass kImageClass = {"Image", nullptr};
 
 namespace {

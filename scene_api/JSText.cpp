@@ -15,6 +15,13 @@ namespace {
 
 const char* const kSourceName = ".\\JSText";
 
+// Scripts have always found a missing font's error at these lines of the
+// module: they stay there whatever this file's layout.
+constexpr int kFontHeightLine = 142;
+constexpr int kMeasureTextLine = 153;
+constexpr int kMeasuredTextLine = 173;
+constexpr int kSetTextFontLine = 272;
+
 constexpr int kFromStart = 1;
 constexpr int kFromEnd = -1;
 constexpr int kTopmostPriority = -2;
@@ -132,7 +139,7 @@ duk_ret_t JS_FontExists(duk_context* ctx) {
 
 duk_ret_t JS_FontHeight(duk_context* ctx) {
   const std::string name = duk_to_string(ctx, 0);
-  const CFont* font = RequireFont(ctx, name, __LINE__);
+  const CFont* font = RequireFont(ctx, name, kFontHeightLine);
   duk_push_int(ctx, font->GetGlyphHeight(0));
   return 1;
 }
@@ -140,7 +147,7 @@ duk_ret_t JS_FontHeight(duk_context* ctx) {
 duk_ret_t JS_MeasureText(duk_context* ctx) {
   const std::string name = duk_to_string(ctx, 0);
   const std::string text = duk_require_string(ctx, 1);
-  const CFont* font = RequireFont(ctx, name, __LINE__);
+  const CFont* font = RequireFont(ctx, name, kMeasureTextLine);
   int width = 0, height = 0;
   font->MeasureString(text.c_str(), &width, &height);
   duk_push_bare_object(ctx);
@@ -160,7 +167,7 @@ duk_ret_t JS_MeasuredText(duk_context* ctx) {
   const std::string text(bytes, length);
   uint64_t remaining = duk_require_uint(ctx, 2);
   const bool fromEnd = duk_is_number(ctx, 3) && duk_get_number(ctx, 3) == kFromEnd;
-  const CFont* font = RequireFont(ctx, name, __LINE__);
+  const CFont* font = RequireFont(ctx, name, kMeasuredTextLine);
   auto fits = [&](size_t i) {
     const int glyph = font->GetGlyphWidth(static_cast<unsigned char>(text[i]));
     const uint64_t width = glyph > 0 ? static_cast<uint64_t>(glyph) : 0;
@@ -207,7 +214,7 @@ duk_ret_t JS_SetTextFont(duk_context* ctx) {
   if (font) ++font->refCount;
   ReleaseFont(g_text.font);
   g_text.font = font;
-  if (!font) RequireFont(ctx, name, __LINE__);
+  if (!font) RequireFont(ctx, name, kSetTextFontLine);
   return 0;
 }
 

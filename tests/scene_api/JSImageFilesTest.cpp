@@ -221,10 +221,24 @@ TEST_F(ImageFiles, LoadFailuresHaveTheirTexts) {
   }
 }
 
+// The image module names itself "JSImage", without the folder the other
+// modules' names carry, in every error with a text, also those it throws for
+// the modules that take an Image.
 TEST_F(ImageFiles, ErrorsCarryTheModulesSourceName) {
-  EXPECT_EQ(Value("(function () { try { LoadImage('missing.png'); } catch (e) {"
-                  " return [e.fileName, e.lineNumber > 0, e instanceof Error]; } })()"),
-            ".\\JSImage,true,true");
+  run.Write("anim.gif", std::vector<uint8_t>{'G', 'I', 'F'});
+  const char* const calls[] = {
+      "LoadImage('missing.png')",
+      "LoadImage('anim.gif')",
+      "SaveImage('out.png', pattern)",
+      "new View().NewCel(5, 0, 0, 1, 1)",
+      "var gone = new Image(1, 1); DestroyImage(gone); new NinePatchRect(gone, 1)",
+  };
+  for (const char* call : calls) {
+    EXPECT_EQ(Value(std::string("(function () { try { ") + call +
+                    "; } catch (e) { return [e.fileName, e.lineNumber > 0, e instanceof Error]; } })()"),
+              "JSImage,true,true")
+        << call;
+  }
 }
 
 TEST_F(ImageFiles, SavesWhatEncodeImageGivesInEveryWritableFormat) {

@@ -148,14 +148,22 @@ TEST_F(TextScript, FontsAreMeasuredByName) {
             "23,10,true,w,h");
   EXPECT_EQ(Value("(function () { var m = MeasureText('big', ''); return [m.w, m.h]; })()"), "0,16");
   for (const auto& [code, error] : std::vector<std::pair<const char*, const char*>>{
-           {"MeasureText('nope', 'x')", "ReferenceError: Couldn't load font [nope]"},
-           {"FontHeight('nope')", "ReferenceError: Couldn't load font [nope]"},
-           {"MeasuredText('nope', 'x', 1, 1)", "ReferenceError: Couldn't load font [nope]"},
-           {"SetTextFont('nope')", "ReferenceError: Couldn't load font [nope]"},
            {"MeasureText('0', 5)", "TypeError: string required, found 5 (stack index 1)"},
            {"FontExists(0)", "TypeError: string required, found 0 (stack index 0)"},
        }) {
     EXPECT_EQ(Value(std::string("err(function () { ") + code + "; })"), error) << code;
+  }
+  // A missing font is told under the module's file and each function's own line.
+  for (const auto& [code, where] : std::vector<std::pair<const char*, const char*>>{
+           {"FontHeight('nope')", "142"},
+           {"MeasureText('nope', 'x')", "153"},
+           {"MeasuredText('nope', 'x', 1, 1)", "173"},
+           {"SetTextFont('nope')", "272"},
+       }) {
+    EXPECT_EQ(Value(std::string("(function () { try { ") + code +
+                    "; } catch (e) { return [e.name, e.message, e.fileName, e.lineNumber]; } })()"),
+              std::string("ReferenceError,Couldn't load font [nope],.\\JSText,") + where)
+        << code;
   }
   // A text font that is not found is dropped: the labels' own font measures.
   Run("SetTextFont('big'); try { SetTextFont('nope'); } catch (e) {} DrawTextAt(0, 0, 'Hi');");

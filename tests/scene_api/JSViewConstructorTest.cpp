@@ -123,7 +123,7 @@ TEST_F(ViewScript, TheSettersHelperNamesItsErrorsFileAndLine) {
             "ReferenceError,ViewConstructor has no associated native object,.\\JSViewConstructor,118");
   EXPECT_EQ(Value("(function () { try { v.NewCel; new View().NewCel(5, 0, 0, 1, 1); } catch (e) {"
                   " return [e.name, e.message, e.fileName]; } })()"),
-            "TypeError,Image expected,.\\JSImage");
+            "TypeError,Image expected,JSImage");
 }
 
 TEST_F(ViewScript, ConstructionAndDestruction) {
