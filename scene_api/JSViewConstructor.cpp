@@ -50,13 +50,13 @@ duk_ret_t JS_DestroyView(duk_context* ctx) {
   return 0;
 }
 
-// NewLoop () or NewLoop (undefined): an ordinary loop; NewLoop (n): the
-// mirror of loop n, or an ordinary loop for a negative n.
+// NewLoop (): an ordinary loop; NewLoop (n): the mirror of loop n, or an
+// ordinary loop for a negative n. Any argument given must be a number, so
+// an unset variable is not taken for "no argument".
 duk_ret_t JS_View_NewLoop(duk_context* ctx) {
   CViewConstructor* constructor = NativeAt(kScriptThis);
   if (!constructor) return -4;
-  const bool absent = duk_get_top(ctx) == 0 || (duk_get_type_mask(ctx, 0) & (DUK_TYPE_MASK_UNDEFINED | DUK_TYPE_MASK_NULL));
-  const int mirrorOf = absent ? -1 : duk_require_int(ctx, 0);
+  const int mirrorOf = duk_get_top(ctx) == 0 ? -1 : duk_require_int(ctx, 0);
   constructor->NewLoop(mirrorOf < 0 ? -1 : mirrorOf);
   return 0;
 }

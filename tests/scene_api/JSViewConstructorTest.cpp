@@ -94,10 +94,15 @@ TEST_F(ViewScript, NewCelReportsEveryRefusalAsAnError) {
 }
 
 TEST_F(ViewScript, NewLoopTakesAnOptionalIndex) {
-  ASSERT_EQ(Error("v.NewLoop(undefined); v.NewCel(img, 0, 0, 2, 2); v.NewLoop(null); v.NewCel(img, 0, 0, 2, 2);"
+  ASSERT_EQ(Error("v.NewLoop(); v.NewCel(img, 0, 0, 2, 2); v.NewLoop(-3); v.NewCel(img, 0, 0, 2, 2);"
                   "v.NewLoop(1.9); v.NewLoop(-1); v.NewCel(img, 0, 0, 2, 2); v.NewLoop(7);"),
             "");
-  EXPECT_TRUE(Error("v.NewLoop('1')").rfind("ERROR: TypeError", 0) == 0);
+  // A value given that is not a number is refused like any other, and no loop is made.
+  for (const char* argument : {"'1'", "undefined", "null", "true", "{}"}) {
+    const std::string call = std::string("w.NewLoop(") + argument + ")";
+    EXPECT_TRUE(Error("var w = new View(); " + call).rfind("ERROR: TypeError", 0) == 0) << call;
+    EXPECT_EQ(Error("w.NewCel(img, 0, 0, 2, 2)"), kRefused) << call << " made no loop";
+  }
   // A mirror of a loop the view does not have: the view reader refuses it, and the view stays empty.
   EXPECT_EQ(Value("TakeView(v)"), "0");
   ASSERT_EQ(Error("var w = CreateView(); w.NewLoop(); w.NewCel(img, 0, 0, 2, 2); w.NewLoop(0.5);"), "");
