@@ -14,6 +14,7 @@
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool Match(const char* pattern, const char* name) {
   // Iterative glob with one backtrack point: the latest '*'.
@@ -37,13 +38,29 @@ bool Match(const char* pattern, const char* name) {
   return *pattern == '\0';
 }
 
-// NTFS order: "." and ".." first, then by name ignoring case.
+// A pattern's final dot means "no extension", as on Windows: "*." takes the
+// names without a dot and "README." takes "README". The dot matches a final
+// dot of the name or its end; a star right before it stops short of the
+// name's last dot. `stem` is the pattern without that dot.
+bool MatchWithoutExtension(const std::string& stem, const std::string& name) {
+  const size_t starEnd = stem.find_last_not_of('*');
+  if (starEnd + 1 == stem.size()) return Match(stem.c_str(), name.c_str());
+  const std::string head = starEnd == std::string::npos ? std::string() : stem.substr(0, starEnd + 1);
+  const size_t lastDot = name.find_last_of('.');
+  for (size_t end = lastDot == std::string::npos ? 0 : lastDot + 1; end <= name.size(); ++end) {
+    if (Match(head.c_str(), name.substr(0, end).c_str())) return true;
+  }
+  return false;
+}
+
+// NTFS order: "." and ".." first, then by the upper-cased names, as NTFS
+// compares them ("A.txt" before "_u.txt", which lies between "Z" and "a").
 bool ListsBefore(const std::string& a, const std::string& b) {
   auto rank = [](const std::string& s) { return s == "." ? 0 : s == ".." ? 1 : 2; };
   if (rank(a) != rank(b)) return rank(a) < rank(b);
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const char x = LowerAscii(a[i]), y = LowerAscii(b[i]);
+    const char x = UpperAscii(a[i]), y = UpperAscii(b[i]);
     if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   }
   if (a.size() != b.size()) return a.size() < b.size();
@@ -80,7 +97,11 @@ WIN32_FIND_DATAA Describe(const std::string& dir, const std::string& name) {
 bool PzeWin32_MatchWildcard(const char* pattern, const char* name) {
   if (pattern == nullptr || name == nullptr) return false;
   if (std::strcmp(pattern, "*.*") == 0) return true;
-  return Match(pattern, name);
+  if (Match(pattern, name)) return true;
+  // "." and ".." name themselves only.
+  const std::string p(pattern);
+  if (p.empty() || p.back() != '.' || p.find_first_not_of('.') == std::string::npos) return false;
+  return MatchWithoutExtension(p.substr(0, p.size() - 1), name);
 }
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {

@@ -50,26 +50,32 @@ TEST_F(SystemTest, ConstantsInTheirOrder) {
 }
 
 TEST_F(SystemTest, FilesAndDirectoriesByPattern) {
-  for (const char* name : {"b.TXT", "a.txt", "c.dat", "Sub/inner.txt", "Sub/deeper/x"}) {
+  for (const char* name : {"b.TXT", "a.txt", "_u.txt", "c.dat", "README", "Sub/inner.txt", "Sub/deeper/x"}) {
     std::filesystem::create_directories((folder.path() / name).parent_path());
     folder.Write(name, "x");
   }
   std::filesystem::create_directory(folder.path() / "sub2");
+  std::filesystem::create_directory(folder.path() / "pack.d");
+  // Names come in NTFS order, which compares them upper-cased: "_u.txt"
+  // after the letters.
   const struct {
     const char* call;
     const char* names;
   } kCases[] = {
-      {"GetFiles()", "a.txt,b.TXT,c.dat"},
-      {"GetFiles('*')", "a.txt,b.TXT,c.dat"},
-      {"GetFiles('*.*')", "a.txt,b.TXT,c.dat"},
-      {"GetFiles('*.txt')", "a.txt,b.TXT"},
+      {"GetFiles()", "a.txt,b.TXT,c.dat,README,_u.txt"},
+      {"GetFiles('*')", "a.txt,b.TXT,c.dat,README,_u.txt"},
+      {"GetFiles('*.*')", "a.txt,b.TXT,c.dat,README,_u.txt"},
+      {"GetFiles('*.txt')", "a.txt,b.TXT,_u.txt"},
+      {"GetFiles('*.')", "README"},
+      {"GetFiles('readme.')", "README"},
       {"GetFiles('?.DAT')", "c.dat"},
       {"GetFiles('sub\\\\*')", "inner.txt"},
       {"GetFiles('Sub/*.txt')", "inner.txt"},
       {"GetFiles('*.none')", ""},
       {"GetFiles('missing\\\\*')", ""},
       {"GetFiles('')", ""},
-      {"GetDirectories()", ".,..,Sub,sub2"},
+      {"GetDirectories()", ".,..,pack.d,Sub,sub2"},
+      {"GetDirectories('*.')", ".,..,Sub,sub2"},
       {"GetDirectories('s*')", "Sub,sub2"},
       {"GetDirectories('sub\\\\*')", ".,..,deeper"},
       {"GetDirectories('*.txt')", ""},

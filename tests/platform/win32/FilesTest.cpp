@@ -115,19 +115,33 @@ INSTANTIATE_TEST_SUITE_P(Table, Wildcards,
                                          WildcardCase{"*.*", "README", true}, WildcardCase{"a*b*c", "aXbYc", true},
                                          WildcardCase{"a*b*c", "aXbY", false}, WildcardCase{"a*c", "abcbc", true},
                                          WildcardCase{"**x", "x", true}, WildcardCase{"x", "X", true},
-                                         WildcardCase{"", "x", false}));
+                                         WildcardCase{"", "x", false},
+                                         // A final dot: a name without an extension.
+                                         WildcardCase{"*.", "README", true}, WildcardCase{"*.", "a.txt", false},
+                                         WildcardCase{"*.", ".profile", false}, WildcardCase{"*.", ".", true},
+                                         WildcardCase{"*.", "..", true}, WildcardCase{"*.", "odd.", true},
+                                         WildcardCase{"r*.", "Readme", true}, WildcardCase{"r*.", "r.d", false},
+                                         WildcardCase{"readme.", "README", true},
+                                         WildcardCase{"readme.", "readme.txt", false},
+                                         WildcardCase{"a.b.", "A.B", true}, WildcardCase{"*.txt.", "a.TXT", true},
+                                         WildcardCase{"..", ".", false}, WildcardCase{".", "..", false}));
 
 TEST(FindFirstFile, ListsMatchesInNtfsOrderWithTheirAttributes) {
   ScratchDir dir;
   Touch("b.DAT", "12345");
   Touch("A.dat", "1");
   Touch("c.txt");
+  Touch("_u.dat");
+  Touch("[x].dat");
+  Touch("zz.dat");
   fs::create_directories("DATA");
   fs::create_directories("data2");
-  EXPECT_EQ(Find("*.dat"), (std::vector<std::string>{"A.dat", "b.DAT"}));
+  // NTFS compares upper-cased names: '[' and '_' lie between 'Z' and 'a'.
+  EXPECT_EQ(Find("*.dat"), (std::vector<std::string>{"A.dat", "b.DAT", "zz.dat", "[x].dat", "_u.dat"}));
   EXPECT_EQ(Find("data*"), (std::vector<std::string>{"DATA", "data2"}));
+  EXPECT_EQ(Find("*."), (std::vector<std::string>{".", "..", "DATA", "data2"}));
   const std::vector<std::string> all = Find("*");
-  ASSERT_EQ(all.size(), 7u);
+  ASSERT_EQ(all.size(), 10u);
   EXPECT_EQ(all[0], ".");
   EXPECT_EQ(all[1], "..");
 

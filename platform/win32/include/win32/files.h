@@ -54,8 +54,9 @@ typedef struct _WIN32_FIND_DATAA {
 #define DRIVE_RAMDISK 6
 
 // Directory search. The pattern's last component may hold '*' and '?'
-// (matched case-insensitively; "*.*" matches every name); the entries come
-// sorted as NTFS lists them ("." and ".." first, then by name ignoring case).
+// (matched as PzeWin32_MatchWildcard does; "*.*" matches every name); the
+// entries come sorted as NTFS lists them ("." and ".." first, then by the
+// upper-cased names, so "_u.txt" follows "a.txt").
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data);
 BOOL FindClose(HANDLE search);
@@ -97,7 +98,8 @@ FILE* PzeWin32_OpenFile(const char* path, const char* mode);
 int PzeWin32_Rename(const char* from, const char* to);
 
 // Not part of the Windows API: the directory search's wildcard test ('*' any
-// run of characters, '?' one character, ASCII letters ignore case).
+// run of characters, '?' one character, ASCII letters ignore case, a final
+// '.' a name without an extension: "*." matches "README", not "a.txt").
 bool PzeWin32_MatchWildcard(const char* pattern, const char* name);
 
 // Not part of the Windows API: a file that replaces another only once it is
