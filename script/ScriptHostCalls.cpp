@@ -13,9 +13,11 @@ uint32_t g_nextCallback = kFirstCallbackHandle;
 std::string CallbackKey(uint32_t handle) { return Format("%d", static_cast<int32_t>(handle)); }
 
 // Looks up a property of the value on top, replacing that value by the
-// property's; a getter may run, so the lookup is protected like a call.
+// property's; a getter may run, so the lookup is protected like a call. A
+// safe-call target shares its caller's stack frame: index 0 is the running
+// native's first argument, so the value is taken from the top.
 duk_ret_t GetPropertyUnsafe(duk_context* ctx, void* name) {
-  duk_get_prop_string(ctx, 0, static_cast<const char*>(name));
+  duk_get_prop_string(ctx, -1, static_cast<const char*>(name));
   return 1;
 }
 

@@ -59,11 +59,14 @@ std::string QuoteReadable(const char* text, duk_size_t length) {
   return out + "'";
 }
 
+// Object.prototype.toString of the value on top (its argument: the target
+// shares its caller's stack frame, so the value is not at index 0).
 duk_ret_t ClassStringUnsafe(duk_context* ctx, void*) {
+  const duk_idx_t value = duk_get_top_index(ctx);
   duk_get_global_string(ctx, "Object");
   duk_get_prop_string(ctx, -1, "prototype");
   duk_get_prop_string(ctx, -1, "toString");
-  duk_dup(ctx, 0);
+  duk_dup(ctx, value);
   duk_call_method(ctx, 0);
   return 1;
 }

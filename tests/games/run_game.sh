@@ -19,13 +19,17 @@
 #   --not-headless      leave PZE_HEADLESS and the SDL drivers to the test's
 #                       environment (no display is given either: DISPLAY and
 #                       WAYLAND_DISPLAY are unset, so no box can block)
+#   --xvfb              a real window instead: pze runs on a virtual X server
+#                       (xvfb-run -a, a 24-bit screen); exits 77 (skipped)
+#                       when xvfb-run is missing
 # A message box is written to stderr as "<title>: <text>", so an "Error" box is
 # a line starting with "Error: " and a script reports with alert(), which
 # gives "Alert: <text>".
 set -uo pipefail
 
 pze="" game="" setup="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0 want_exit=0 headless=1
-expects=() rejects=() envs=() args=()
+xvfb=0
+expects=() rejects=() envs=() args=() launcher=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --pze) pze=$2; shift 2 ;;
@@ -41,6 +45,7 @@ while [ $# -gt 0 ]; do
     --timeout) timeout_s=$2; shift 2 ;;
     --exit) want_exit=$2; shift 2 ;;
     --not-headless) headless=0; shift ;;
+    --xvfb) xvfb=1; shift ;;
     --) shift; args=("$@"); break ;;
     *) echo "run_game.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -54,7 +59,15 @@ rm -f "$work/test.cmake"
 cd "$work"
 if [ -n "$setup" ]; then bash -c "$setup" || { echo "setup failed: $setup" >&2; exit 1; }; fi
 
-if [ $headless -eq 1 ]; then
+if [ $xvfb -eq 1 ]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "SKIPPED: xvfb-run is missing (scripts/deps.sh installs xvfb)"
+    exit 77
+  fi
+  unset PZE_HEADLESS SDL_VIDEODRIVER
+  export SDL_AUDIODRIVER=dummy
+  launcher=(xvfb-run -a -s "-screen 0 1280x1024x24")
+elif [ $headless -eq 1 ]; then
   export PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 else
   unset PZE_HEADLESS DISPLAY WAYLAND_DISPLAY
@@ -62,7 +75,7 @@ fi
 # Job control: without it bash starts background commands with SIGINT
 # ignored, and a --signal INT would never reach the game.
 set -m
-env ${envs[@]+"${envs[@]}"} "$pze" "${args[@]}" >"$work/.stdout" 2>"$work/.stderr" &
+env ${envs[@]+"${envs[@]}"} ${launcher[@]+"${launcher[@]}"} "$pze" "${args[@]}" >"$work/.stdout" 2>"$work/.stderr" &
 pid=$!
 set +m
 
@@ -85,7 +98,8 @@ while kill -0 "$pid" 2>/dev/null; do
   fi
   if [ $SECONDS -ge $deadline ]; then
     timed_out=1
-    kill -9 "$pid" 2>/dev/null
+    # The whole job: under xvfb-run, pze and the X server too.
+    kill -9 -- -"$pid" 2>/dev/null
     break
   fi
   sleep 0.05

@@ -1,11 +1,22 @@
 // Engine-to-script calls and stored callbacks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ScriptTestHeap.h"
+#include "script/ScriptHostErrors.h"
 
 namespace {
+
+// What the engine does while the native "inside" runs, as it pumps messages
+// inside "Wait(t)" or routes a key inside "PostKey(code)".
+std::function<void()> g_inside;
+
+duk_ret_t JS_Inside(duk_context*) {
+  g_inside();
+  return 0;
+}
 
 duk_ret_t JS_Store(duk_context* ctx) {
   duk_require_function(ctx, 0);
@@ -117,5 +128,36 @@ TEST_F(CallsTest, GlobalFunctionsArePushedOnlyWhenCallable) {
   ScriptHost_PushInt(480);
   ScriptHost_Call(2);
   EXPECT_EQ(Value("log.join()"), "640x480");
+  EXPECT_EQ(duk_get_top(Ctx()), 0);
+}
+
+// A native's own arguments lie at the bottom of the stack the engine's calls
+// work on: every lookup takes its value from the top, whatever the first
+// argument is (a decoy object with the same names included).
+TEST_F(CallsTest, CallsFromInsideANativeLookAtTheTopOfTheStack) {
+  ScriptHost_RegisterFunction("inside", JS_Inside, 1);
+  ASSERT_EQ(ErrorOf("function onResize(w, h) { log.push('resize ' + w + 'x' + h); }\n"
+                    "var decoy = { onClick: function () { log.push('decoy'); }, onResize: 5 };"),
+            "");
+  std::string description;
+  g_inside = [&] {
+    EXPECT_TRUE(CallElementMethod("onClick", 1, 2));
+    EXPECT_FALSE(CallElementMethod("onChange", 1, 2));
+    ASSERT_TRUE(ScriptHost_PushGlobalFunction("onResize"));
+    ScriptHost_PushInt(3);
+    ScriptHost_PushInt(4);
+    ScriptHost_Call(2);
+    duk_push_array(Ctx());
+    description = ScriptHost_DescribeError(Ctx(), -1);
+    duk_pop(Ctx());
+  };
+  for (const char* argument : {"1 / 60", "'text'", "undefined", "null", "decoy"}) {
+    SCOPED_TRACE(argument);
+    ASSERT_EQ(ErrorOf("log = []"), "");
+    ASSERT_EQ(ErrorOf((std::string("inside(") + argument + ")").c_str()), "");
+    EXPECT_EQ(Value("log.join()"), "click 1 2 true,resize 3x4");
+    EXPECT_EQ(description, "uncaught: [object Array]");
+  }
+  g_inside = nullptr;
   EXPECT_EQ(duk_get_top(Ctx()), 0);
 }
