@@ -11,6 +11,8 @@ const char* const kSourceName = ".\\JSNinePatchRect";
 const char* const kPrototypeName = "\xFF" "NPR:proto";
 const char* const kConstructorName = "NinePatchRect";
 const char* const kBindingPrefix = "npr@";
+// The Image a NinePatchRect was made from, held by its script object.
+const char* const kImageProperty = "\xFF" "image";
 
 const ScriptClass kNinePatchRectClass = {"NinePatchRect", nullptr};
 
@@ -36,6 +38,13 @@ duk_ret_t JS_NinePatchRect_ctor(duk_context* ctx) {
   // The binding below allocates, and a finalizer run then may destroy the
   // image: the nine-patch takes it only if it is still there.
   CBitmapProxyRef image(JSImage_RequireImage(ctx, 0));
+  // This keeps the Image alive, so that one made for the call alone
+  // (new NinePatchRect (LoadImage (name), 4)) is still there when the
+  // nine-patch is first drawn and its texture made.
+  duk_push_this(ctx);
+  duk_dup(ctx, 0);
+  duk_put_prop_string(ctx, -2, kImageProperty);
+  duk_pop(ctx);
   auto* ninePatch = new NinePatchRect;
   ScriptHost_SetNativePtr(ninePatch, kScriptThis, kNinePatchRectClass);  // this owns it now
   duk_push_this(ctx);
@@ -67,6 +76,8 @@ duk_ret_t JS_DestroyNinePatchRect(duk_context* ctx) {
   ScriptHost_UnbindScriptObject(key, kBindingPrefix);
   ninePatch->ClearImage();
   delete ninePatch;
+  // The Image may go now (its finalizer may run here: nothing above is used).
+  duk_del_prop_string(ctx, 0, kImageProperty);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // the image on demand.
 #include "gui/NinePatchRect.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -39,6 +40,8 @@ void NinePatchRect::ReleaseTexture() {
 void NinePatchRect::SetImage(CBitmapProxy* image) {
   ReleaseTexture();
   m_Image = CBitmapProxyRef(image);
+  m_HasImage = image != nullptr;
+  m_NothingToDrawReported = false;
   if (image) {
     m_ImageWidth = image->width;
     m_ImageHeight = image->height;
@@ -106,12 +109,24 @@ void NinePatchRect::GetTextureSize(int& width, int& height) const {
   height = m_TextureHeight;
 }
 
+void NinePatchRect::ReportNothingToDraw(const char* reason) {
+  if (m_NothingToDrawReported) return;
+  m_NothingToDrawReported = true;
+  std::fprintf(stderr, "NinePatchRect draws nothing: %s\n", reason);
+}
+
 RenderTexture NinePatchRect::GetTexture(CScreen* screen) {
+  // The texture holds its own copy of the pixels: it outlives the image.
+  if (m_Texture || !screen || !screen->GetRenderer()) return m_Texture;
   CBitmapProxy* image = m_Image.Get();
-  // The texture shows the image: once the image is gone, so is the texture.
-  if (!image) ReleaseTexture();
-  if (m_Texture || !image || !screen || !screen->GetRenderer()) return m_Texture;
-  if (!image->pixels || image->bytesPerPixel != 4 || image->width <= 0 || image->height <= 0) return nullptr;
+  if (!image) {
+    if (m_HasImage) ReportNothingToDraw("its Image was destroyed (DestroyImage) before the nine-patch was first drawn");
+    return nullptr;
+  }
+  if (!image->pixels || image->bytesPerPixel != 4 || image->width <= 0 || image->height <= 0) {
+    ReportNothingToDraw("its Image is empty (no pixels)");
+    return nullptr;
+  }
 
   const CBitmapInterface* source = image;
   std::unique_ptr<CBitmapBuffer> padded;

@@ -1,12 +1,14 @@
 // A nine-patch: an image cut by four margins into a 3 x 3 grid whose corners
 // keep their size while the edges and the centre are stretched or tiled to
 // fill any rectangle. It holds the script Image it is made from (without
-// owning it), the margins, the two fill modes and the texture made from the
-// image on demand. Windows draw one as their background (NinePatchDrawState).
+// owning it: its script object keeps the Image's), the margins, the two fill
+// modes and the texture made from the image on demand. Windows draw one as
+// their background (NinePatchDrawState).
 //
 // The links image -> nine-patch -> window are weak: a destroyed image is
-// never read (the nine-patch then has no texture and draws nothing), and a
-// window forgets a destroyed nine-patch (NinePatchRectRef).
+// never read (a texture made before stays, as it holds its own copy of the
+// pixels; without one the nine-patch draws nothing and says so once on
+// stderr), and a window forgets a destroyed nine-patch (NinePatchRectRef).
 #pragma once
 
 #include <cstdint>
@@ -57,10 +59,12 @@ class NinePatchRect {
   // Set by every change of image, margin or mode.
   bool IsChanged() const { return m_Changed; }
 
-  // The texture of the image, made on the first call: of the image's own
-  // size when the renderer takes any size, else of the next powers of two
-  // with the image in its top-left corner and transparent black around it.
-  // None without an image, or once the image has been destroyed.
+  // The texture of the image, made on the first call and kept from then on:
+  // of the image's own size when the renderer takes any size, else of the
+  // next powers of two with the image in its top-left corner and transparent
+  // black around it. None without an image; an image that was destroyed
+  // before its texture was made, or that has no pixels, gives none and one
+  // line on stderr.
   RenderTexture GetTexture(CScreen* screen);
 
   // The key of the script object ("npr@"); null: none.
@@ -71,9 +75,15 @@ class NinePatchRect {
   friend class NinePatchRectRef;
 
   void ReleaseTexture();
+  // One line on stderr, the first time a texture cannot be made from the
+  // image set.
+  void ReportNothingToDraw(const char* reason);
 
   void* m_pBindingKey = nullptr;
   CBitmapProxyRef m_Image;
+  // An image was set (it may have been destroyed since).
+  bool m_HasImage = false;
+  bool m_NothingToDrawReported = false;
   RenderTexture m_Texture = nullptr;
   // The screen the texture was made on; it is given back there only while
   // that screen still has its renderer.

@@ -178,6 +178,24 @@ TEST_F(GUIClassesScript, NinePatchRectMargins) {
   EXPECT_EQ(height, 20);
 }
 
+TEST_F(GUIClassesScript, ANinePatchKeepsTheImageItWasMadeFromUntilItIsDestroyed) {
+  // Images that no script variable holds: made for the call, or in a helper.
+  Run("var n = new NinePatchRect(new Image(8, 8), 2);"
+      "function framed() { var img = new Image(6, 6); return CreateNinePatchRect(img, 1); }"
+      "var m = framed(); Duktape.gc(); Duktape.gc();");
+  NinePatchRect* ninePatch = NinePatch("n");
+  ASSERT_NE(ninePatch, nullptr);
+  ASSERT_NE(ninePatch->GetImage(), nullptr) << "collected before the nine-patch was drawn";
+  EXPECT_EQ(ninePatch->GetImage()->width, 8);
+  ASSERT_NE(NinePatch("m")->GetImage(), nullptr);
+  EXPECT_EQ(Value("Object.keys(n).join()"), "_ptr") << "the image is held out of the script's sight";
+
+  // Destroyed, the nine-patch lets its image go.
+  const CBitmapProxyRef image(ninePatch->GetImage());
+  Run("DestroyNinePatchRect(n); Duktape.gc(); Duktape.gc();");
+  EXPECT_EQ(image.Get(), nullptr);
+}
+
 TEST_F(GUIClassesScript, WindowsAndNinePatchesLetEachOtherGo) {
   Run("var w = new Window(), img = new Image(8, 8), n = new NinePatchRect(img, 2);");
   EXPECT_EQ(Value("w.npr"), "null");

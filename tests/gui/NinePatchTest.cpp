@@ -2,8 +2,9 @@
 // when the renderer wants them), the margins and modes, the meshes (9 cells
 // stretched, tiled columns with the last tile cut, rectangles smaller than
 // the margins, a source middle of 0, tile counts held to a bound), the draw,
-// and the weak links: a destroyed image is never read, a destroyed
-// nine-patch is never drawn by the window that had it.
+// and the weak links: a destroyed image is never read (a texture made
+// before stays; without one a line on stderr says why nothing is drawn), a
+// destroyed nine-patch is never drawn by the window that had it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -272,16 +273,55 @@ TEST_F(NinePatch, TheMeshIsDrawnAsOneTextureListTinted) {
   EXPECT_EQ(renderer->draws[1].vertices[0].x, 9.5f) << "built again: the screen moved the last draw's vertices";
 }
 
-TEST_F(NinePatch, ADestroyedImageIsNeitherReadNorDrawn) {
+TEST_F(NinePatch, ATextureMadeBeforeTheImageIsDestroyedStaysAndIsDrawn) {
   auto ninePatch = Make(image.get(), 4, 4, 4, 4, SM_STRETCH, SM_STRETCH);
   RenderTexture texture = ninePatch->GetTexture(&screen);
   image.reset();
   EXPECT_EQ(ninePatch->GetImage(), nullptr);
   NinePatchDrawState state(ninePatch.get());
   Forget();
+  testing::internal::CaptureStderr();
   state.Draw(&screen, 0, 0, 50, 50, 0xFFFFFFFF);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(RecordingRenderer::Of(texture)->released) << "the texture holds its own copy of the pixels";
+  ASSERT_EQ(renderer->draws.size(), 1u);
+  EXPECT_EQ(renderer->draws[0].texture, texture);
+  EXPECT_EQ(renderer->draws[0].triangles, 18);
+  // The mesh still divides by the texture's size: the right column ends at u 1.
+  EXPECT_FLOAT_EQ(renderer->draws[0].vertices.back().u, 30.0f / 32.0f);
+}
+
+TEST_F(NinePatch, AnImageDestroyedBeforeItsTextureIsMadeIsNeverReadAndSaysSoOnce) {
+  NinePatchRect ninePatch;
+  ninePatch.SetImage(image.get());
+  ninePatch.SetMargins(4, 4, 4, 4);
+  image.reset();
+  NinePatchDrawState state(&ninePatch);
+  Forget();
+  testing::internal::CaptureStderr();
+  state.Draw(&screen, 0, 0, 50, 50, 0xFFFFFFFF);
+  state.Draw(&screen, 0, 0, 50, 50, 0xFFFFFFFF);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "NinePatchRect draws nothing: its Image was destroyed (DestroyImage) before the nine-patch was first "
+            "drawn\n");
   EXPECT_TRUE(renderer->draws.empty());
-  EXPECT_TRUE(RecordingRenderer::Of(texture)->released) << "the texture of the image went with it";
+  EXPECT_TRUE(renderer->textures.empty()) << "nothing was made from the destroyed image";
+
+  // A nine-patch that was never given an image is not a fault: nothing is said.
+  NinePatchRect bare;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(bare.GetTexture(&screen), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(NinePatch, AnEmptyImageSaysOnceThatThereIsNothingToDraw) {
+  CBitmapProxy empty(new CBitmapBuffer(0, 5, PF_A8R8G8B8, nullptr));
+  NinePatchRect ninePatch;
+  ninePatch.SetImage(&empty);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ninePatch.GetTexture(&screen), nullptr);
+  EXPECT_EQ(ninePatch.GetTexture(&screen), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "NinePatchRect draws nothing: its Image is empty (no pixels)\n");
 }
 
 TEST_F(NinePatch, AWindowForgetsADestroyedNinePatchAndDrawsItsFrameAgain) {
