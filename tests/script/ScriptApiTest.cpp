@@ -2,18 +2,27 @@
 // docs/script-api.md (every documented row is registered as written, every
 // registered name is documented) and against the API tables the built
 // modules were made from (each row registered with its argument count).
+// The methods and functions the engine calls on the script's behalf are
+// checked both ways too: every documented event arrives as written when it
+// is driven, and every such name in the engine's code is documented.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/MouseEventType.h"
 #include "script/ScriptHost.h"
 #include "support/RunningGame.h"
+#include "support/ScriptFonts.h"
 
 namespace {
 
@@ -133,10 +142,10 @@ Registered ReadRegistered() {
 // --- What docs/script-api.md says ---------------------------------------------
 
 struct DocRow {
-  std::string kind;   // function, constant, property, method
+  std::string kind;   // function, constant, property, method, event, callback
   std::string owner;  // the class's prototype name; empty for globals
   std::string name;
-  std::string second;  // nargs, value or access
+  std::string second;  // nargs, value, access or arguments
   int line = 0;
 };
 
@@ -205,16 +214,20 @@ Doc ReadDoc() {
     const std::vector<std::string> cells = Cells(line);
     if (cells.size() < 2) continue;
     if (kind.empty()) {  // a table's header row
-      static const std::set<std::string> kKinds = {"function", "constant", "property", "method"};
+      static const std::set<std::string> kKinds = {"function", "constant", "property", "method", "event",
+                                                   "callback"};
       kind = kKinds.count(cells[0]) ? cells[0] : "-";
       continue;
     }
     if (kind == "-" || cells[0].rfind("---", 0) == 0) continue;
-    if ((kind == "function" || kind == "constant") && !owner.empty()) {
+    const bool ofClass = kind == "property" || kind == "method" || kind == "event";
+    if (!ofClass && !owner.empty()) {
       ADD_FAILURE() << "docs/script-api.md:" << number << ": a " << kind << " table inside a class section";
     }
-    doc.rows.push_back({kind, (kind == "property" || kind == "method") ? owner : "", Unquoted(cells[0]),
-                        cells[1], number});
+    if (kind == "event" && owner.empty()) {
+      ADD_FAILURE() << "docs/script-api.md:" << number << ": an event table outside a class section";
+    }
+    doc.rows.push_back({kind, ofClass ? owner : "", Unquoted(cells[0]), cells[1], number});
   }
   return doc;
 }
@@ -266,11 +279,16 @@ class ScriptApiTest : public ::testing::Test {
   Doc doc;
 };
 
+std::string Where(const DocRow& row) {
+  return "docs/script-api.md:" + std::to_string(row.line) + ": " + (row.owner.empty() ? "" : row.owner + ".") +
+         row.name;
+}
+
 TEST_F(ScriptApiTest, EveryDocumentedRowIsRegisteredAsWritten) {
   ASSERT_FALSE(doc.rows.empty());
   for (const DocRow& row : doc.rows) {
-    const std::string where = "docs/script-api.md:" + std::to_string(row.line) + ": " +
-                              (row.owner.empty() ? "" : row.owner + ".") + row.name;
+    if (row.kind == "event" || row.kind == "callback") continue;  // the script's names: below
+    const std::string where = Where(row);
     if (row.kind == "constant") {
       auto found = registered.constants.find(row.name);
       if (found == registered.constants.end()) {
@@ -311,6 +329,184 @@ TEST_F(ScriptApiTest, EveryRegisteredNameIsDocumented) {
       EXPECT_TRUE(documented.count(kind + ":" + cls + "." + name))
           << cls << "." << name << " (" << kind << ") is missing from docs/script-api.md";
     }
+  }
+}
+
+// --- What the engine calls on the script's behalf -----------------------------
+
+// The names of the methods and global functions the engine calls ("onKey",
+// "onResize", ...): every quoted "on..." name in its code, each with a file
+// that holds it.
+std::map<std::string, std::string> NamesInTheEnginesCode() {
+  const std::regex quoted("\"(on[A-Z][A-Za-z]*)\"");
+  const std::filesystem::path root(PZE_SOURCE_DIR);
+  std::map<std::string, std::string> names;
+  for (const char* folder : {"core", "gui", "render", "scene_api", "script", "sound"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+      if (entry.path().extension() != ".cpp") continue;
+      std::ifstream file(entry.path());
+      std::stringstream text;
+      text << file.rdbuf();
+      const std::string source = text.str();
+      for (std::sregex_iterator match(source.begin(), source.end(), quoted), end; match != end; ++match) {
+        names.emplace((*match)[1].str(), entry.path().lexically_relative(root).string());
+      }
+    }
+  }
+  return names;
+}
+
+TEST_F(ScriptApiTest, EventAndCallbackNamesAreLeftToTheScript) {
+  size_t events = 0;
+  for (const DocRow& row : doc.rows) {
+    if (row.kind == "callback") {
+      EXPECT_EQ(registered.functions.count(row.name), 0u) << Where(row) << " is registered: a callback is the script's";
+    } else if (row.kind == "event") {
+      ++events;
+      for (const auto& [cls, members] : registered.classes) {
+        EXPECT_EQ(members.count(row.name), 0u)
+            << Where(row) << " is registered on " << cls << ": an event method is the script's";
+      }
+    }
+  }
+  EXPECT_GT(events, 0u) << "docs/script-api.md has no event rows";
+}
+
+TEST_F(ScriptApiTest, EveryNameTheEngineCallsIsDocumented) {
+  std::set<std::string> documented;
+  for (const DocRow& row : doc.rows) {
+    if (row.kind == "event" || row.kind == "callback") documented.insert(row.name);
+  }
+  const std::map<std::string, std::string> names = NamesInTheEnginesCode();
+  EXPECT_TRUE(names.count("onKey")) << "the engine's code was not found under " << PZE_SOURCE_DIR;
+  for (const auto& [name, file] : names) {
+    EXPECT_TRUE(documented.count(name)) << name << " (" << file
+                                        << ") has no event or callback row in docs/script-api.md";
+  }
+}
+
+// The number of arguments an event row names: "none", or the names before
+// the first colon ("x, y: the pointer" is two).
+int ArgumentCount(const std::string& cell) {
+  if (cell == "none") return 0;
+  const std::string names = cell.substr(0, cell.find(':'));
+  return 1 + static_cast<int>(std::count(names.begin(), names.end(), ','));
+}
+
+void Mouse(CGame& game, int x, int y, MouseEventType type) { game.OnMouseEvent(x, y, type, 0); }
+
+void Click(CGame& game, int x, int y, MouseEventType down = MOUSE_LBUTTONDOWN) {
+  Mouse(game, x, y, down);
+  Mouse(game, x, y, static_cast<MouseEventType>(down == MOUSE_LBUTTONDOWN   ? MOUSE_LBUTTONUP
+                                                : down == MOUSE_RBUTTONDOWN ? MOUSE_RBUTTONUP
+                                                                            : MOUSE_MBUTTONUP));
+}
+
+// One event of the engine's, driven on a new element of a class that has it,
+// placed at (10, 10)-(109, 59) of the 320 x 240 game: (50, 30) lies on it,
+// (300, 200) on no element; a list box's first item lies at (50, 20).
+struct EventProbe {
+  const char* owner;
+  const char* event;
+  const char* element;  // the script expression that makes it
+  std::function<void(CGame&)> drive;
+  const char* values;  // the arguments the method receives, joined by commas
+};
+
+const EventProbe kEventProbes[] = {
+    {"GUIElement", "onMove", "new Window(null)", [](CGame& g) { Mouse(g, 50, 30, MOUSE_MOVE); }, "50,30"},
+    {"GUIElement", "onLButtonDown", "new Window(null)", [](CGame& g) { Click(g, 50, 30); }, "50,30"},
+    {"GUIElement", "onLButtonUp", "new Window(null)", [](CGame& g) { Click(g, 50, 30); }, "50,30"},
+    {"GUIElement", "onRButtonDown", "new Window(null)", [](CGame& g) { Click(g, 50, 30, MOUSE_RBUTTONDOWN); },
+     "50,30"},
+    {"GUIElement", "onRButtonUp", "new Window(null)", [](CGame& g) { Click(g, 50, 30, MOUSE_RBUTTONDOWN); },
+     "50,30"},
+    {"GUIElement", "onMButtonDown", "new Window(null)", [](CGame& g) { Click(g, 50, 30, MOUSE_MBUTTONDOWN); },
+     "50,30"},
+    {"GUIElement", "onMButtonUp", "new Window(null)", [](CGame& g) { Click(g, 50, 30, MOUSE_MBUTTONDOWN); },
+     "50,30"},
+    {"GUIElement", "onKey", "new Window(null)", [](CGame& g) { g.OnKey('a'); }, "97"},
+    {"GUIElement", "onFocus", "new TextInput(null)", [](CGame& g) { Click(g, 50, 30); }, ""},
+    {"GUIElement", "onBlur", "new TextInput(null)",
+     [](CGame& g) {
+       Click(g, 50, 30);
+       Click(g, 300, 200);
+     },
+     ""},
+    {"Button", "onEnter", "new Button(null)", [](CGame& g) { Mouse(g, 50, 30, MOUSE_MOVE); }, ""},
+    {"Button", "onLeave", "new Button(null)",
+     [](CGame& g) {
+       Mouse(g, 50, 30, MOUSE_MOVE);
+       Mouse(g, 300, 200, MOUSE_MOVE);
+     },
+     ""},
+    {"Button", "onLButtonDown", "new Button(null)", [](CGame& g) { Click(g, 50, 30); }, "50,30"},
+    {"Button", "onLButtonUp", "new Button(null)", [](CGame& g) { Click(g, 50, 30); }, "50,30"},
+    {"Button", "onClick", "new Button(null)", [](CGame& g) { Click(g, 50, 30); }, ""},
+    {"Checkbox", "onEnter", "new Checkbox(null)", [](CGame& g) { Mouse(g, 50, 30, MOUSE_MOVE); }, ""},
+    {"Checkbox", "onLeave", "new Checkbox(null)",
+     [](CGame& g) {
+       Mouse(g, 50, 30, MOUSE_MOVE);
+       Mouse(g, 300, 200, MOUSE_MOVE);
+     },
+     ""},
+    {"Checkbox", "onChange", "new Checkbox(null)", [](CGame& g) { Click(g, 50, 30); }, ""},
+    {"ListBox", "onChange", "listOf('a')", [](CGame& g) { Click(g, 50, 20); }, "0"},
+    {"ListBox", "onDoubleClick", "listOf('a')",
+     [](CGame& g) {
+       Click(g, 50, 20);
+       Click(g, 50, 20);
+     },
+     "0"},
+    {"TextInput", "onChange", "new TextInput(null)",
+     [](CGame& g) {
+       Click(g, 50, 30);
+       g.OnKey('a');
+     },
+     ""},
+};
+
+class ScriptApiEventTest : public ScriptFontGame {
+ protected:
+  void SetUp() override {
+    ScriptFontGame::SetUp();
+    doc = ReadDoc();
+    Run("var calls = [], probe;\n"
+        "function watch(o, name) {\n"
+        "  o[name] = function () {\n"
+        "    calls.push(name + '/' + arguments.length + '(' + Array.prototype.join.call(arguments, ',') + ')');\n"
+        "  };\n"
+        "  return o;\n"
+        "}\n"
+        "function place(o) { o.MoveTo(10, 10); o.Resize(100, 50); return o; }\n"
+        "function listOf(text) { var l = new ListBox(null); l.AddItem(text); return l; }\n");
+  }
+  Doc doc;
+};
+
+TEST_F(ScriptApiEventTest, EveryDocumentedEventArrivesWithItsArguments) {
+  std::set<std::string> documented;
+  for (const DocRow& row : doc.rows) {
+    if (row.kind != "event") continue;
+    documented.insert(row.owner + "." + row.name);
+    const EventProbe* probe = nullptr;
+    for (const EventProbe& p : kEventProbes) {
+      if (row.owner == p.owner && row.name == p.event) probe = &p;
+    }
+    if (!probe) {
+      ADD_FAILURE() << Where(row) << ": no probe of kEventProbes drives it";
+      continue;
+    }
+    Run(std::string("calls = []; probe = watch(place(") + probe->element + "), '" + probe->event + "');");
+    probe->drive(run.game());
+    EXPECT_EQ(Value("calls.join(' ')"), row.name + "/" + std::to_string(ArgumentCount(row.second)) + "(" +
+                                            probe->values + ")")
+        << Where(row);
+    Run("DestroyWindow(probe)");
+  }
+  for (const EventProbe& probe : kEventProbes) {
+    EXPECT_TRUE(documented.count(std::string(probe.owner) + "." + probe.event))
+        << probe.owner << "." << probe.event << " is called by the engine but has no event row in docs/script-api.md";
   }
 }
 
