@@ -102,8 +102,8 @@ void CGUICheckbox::DrawStyledBox(CScreen* screen) {
 }
 
 void CGUICheckbox::DrawCheckMark(CScreen* screen, int x1, int, int x2, int y2) {
-  const uint32_t colour = GUIDraw_ScreenColour(textColour);
   screen->SetBlendMode((textColour >> 24) < 0xFF ? BLEND_PREMULTIPLIED : BLEND_OPAQUE);
+  const uint32_t colour = GUIDraw_ScreenColour(screen, textColour);
   const int64_t left = x1, bottom = y2;
   auto stroke = [&](int64_t x, int64_t top, int64_t end) {
     screen->DrawLine(int(x), int(top), int(x), int(end), colour, 0.0f);

@@ -54,7 +54,7 @@ void CGUIWindow::DrawTitleBar(CScreen* screen) {
   GUIDraw_Fill(screen, x1, y1 + height + 2, x2, y1 + height + 2, captionTextColour);
 
   // Centred, on one line (line feeds are glyphs), without an effect.
-  const uint32_t colour = GUIDraw_ScreenColour(captionTextColour);
+  const uint32_t colour = GUIDraw_ScreenColour(screen, captionTextColour);
   const int glyphCount = font->GetGlyphCount();
   const int64_t screenWidth = screen->GetLogicalWidth(), screenHeight = screen->GetLogicalHeight();
   int64_t penX = (x1 + x2 - width) >> 1;

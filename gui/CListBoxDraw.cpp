@@ -30,8 +30,8 @@ void CListBox::Draw(CScreen* screen) {
   const int64_t x = GetClientOriginX(), y = GetClientOriginY();
   const int64_t r = x + GetClientWidth() - 1, b = y + GetClientHeight() - 1;
   screen->SetClipRect(Saturate(x), Saturate(y), Saturate(r + 1), Saturate(b + 1));
-  screen->FillRect(Saturate(x), Saturate(y), Saturate(r + 1), Saturate(b + 1), GUIDraw_ScreenColour(backgroundColour),
-                   0.0f);
+  screen->FillRect(Saturate(x), Saturate(y), Saturate(r + 1), Saturate(b + 1),
+                   GUIDraw_ScreenColour(screen, backgroundColour), 0.0f);
 
   const int64_t ih = GetItemHeight(), n = GetItemCount();
   int64_t first = std::max<int64_t>(std::min<int64_t>(m_Scroll / ih, n - 1), 0);
@@ -46,7 +46,8 @@ void CListBox::Draw(CScreen* screen) {
     const int glyphCount = font->GetGlyphCount();
     const int64_t textLeft = m_IconWidth != 0 ? x + m_IconWidth + 4 : x;
     const int64_t textOffset = (ih - font->GetGlyphHeight(0)) >> 1;
-    const uint32_t plain = GUIDraw_ScreenColour(textColour), selected = GUIDraw_ScreenColour(selectionColour);
+    const uint32_t plain = GUIDraw_ScreenColour(screen, textColour);
+    const uint32_t selected = GUIDraw_ScreenColour(screen, selectionColour);
     RenderTexture lastTexture = nullptr;
     bool textureSet = false;
     int64_t rowTop = firstTop;
@@ -54,7 +55,7 @@ void CListBox::Draw(CScreen* screen) {
       uint32_t colour = plain;
       if (i == m_Selection) {
         screen->FillRect(Saturate(x), Saturate(rowTop), Saturate(r + 1), Saturate(rowTop + ih),
-                         GUIDraw_ScreenColour(selectionBackground), 0.0f);
+                         GUIDraw_ScreenColour(screen, selectionBackground), 0.0f);
         textureSet = false;  // filling drops the texture
         colour = selected;
       }

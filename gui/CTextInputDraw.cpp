@@ -68,7 +68,7 @@ void CTextInput::Draw(CScreen* screen) {
   RenderTexture lastTexture = nullptr;
   bool textureSet = false;
   auto run = [&](int from, int to, uint32_t colour) {
-    colour = GUIDraw_ScreenColour(colour);
+    colour = GUIDraw_ScreenColour(screen, colour);
     // The pen only moves right: past the area's right edge nothing more shows.
     for (int i = from; i < to && pen <= cx + w; ++i) {
       const int code = static_cast<unsigned char>(text[i]);
@@ -103,12 +103,12 @@ void CTextInput::Draw(CScreen* screen) {
     if (style == STYLE_CLASSIC) {
       if (const SCel* glyph = font->GetGlyph(kClassicCaretGlyph)) {
         screen->SetTexture(glyph->texture);
-        screen->DrawCel(glyph, 0, 0, Saturate(x), Saturate(textTop), 0.0f, GUIDraw_ScreenColour(colour));
+        screen->DrawCel(glyph, 0, 0, Saturate(x), Saturate(textTop), 0.0f, GUIDraw_ScreenColour(screen, colour));
       }
     } else {
       const uint32_t alpha = (GetTickCount() & kCaretBlinkBit) ? 0xFFu : 0x80u;
       screen->FillRect(Saturate(x), Saturate(cy), Saturate(x + 1), Saturate(cy + h),
-                       GUIDraw_ScreenColour((colour & 0x00FFFFFFu) | alpha << 24), 0.0f);
+                       GUIDraw_ScreenColour(screen, (colour & 0x00FFFFFFu) | alpha << 24), 0.0f);
     }
   }
   screen->ResetClipRect();

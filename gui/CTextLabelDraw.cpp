@@ -62,8 +62,8 @@ void CTextLabel::Draw(CScreen* screen) {
 
   size_t effectCount = 0;
   const STextEffectOffset* effect = GUI_TextEffectOffsets(textEffect, effectCount);
-  const uint32_t effectColour = GUIDraw_ScreenColour(this->effectColour);
-  const uint32_t colour = GUIDraw_ScreenColour(textColour);
+  const uint32_t effectColour = GUIDraw_ScreenColour(screen, this->effectColour);
+  const uint32_t colour = GUIDraw_ScreenColour(screen, textColour);
   RenderTexture lastTexture = nullptr;
   bool textureSet = false;
   bool lineAligned = false;

@@ -62,13 +62,14 @@ void GUIDraw_Blend(uint32_t& out, uint32_t a, uint32_t b, int t) {
   out = result;
 }
 
-uint32_t GUIDraw_ScreenColour(uint32_t colour) {
-  return colour >> 24 == 0xFF ? colour : Colour_Premultiply(colour);
+uint32_t GUIDraw_ScreenColour(CScreen* screen, uint32_t colour) {
+  if (colour >> 24 == 0xFF || screen->GetBlendMode() != BLEND_PREMULTIPLIED) return colour;
+  return Colour_Premultiply(colour);
 }
 
 void GUIDraw_Fill(CScreen* screen, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t colour) {
-  screen->FillRect(ClampToInt(l), ClampToInt(t), ClampToInt(r + 1), ClampToInt(b + 1), GUIDraw_ScreenColour(colour),
-                   0.0f);
+  screen->FillRect(ClampToInt(l), ClampToInt(t), ClampToInt(r + 1), ClampToInt(b + 1),
+                   GUIDraw_ScreenColour(screen, colour), 0.0f);
 }
 
 void GUIDraw_BevelRaised(CScreen* screen, int l, int t, int r, int b, uint32_t base, uint32_t fill) {

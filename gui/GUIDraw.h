@@ -2,7 +2,8 @@
 // boxes, the classic ring, the system push button and the sunken field. Each
 // takes an inclusive rectangle (l, t, r, b) and paints it as a few filled
 // rectangles at depth 0, later ones over earlier ones. Colours are
-// 0xAARRGGBB, premultiplied on the way to the screen when translucent.
+// 0xAARRGGBB, premultiplied on the way to the screen when translucent and
+// drawn under the premultiplied blend (the caller sets the blend mode first).
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,10 @@ class CScreen;
 // b x t) / 255, truncated; the alpha is a's.
 void GUIDraw_Blend(uint32_t& out, uint32_t a, uint32_t b, int t);
 
-// The colour as the screen's blended drawing wants it: premultiplied by its
-// alpha; an opaque colour is left exactly as it is.
-uint32_t GUIDraw_ScreenColour(uint32_t colour);
+// The colour as the screen draws it under its current blend mode: under
+// BLEND_PREMULTIPLIED premultiplied by its alpha (an opaque colour is left
+// exactly as it is); under any other mode as given, alpha and all.
+uint32_t GUIDraw_ScreenColour(CScreen* screen, uint32_t colour);
 
 // One filled area, inclusive on all sides; an empty or inverted one draws
 // nothing.

@@ -121,5 +121,5 @@ void NinePatchDrawState::Draw(CScreen* screen, int x1, int y1, int x2, int y2, u
   if (m_TriangleCount == 0) return;
   screen->SetTexture(texture);
   screen->SetBlendMode(BLEND_PREMULTIPLIED);
-  screen->DrawTriangles(m_Vertices.data(), m_TriangleCount, 0.0f, GUIDraw_ScreenColour(tint));
+  screen->DrawTriangles(m_Vertices.data(), m_TriangleCount, 0.0f, GUIDraw_ScreenColour(screen, tint));
 }

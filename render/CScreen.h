@@ -165,6 +165,8 @@ class CScreen {
   void ReleaseTexture(RenderTexture texture);
   void UploadImage(RenderTexture texture, const CBitmapInterface* bitmap, bool discard);
   void SetBlendMode(int mode, bool force = false);
+  // The blend mode drawing goes through now; BLEND_OPAQUE without a renderer.
+  int GetBlendMode();
   void SetFiltering(bool on, bool force = false);
   void SetDepthTest(bool on, bool force = false);
   void SetDepthWrite(bool on, bool force = false);

@@ -22,6 +22,8 @@ void CScreen::SetBlendMode(int mode, bool force) {
   if (m_pRenderer) m_pRenderer->SetBlendMode(mode, force);
 }
 
+int CScreen::GetBlendMode() { return m_pRenderer ? m_pRenderer->GetBlendMode() : BLEND_OPAQUE; }
+
 void CScreen::SetFiltering(bool on, bool force) {
   if (m_pRenderer) m_pRenderer->SetFiltering(on, force);
 }

@@ -280,6 +280,8 @@ TEST_P(CheckboxBox, IsDrawnByTheStyle) {
   const uint32_t border = box.borderColour, fill = box.backgroundColour;
 
   Forget();
+  // The box blends over what lies under it when its background is translucent.
+  screen.SetBlendMode((fill >> 24) < 0xFF ? BLEND_PREMULTIPLIED : BLEND_OPAQUE);
   std::vector<SStroke> tick;
   switch (c.style) {
     case STYLE_NONE:

@@ -146,12 +146,25 @@ TEST_F(GUIDrawPrimitives, TheSystemButtonAndFieldTakeTheDesktopColours) {
   EXPECT_EQ(Areas().size(), 5u) << "without inner edges the ring inside the outer edges is left alone";
 }
 
-TEST_F(GUIDrawPrimitives, ATranslucentColourReachesTheScreenPremultiplied) {
-  GUIDraw_Fill(&screen, 0, 0, 3, 3, 0x80FF8040);
-  GUIDraw_Fill(&screen, 0, 0, 3, 3, 0xFFFF8040);
-  ASSERT_EQ(Areas().size(), 2u);
-  EXPECT_EQ(Areas()[0].colour, 0x807F4020u);
-  EXPECT_EQ(Areas()[1].colour, 0xFFFF8040u) << "an opaque colour is drawn exactly";
+TEST_F(GUIDrawPrimitives, ATranslucentColourIsPremultipliedOnlyUnderThePremultipliedBlend) {
+  struct Case {
+    int blendMode;
+    uint32_t translucent;  // what 0x80FF8040 reaches the screen as
+  };
+  const Case cases[] = {
+      {BLEND_PREMULTIPLIED, 0x807F4020},
+      {BLEND_OPAQUE, 0x80FF8040},  // written as given: no blend to weigh it by its alpha
+      {BLEND_ADDITIVE, 0x80FF8040},
+  };
+  for (const Case& c : cases) {
+    screen.SetBlendMode(c.blendMode);
+    Forget();
+    GUIDraw_Fill(&screen, 0, 0, 3, 3, 0x80FF8040);
+    GUIDraw_Fill(&screen, 0, 0, 3, 3, 0xFFFF8040);
+    ASSERT_EQ(Areas().size(), 2u);
+    EXPECT_EQ(Areas()[0].colour, c.translucent) << "blend mode " << c.blendMode;
+    EXPECT_EQ(Areas()[1].colour, 0xFFFF8040u) << "an opaque colour is drawn exactly, blend mode " << c.blendMode;
+  }
 }
 
 TEST_F(GUIDrawPrimitives, EdgesAtTheEndOfTheIntRangeDoNotWrap) {

@@ -1,8 +1,9 @@
 // Pixels of GUI frames on the software Direct3D 8 device, compared with
 // reference images kept in tests/render/reference/ (point sampling: no
 // tolerance): windows of several styles with titles and child labels, the
-// system look, labels with shadow and outline effects, and a window with a
-// nine-patch background tiled across and stretched down. Key pixels are
+// system look, labels with shadow and outline effects, translucent borders,
+// bevels and text where nothing blends, and a window with a nine-patch
+// background tiled across and stretched down. Key pixels are
 // checked against what the frames must give.
 #include <gtest/gtest.h>
 
@@ -142,6 +143,37 @@ TEST_F(GUIPixels, LabelsWithShadowAndOutlineEffects) {
   EXPECT_EQ(At(pixels, 7, 31), 0x800000u);
   EXPECT_EQ(At(pixels, 8, 31), 0xFFFF00u);
   CompareWithReference(pixels, kWidth, kHeight, "gui_labels.png", 0);
+}
+
+TEST_F(GUIPixels, TranslucentColoursAreDrawnAsGivenWhereNothingBlends) {
+  // A half-transparent red border on an opaque background: the frame does
+  // not blend, so the border is written as given.
+  auto* opaque = Add<CGUIWindow>(4, 4, 43, 27, STYLE_SOLID);
+  opaque->borderColour = 0x80FF0000;
+  opaque->backgroundColour = 0xFF204060;
+  // The same border over a background of alpha 254: the frame blends, and
+  // the border with it, premultiplied.
+  auto* blended = Add<CGUIWindow>(50, 4, 89, 27, STYLE_SOLID);
+  blended->borderColour = 0x80FF0000;
+  blended->backgroundColour = 0xFE204060;
+  // Bevel shades of a translucent base on an opaque face.
+  auto* bevel = Add<CGUIWindow>(4, 34, 43, 57, STYLE_3D_RAISED);
+  bevel->borderColour = 0x809C9C9C;
+  // Translucent text in a font that does not blend.
+  font->SetBlendMode(BLEND_OPAQUE);
+  auto* text = Add<CTextLabel>(50, 34, 89, 50, STYLE_FLAT, "AB");
+  text->backgroundColour = 0xFF000000;
+  text->textColour = 0x80FFFF00;
+
+  const std::vector<uint32_t> pixels = Frame();
+  EXPECT_EQ(At(pixels, 4, 15), 0xFF0000u) << "not 0x7F0000: premultiplied but written without a blend";
+  EXPECT_EQ(At(pixels, 20, 15), 0x204060u);
+  EXPECT_EQ(At(pixels, 50, 15), Blend(kBackdrop, 0x807F0000) & 0xFFFFFF);
+  EXPECT_EQ(At(pixels, 20, 34), 0xDCDCDCu) << "the lit band towards white by 165";
+  EXPECT_EQ(At(pixels, 43, 45), 0x7C7C7Cu) << "the dark side towards black by 52";
+  EXPECT_EQ(At(pixels, 51, 34), 0xFFFF00u) << "the top row of the A";
+  EXPECT_EQ(At(pixels, 50, 34), 0x000000u) << "beside it the background";
+  CompareWithReference(pixels, kWidth, kHeight, "gui_translucent.png", 0);
 }
 
 TEST_F(GUIPixels, ANinePatchBackgroundTiledAcrossAndStretchedDown) {

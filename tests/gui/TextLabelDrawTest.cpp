@@ -129,9 +129,23 @@ TEST_F(TextLabelDraw, EffectCopiesComeFirstInTheEffectColourAndTheClipMakesRoomF
   }
 }
 
-TEST_F(TextLabelDraw, ATranslucentTextColourIsPremultiplied) {
+TEST_F(TextLabelDraw, ATranslucentTextColourIsPremultipliedOnlyForAFontThatBlendsSo) {
+  struct Case {
+    uint32_t fontBlend;
+    uint32_t text, effect;  // what 0x80FFFFFF and the shadow's 0x80FF0000 reach the screen as
+  };
+  const Case cases[] = {
+      {BLEND_PREMULTIPLIED, 0x807F7F7F, 0x807F0000},
+      {BLEND_OPAQUE, 0x80FFFFFF, 0x80FF0000},  // as given: nothing weighs them by their alpha
+      {BLEND_ADDITIVE, 0x80FFFFFF, 0x80FF0000},
+  };
   label.textColour = 0x80FFFFFF;
-  EXPECT_EQ(Draw("a"), (std::vector<SPlacedCel>{{10, 20, 0x807F7F7F}}));
+  label.SetTextEffect(EFFECT_SHADOW, 0xFFFF0000);
+  for (const Case& c : cases) {
+    font->SetBlendMode(c.fontBlend);
+    EXPECT_EQ(Draw("a"), (std::vector<SPlacedCel>{{11, 21, c.effect}, {10, 20, c.text}})) << "font blend "
+                                                                                          << c.fontBlend;
+  }
 }
 
 TEST_F(TextLabelDraw, TheTextOffsetMovesThePen) {
