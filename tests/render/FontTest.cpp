@@ -138,6 +138,76 @@ TEST_F(TrueTypeFont, ThirtyTwoBitGlyphsCarryTheirColour) {
   EXPECT_TRUE(inked);
 }
 
+// The rows of a glyph that hold ink: the first, the last (-1 for none) and how many.
+struct Ink {
+  int first = -1, last = -1, rows = 0;
+};
+
+Ink InkRows(const CFont& font, int code) {
+  Ink ink;
+  for (int y = 0; y < font.GetGlyphHeight(code); ++y)
+    for (int x = 0; x < font.GetGlyphWidth(code); ++x)
+      if (font.GetPixel(0, code, x, y) >> 24) {
+        if (ink.first < 0) ink.first = y;
+        ink.last = y;
+        ++ink.rows;
+        break;
+      }
+  return ink;
+}
+
+// Rows of SDL2_ttf's own rendering of the glyph that hold ink.
+int RenderedInkRows(TTF_Font* ttf, uint32_t character) {
+  SDL_Surface* rendered = TTF_RenderGlyph32_Blended(ttf, character, SDL_Color{255, 255, 255, 255});
+  if (!rendered) return 0;
+  SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(rendered);
+  int rows = 0;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                        ptrdiff_t(y) * surface->pitch);
+    rows += std::any_of(row, row + surface->w, [](uint32_t p) { return p >> 24 != 0; });
+  }
+  SDL_FreeSurface(surface);
+  return rows;
+}
+
+// At the sizes games use, no glyph loses a row to its cell and all stand on
+// one baseline: the underscore (the text input's caret) and the descenders
+// reach as deep as their boxes, below the baseline that 'H' stands on, and
+// the accented capitals keep their accents.
+TEST_F(TrueTypeFont, EveryGlyphKeepsItsRowsOnOneBaseline) {
+  ASSERT_EQ(TTF_Init(), 0);
+  for (int size = 10; size <= 16; ++size) {
+    pzpack::FontOptions options = Options(8);
+    options.pointSize = size;
+    auto font = ReadViewBytes<CFont>(WriteView(pzpack::RasterizeFont(options)));
+    TTF_Font* ttf = TTF_OpenFont(kDejaVuSans, size);
+    ASSERT_NE(ttf, nullptr);
+    const int baseline = InkRows(*font, 'H').last + 1;
+    for (int code = 32; code < 256; ++code) {
+      const uint32_t character = pzpack::Cp1252ToUnicode(static_cast<uint8_t>(code));
+      int minX, maxX, minY, maxY, advance;
+      if (!character || !TTF_GlyphIsProvided32(ttf, character) ||
+          TTF_GlyphMetrics32(ttf, character, &minX, &maxX, &minY, &maxY, &advance) != 0)
+        continue;
+      const Ink ink = InkRows(*font, code);
+      const std::string what = std::to_string(size) + " pt, code " + std::to_string(code);
+      EXPECT_EQ(ink.rows, RenderedInkRows(ttf, character)) << what << ": rows cut";
+      if (ink.rows == 0) continue;
+      // Within its box, on the common baseline.
+      EXPECT_GE(ink.first, baseline - maxY) << what;
+      EXPECT_LE(ink.last, baseline - minY - 1) << what;
+      if (std::string("_gjpqy,;").find(static_cast<char>(code)) != std::string::npos) {
+        EXPECT_GE(ink.last, baseline) << what << " reaches below the baseline";
+        EXPECT_EQ(ink.last, baseline - minY - 1) << what << " reaches as deep as its box";
+      }
+    }
+    TTF_CloseFont(ttf);
+  }
+  TTF_Quit();
+}
+
 TEST(FontWriter, AMissingFontFileIsReported) {
   pzpack::FontOptions options;
   options.ttfPath = "/nonexistent/font.ttf";

@@ -23,9 +23,13 @@ struct FontOptions {
 // The Unicode character of a Windows-1252 byte; 0 for the bytes it leaves undefined.
 uint32_t Cp1252ToUnicode(uint8_t code);
 
-// Every glyph is as tall as the font's line and as wide as its advance;
-// codes below 32, undefined codes and characters the font lacks get cels of
-// width 0 (still of the line's height: glyph 0 gives a font its height). Throws std::runtime_error when the font cannot be opened.
+// Every glyph is as tall as the font's line and as wide as its advance; the
+// line reaches from the highest glyph top to the deepest glyph bottom (never
+// less than the font's height), and every glyph sits on one baseline in it.
+// Codes below 32, undefined codes and characters the font lacks get cels of
+// width 0 (still of the line's height: glyph 0 gives a font its height).
+// Throws std::runtime_error when the font cannot be opened or its glyphs
+// reach over more than 4096 rows.
 ViewFile RasterizeFont(const FontOptions& options);
 
 // A FONT file of the given glyphs (cel c is the glyph of code c).
