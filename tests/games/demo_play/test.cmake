@@ -1,16 +1,16 @@
 # The demo (build/demo) played headless, its user folder a fresh folder of
 # the build tree (XDG_DATA_HOME). A first run clicks right of the pillar,
-# opens the options window, drags it by its title bar, turns the sound off
-# with its check box, clicks its walk-speed field and steps it up with the
-# Up key, and saves a screenshot: the player
+# opens the options window, drags it by its title bar, saves a screenshot,
+# turns the sound off with its check box, clicks its walk-speed field and
+# steps it up with the Up key, and saves a second screenshot: the player
 # must have walked toward the click (it starts at 120,200 on the picture),
-# and the screenshot and the settings file must be there. A second run opens
+# and the screenshots and the settings file must be there. A second run opens
 # the window with Escape, closes it with its "x" button, opens it with O and
 # closes it with its "Close" button.
 set(demo_run "PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '$<TARGET_FILE:${PZE_GAME_PZE}>' report")
 function(demo_first_run home out)
   set(folder "${home}/PZE demo")
-  set(${out} "rm -rf '${home}' && XDG_DATA_HOME='${home}' PZE_INPUT='${CMAKE_CURRENT_LIST_DIR}/first_run.txt' ${demo_run} 2>first.log; cat first.log >&2; grep -q '^Alert: Screenshot saved to ${folder}/screenshot-1.bmp$' first.log && grep -Eq '^Alert: player at (2[4-9][0-9]|3[0-9][0-9]),1[4-9][0-9], sound off volume 200 speed 3, options open at 30,57 \\(opened 1, closed 0\\)$' first.log && test -s '${folder}/screenshot-1.bmp' && test -s '${folder}/settings.dat'" PARENT_SCOPE)
+  set(${out} "rm -rf '${home}' && XDG_DATA_HOME='${home}' PZE_INPUT='${CMAKE_CURRENT_LIST_DIR}/first_run.txt' ${demo_run} 2>first.log; cat first.log >&2; grep -q '^Alert: Screenshot saved to ${folder}/screenshot-1.bmp$' first.log && grep -q '^Alert: Screenshot saved to ${folder}/screenshot-2.bmp$' first.log && grep -Eq '^Alert: player at (2[4-9][0-9]|3[0-9][0-9]),1[4-9][0-9], sound off volume 200 speed 3, options open at 30,57 \\(opened 1, closed 0\\)$' first.log && test -s '${folder}/screenshot-1.bmp' && test -s '${folder}/screenshot-2.bmp' && test -s '${folder}/settings.dat'" PARENT_SCOPE)
 endfunction()
 function(demo_second_run name home setup_more)
   demo_first_run(${home} first)
@@ -31,3 +31,13 @@ demo_second_run(settings_survive_a_second_run ${CMAKE_CURRENT_BINARY_DIR}/demo_p
 demo_second_run(cut_settings_give_the_defaults ${CMAKE_CURRENT_BINARY_DIR}/demo_play_cut
                 " && truncate -s 52 '${CMAKE_CURRENT_BINARY_DIR}/demo_play_cut/PZE demo/settings.dat'"
                 --expect "^Alert: player at 120,200, sound on volume 200 speed 2, options closed \\(opened 2, closed 2\\)$")
+# The first run's screenshots show the state (frames/ looks at them): the
+# "Sound" box ticked while the sound is on and empty once it is off, and the
+# player, its walk over, standing on its first cel.
+set(demo_frames_home ${CMAKE_CURRENT_BINARY_DIR}/demo_play_frames)
+demo_first_run(${demo_frames_home} first)
+add_test(NAME games.demo_play.saved_frames_show_the_sound_box_and_the_standing_player
+         COMMAND ${PZE_GAME_RUNNER} --pze $<TARGET_FILE:${PZE_GAME_PZE}> --game ${CMAKE_CURRENT_LIST_DIR}/frames
+                 --setup "cp -r '${CMAKE_BINARY_DIR}/demo' demo && (cd demo && ${first}) && cp '${demo_frames_home}/PZE demo/screenshot-1.bmp' DATA/ticked.bmp && cp '${demo_frames_home}/PZE demo/screenshot-2.bmp' DATA/standing.bmp"
+                 --expect "^Alert: box ticked then empty, player standing$"
+                 --timeout 60)
