@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <array>
+
 namespace win32impl {
 
 struct KeyCode {
@@ -19,8 +21,18 @@ KeyCode MapScancode(SDL_Scancode scancode, SDL_Keycode keycode, bool numLock);
 // The SDL scancode of a set-1 scan code with its extended flag.
 SDL_Scancode ScancodeFromScan(UINT scanCode, bool extended);
 
-// The tracked state (0x80 down, 0x01 toggled) of the 256 virtual keys.
+// The tracked state (0x80 down, 0x01 toggled) of the 256 virtual keys, as
+// the events translated so far left it (GetAsyncKeyState).
 const BYTE* KeyStates();
+// The key state of the message being handled (GetKeyState,
+// GetKeyboardState), as on Windows: each input message carries the tracked
+// state its event left, which becomes the thread's key state when the
+// message is retrieved. A batch of events translated at once (Shift, Tab,
+// Shift released) thus shows Shift down while the Tab is handled.
+using KeyStateSnapshot = std::array<BYTE, 256>;
+KeyStateSnapshot SnapshotKeyStates();
+void AdoptMessageKeyStates(const KeyStateSnapshot& states);
+const BYTE* MessageKeyStates();
 void SetKeyDown(UINT virtualKey, bool down);
 // A side-specific modifier (VK_LSHIFT...), which also sets the generic key.
 void SetModifierSide(UINT sideKey, bool down);

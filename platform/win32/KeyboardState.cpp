@@ -1,7 +1,7 @@
 // The key state the layer tracks from the key and mouse events it
-// translates (SDL's own state does not see events a test pushes), and the
-// calls that read it: GetKeyState, GetAsyncKeyState, GetKeyboardState and
-// ToAscii.
+// translates (SDL's own state does not see events a test pushes), the state
+// of the message being handled, and the calls that read them: GetKeyState,
+// GetAsyncKeyState, GetKeyboardState and ToAscii.
 #include <windows.h>
 
 #include <cstring>
@@ -12,6 +12,7 @@ namespace win32impl {
 namespace {
 
 BYTE g_state[256];
+KeyStateSnapshot g_messageState = {};
 
 struct KeyDownRecord {
   MSG message;
@@ -49,6 +50,16 @@ void SetGeneric(UINT generic, UINT left, UINT right) {
 }  // namespace
 
 const BYTE* KeyStates() { return g_state; }
+
+KeyStateSnapshot SnapshotKeyStates() {
+  KeyStateSnapshot states;
+  std::memcpy(states.data(), g_state, sizeof g_state);
+  return states;
+}
+
+void AdoptMessageKeyStates(const KeyStateSnapshot& states) { g_messageState = states; }
+
+const BYTE* MessageKeyStates() { return g_messageState.data(); }
 
 void SetKeyDown(UINT vk, bool down) {
   if (vk == 0 || vk > 0xFF) return;
@@ -117,7 +128,7 @@ using namespace win32impl;
 
 SHORT GetKeyState(int virtualKey) {
   if (virtualKey < 0 || virtualKey > 0xFF) return 0;
-  BYTE b = g_state[virtualKey];
+  BYTE b = g_messageState[virtualKey];
   return static_cast<SHORT>(((b & 0x80) ? 0xFF80 : 0) | (b & 0x01));
 }
 
@@ -128,7 +139,7 @@ SHORT GetAsyncKeyState(int virtualKey) {
 
 BOOL GetKeyboardState(PBYTE state256) {
   if (!state256) return FALSE;
-  std::memcpy(state256, g_state, sizeof g_state);
+  std::memcpy(state256, g_messageState.data(), g_messageState.size());
   return TRUE;
 }
 

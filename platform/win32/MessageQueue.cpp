@@ -20,11 +20,13 @@ namespace {
 
 // Keyboard input is addressed to whichever window has the focus when it is
 // retrieved, so keys typed ahead of a focus change (Tab in a dialog) reach
-// the newly focused window, as on Windows.
+// the newly focused window, as on Windows. Each input message carries the key
+// state its event left, for GetKeyState while it is handled.
 struct InputMessage {
   MSG msg;
   bool toFocus;
   Uint32 sdlWindow;  // the SDL window the keyboard event came from
+  KeyStateSnapshot keys;
 };
 
 struct Queue {
@@ -71,7 +73,10 @@ bool TakeInput(std::deque<InputMessage>& list, HWND filter, UINT low, UINT high,
     }
     if (MatchesWindowFilter(filter, it->msg.hwnd) && InRange(it->msg.message, low, high)) {
       *out = it->msg;
-      if (remove) list.erase(it);
+      if (remove) {
+        AdoptMessageKeyStates(it->keys);
+        list.erase(it);
+      }
       return true;
     }
     ++it;
@@ -115,13 +120,13 @@ bool MatchesWindowFilter(HWND filter, HWND hwnd) {
 
 MSG QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG m = Make(hwnd, message, wParam, lParam);
-  queue().input.push_back(InputMessage{m, false, 0});
+  queue().input.push_back(InputMessage{m, false, 0, SnapshotKeyStates()});
   return m;
 }
 
 MSG QueueKeyboardInput(Uint32 sdlWindowId, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG m = Make(nullptr, message, wParam, lParam);
-  queue().input.push_back(InputMessage{m, true, sdlWindowId});
+  queue().input.push_back(InputMessage{m, true, sdlWindowId, SnapshotKeyStates()});
   return m;
 }
 
@@ -131,9 +136,10 @@ void QueueMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (!input.empty() && !input.back().toFocus && input.back().msg.message == WM_MOUSEMOVE &&
       input.back().msg.hwnd == hwnd) {
     input.back().msg = m;
+    input.back().keys = SnapshotKeyStates();
     return;
   }
-  input.push_back(InputMessage{m, false, 0});
+  input.push_back(InputMessage{m, false, 0, SnapshotKeyStates()});
 }
 
 void QueuePosted(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -260,7 +266,7 @@ BOOL TranslateMessage(const MSG* msg) {
   int character = -1;
   bool fromText = false;
   if (!FindKeyDownCharacter(*msg, &character, &fromText))
-    character = CharacterOfKey(static_cast<UINT>(msg->wParam), (msg->lParam >> 16) & 0xFF, KeyStates());
+    character = CharacterOfKey(static_cast<UINT>(msg->wParam), (msg->lParam >> 16) & 0xFF, MessageKeyStates());
   // Characters of text input are already queued behind their key.
   if (character >= 0 && !fromText) {
     UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;

@@ -3,6 +3,8 @@
 // and ToAscii agreeing with the characters that arrive.
 #include "Win32TestSupport.h"
 
+#include <functional>
+
 namespace {
 
 class KeyboardTest : public Win32Test {
@@ -274,6 +276,84 @@ TEST_F(KeyboardTest, KeyStateFollowsTheEvents) {
   PzeWin32_PushKey(window, SDL_SCANCODE_CAPSLOCK, false, 0);
   Drain();
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
+}
+
+// Events that arrive in one batch (one frame's pump) are handled one message
+// at a time: GetKeyState and GetKeyboardState show the keys as each message
+// left them, GetAsyncKeyState as the whole batch left them.
+TEST_F(KeyboardTest, KeyStateIsThatOfTheMessageBeingHandled) {
+  struct Seen {
+    bool shift, shiftInKeyboardState, shiftNow, button;
+  };
+  std::vector<std::pair<UINT, Seen>> seen;
+  auto record = [&seen](UINT message) {
+    return [&seen, message](HWND, WPARAM, LPARAM) -> LRESULT {
+      BYTE state[256];
+      GetKeyboardState(state);
+      seen.push_back({message,
+                      {GetKeyState(VK_SHIFT) < 0, (state[VK_SHIFT] & 0x80) != 0,
+                       (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0, GetKeyState(VK_LBUTTON) < 0}});
+      return 0;
+    };
+  };
+  recorder.handlers[WM_CHAR] = record(WM_CHAR);
+  recorder.handlers[WM_LBUTTONDOWN] = record(WM_LBUTTONDOWN);
+  recorder.handlers[WM_LBUTTONUP] = record(WM_LBUTTONUP);
+
+  struct Case {
+    const char* name;
+    std::function<void()> push;
+    std::vector<std::pair<UINT, Seen>> expected;
+  };
+  const Case cases[] = {
+      {"shift released after the tab",
+       [this] {
+         PzeWin32_PushKey(window, SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT);
+         PzeWin32_PushKey(window, SDL_SCANCODE_TAB, true, KMOD_LSHIFT);
+         PzeWin32_PushKey(window, SDL_SCANCODE_TAB, false, KMOD_LSHIFT);
+         PzeWin32_PushKey(window, SDL_SCANCODE_LSHIFT, false);
+       },
+       {{WM_CHAR, {true, true, false, false}}}},
+      {"shift released before the tab",
+       [this] {
+         PzeWin32_PushKey(window, SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT);
+         PzeWin32_PushKey(window, SDL_SCANCODE_LSHIFT, false);
+         PzeWin32_PushKey(window, SDL_SCANCODE_TAB, true);
+         PzeWin32_PushKey(window, SDL_SCANCODE_TAB, false);
+       },
+       {{WM_CHAR, {false, false, false, false}}}},
+      {"shift pressed after the tab",
+       [this] {
+         PzeWin32_PushKey(window, SDL_SCANCODE_TAB, true);
+         PzeWin32_PushKey(window, SDL_SCANCODE_TAB, false);
+         PzeWin32_PushKey(window, SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT);
+       },
+       {{WM_CHAR, {false, false, true, false}}}},
+      {"a click within one batch",
+       [this] {
+         PzeWin32_PushMouseButton(window, 10, 10, SDL_BUTTON_LEFT, true);
+         PzeWin32_PushMouseButton(window, 10, 10, SDL_BUTTON_LEFT, false);
+       },
+       {{WM_LBUTTONDOWN, {false, false, false, true}}, {WM_LBUTTONUP, {false, false, false, false}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    c.push();
+    Pump();
+    ASSERT_EQ(seen.size(), c.expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].first, c.expected[i].first) << i;
+      const Seen& got = seen[i].second;
+      const Seen& want = c.expected[i].second;
+      EXPECT_EQ(got.shift, want.shift) << "GetKeyState, message " << i;
+      EXPECT_EQ(got.shiftInKeyboardState, want.shift) << "GetKeyboardState, message " << i;
+      EXPECT_EQ(got.shiftNow, want.shiftNow) << "GetAsyncKeyState, message " << i;
+      EXPECT_EQ(got.button, want.button) << "GetKeyState(VK_LBUTTON), message " << i;
+    }
+    PzeWin32_PushKey(window, SDL_SCANCODE_LSHIFT, false);
+    Pump();
+  }
 }
 
 TEST_F(KeyboardTest, AltF4ClosesTheWindowThroughTheDefaultProcedure) {

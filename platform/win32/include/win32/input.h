@@ -104,7 +104,9 @@
 #define VK_OEM_102 0xE2
 
 // Key state: high bit (0x80 in a state byte, 0x8000 in a SHORT) = down,
-// low bit = toggled.
+// low bit = toggled. GetKeyState and GetKeyboardState give the state as the
+// last input message retrieved from the queue left it (the message being
+// handled); GetAsyncKeyState the state after all the input received so far.
 SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
 BOOL GetKeyboardState(PBYTE state256);
