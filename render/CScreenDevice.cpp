@@ -1,6 +1,21 @@
 // Thin forwarders to the render device for the drawing code.
 #include "render/CScreen.h"
 
+#include <climits>
+
+namespace {
+
+// A scaled coordinate truncated toward zero, held within the int range: an
+// element's edge near the end of the range, scaled, can lie beyond it.
+int ScaledToInt(int value, float scale) {
+  const float scaled = value * scale;
+  if (scaled >= 2147483648.0f) return INT_MAX;
+  if (scaled <= -2147483648.0f) return INT_MIN;
+  return static_cast<int>(scaled);
+}
+
+}  // namespace
+
 void CScreen::SetTexture(RenderTexture texture) {
   if (m_pRenderer) m_pRenderer->SetTexture(texture);
 }
@@ -38,8 +53,8 @@ void CScreen::SetDepthWrite(bool on, bool force) {
 
 bool CScreen::SetClipRect(int left, int top, int right, int bottom) {
   if (!m_pRenderer) return false;
-  return m_pRenderer->SetClipRect(static_cast<int>(left * m_ScaleX), static_cast<int>(top * m_ScaleY),
-                                  static_cast<int>(right * m_ScaleX), static_cast<int>(bottom * m_ScaleY));
+  return m_pRenderer->SetClipRect(ScaledToInt(left, m_ScaleX), ScaledToInt(top, m_ScaleY),
+                                  ScaledToInt(right, m_ScaleX), ScaledToInt(bottom, m_ScaleY));
 }
 
 void CScreen::ResetClipRect() {

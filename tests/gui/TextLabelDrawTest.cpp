@@ -5,6 +5,7 @@
 // ("W" 9 wide); the line feed is a glyph of its own.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "GUITestSupport.h"
@@ -146,6 +147,13 @@ TEST_F(TextLabelDraw, ATranslucentTextColourIsPremultipliedOnlyForAFontThatBlend
     EXPECT_EQ(Draw("a"), (std::vector<SPlacedCel>{{11, 21, c.effect}, {10, 20, c.text}})) << "font blend "
                                                                                           << c.fontBlend;
   }
+}
+
+TEST_F(TextLabelDraw, ALabelAtTheEndOfTheIntRangeClipsAtTheEndOfIt) {
+  label.left = 2147483600, label.right = INT_MAX;
+  EXPECT_TRUE(Draw("a").empty()) << "off the screen";
+  ASSERT_EQ(renderer->clips.size(), 1u);
+  EXPECT_EQ(renderer->clips[0], (ClipRecordingRenderer::Clip{INT_MAX, 20, INT_MAX, 36}));
 }
 
 TEST_F(TextLabelDraw, TheTextOffsetMovesThePen) {

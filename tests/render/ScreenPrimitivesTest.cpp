@@ -1,6 +1,7 @@
 // The screen's drawing primitives over a recording renderer: the vertex
 // tables of cels, rectangles, lines and triangle lists at scales 2.0 and
-// 1.5, clip rectangles, and image layers (upload, capture size, release).
+// 1.5, and image layers (upload, capture size, release). Clip rectangles are
+// in ScreenClipRectTest.cpp.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,16 +34,6 @@ void ExpectQuad(const RecordingRenderer::DrawCall& draw, const std::vector<Corne
     EXPECT_EQ(v.colour, colour);
   }
 }
-
-// Records the clip rectangles the screen hands to the device.
-class ClipRecorder : public RecordingRenderer {
- public:
-  bool SetClipRect(int left, int top, int right, int bottom) override {
-    rects.push_back({left, top, right, bottom});
-    return true;
-  }
-  std::vector<std::vector<int>> rects;
-};
 
 // Calls back into the screen as a device capture does.
 class CaptureRecorder : public RecordingRenderer {
@@ -165,28 +156,6 @@ TEST_F(ScreenPrimitives, TriangleListsAreMovedInPlace) {
               {-0.5f, -0.5f, 0.7f, 0.8f}, {19.5f, 14.5f, 0.9f, 1.0f}, {-0.5f, 14.5f, 0.0f, 0.5f}},
              0.5f, 0xFFAABBCC);
   EXPECT_EQ(v[1].x, 19.5f);  // changed in place
-}
-
-TEST(ScreenClipRect, ScaledAndTruncated) {
-  struct Case {
-    int backWidth, backHeight;
-    std::vector<int> in, out;
-  };
-  const Case cases[] = {
-      {40, 30, {10, 10, 20, 20}, {20, 15, 40, 30}},  // 2.0 x 1.5
-      {30, 40, {3, 3, 7, 7}, {4, 6, 10, 14}},        // 1.5 x 2.0: 4.5 and 10.5 truncated
-  };
-  for (const Case& c : cases) {
-    auto* device = new ClipRecorder;
-    CScreen screen;
-    screen.SetDisplayModeValues(c.backWidth, c.backHeight, 32);
-    screen.AdoptRenderer(device);
-    screen.SetLogicalSize(20, 20);
-    EXPECT_TRUE(screen.SetClipRect(c.in[0], c.in[1], c.in[2], c.in[3]));
-    ASSERT_EQ(device->rects.size(), 1u);
-    EXPECT_EQ(device->rects[0], c.out);
-    screen.ShutdownRenderer();
-  }
 }
 
 class ImageLayers : public ScreenPrimitives {
