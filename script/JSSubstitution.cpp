@@ -11,6 +11,8 @@
 
 namespace {
 
+const char* const kSourceName = ".\\JSSubstitution";
+
 // The table's file: its name with ".tbl" appended, else the name itself.
 std::unique_ptr<CDataBin> OpenTableFile(const std::string& file) {
   CGame* game = ScriptHost_GetGame();
@@ -23,7 +25,13 @@ duk_ret_t JS_ApplySubstitutionTables(duk_context* ctx) {
   duk_size_t length = 0;
   const char* text = duk_require_lstring(ctx, 0, &length);
   std::string s(text, length);
-  for (const SubstitutionTable& table : SubstitutionTables()) table.Apply(s);
+  for (const SubstitutionTable& table : SubstitutionTables()) {
+    if (!table.Apply(s)) {
+      ScriptHost_ThrowError(ctx, DUK_ERR_RANGE_ERROR, kSourceName, __LINE__,
+                            "Substitution table [%s] would make a text longer than %zu bytes", table.name.c_str(),
+                            SUBSTITUTION_MAX_TEXT_BYTES);
+    }
+  }
   duk_push_lstring(ctx, s.data(), s.size());
   return 1;
 }

@@ -15,6 +15,17 @@ bool IsBlank(char c) {
 
 bool IsOperatorOrBlank(char c) { return c == '^' || c == '~' || c == '=' || IsBlank(c); }
 
+// The first occurrence of the pattern in s at or after pos, or npos. The
+// place itself is tried first: occurrences that follow one another (a rule
+// doubling a run of its letter) then cost no search each.
+size_t FindFrom(const std::string& s, const std::string& pattern, size_t pos) {
+  if (pos > s.size() || s.size() - pos < pattern.size()) return std::string::npos;
+  size_t same = 0;
+  while (same < pattern.size() && s[pos + same] == pattern[same]) ++same;
+  if (same == pattern.size()) return pos;
+  return s.find(pattern, pos + 1);
+}
+
 // One line without its line feed: leading blanks gone; trailing blanks gone
 // too unless it was the file's last line without a line feed.
 void ParseLine(std::string line, std::vector<SubstitutionEntry>& entries) {
@@ -36,45 +47,109 @@ void ParseLine(std::string line, std::vector<SubstitutionEntry>& entries) {
   entries.push_back(SubstitutionEntry{line.substr(0, fromEnd), line.substr(toStart), mode});
 }
 
+// What one rule's step leaves the table's apply to do.
+enum class Step { NEXT_RULE, TABLE_DONE, TOO_LONG };
+
+// A lengthening step passes the bound when the text it would make is
+// longer than both its input and maxBytes.
+bool PassesBound(const std::string& s, uint64_t length, size_t maxBytes) {
+  return length > s.size() && length > maxBytes;
+}
+
+// The whole text equal to the left side becomes the right side.
+Step ApplyWhole(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
+  if (PassesBound(s, e.to.size(), maxBytes)) return Step::TOO_LONG;
+  s = e.to;
+  return Step::NEXT_RULE;
+}
+
 // "^": a prefix; with an empty right side the blanks after it go too.
-void ApplyPrefix(std::string& s, const SubstitutionEntry& e) {
-  if (s.compare(0, e.from.size(), e.from) != 0) return;
+Step ApplyPrefix(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
+  if (s.compare(0, e.from.size(), e.from) != 0) return Step::NEXT_RULE;
   size_t end = e.from.size();
   if (e.to.empty()) {
     while (end < s.size() && IsBlank(s[end])) ++end;
   }
+  if (PassesBound(s, uint64_t{s.size()} - end + e.to.size(), maxBytes)) return Step::TOO_LONG;
   s.replace(0, end, e.to);
+  return Step::NEXT_RULE;
 }
 
-// "~": every occurrence, the search going on after each replacement (one
-// pass over the text, so a rule costs the same however often it matches).
-void ApplyEvery(std::string& s, const SubstitutionEntry& e) {
-  size_t found = s.find(e.from);
-  if (found == std::string::npos) return;
-  std::string out;
-  out.reserve(s.size());
+// The occurrences "~" replaces: each searched right after the one before.
+uint64_t CountEvery(const std::string& s, const std::string& from) {
+  if (from.size() == 1) return static_cast<uint64_t>(std::count(s.begin(), s.end(), from[0]));
+  uint64_t count = 0;
+  for (size_t found = FindFrom(s, from, 0); found != std::string::npos;
+       found = FindFrom(s, from, found + from.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// "~": every occurrence, the search going on after each replacement. The
+// occurrences are counted first, so a text too long is found out before
+// anything is allocated and the new text is made at its size in one pass.
+Step ApplyEvery(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
+  const uint64_t count = CountEvery(s, e.from);
+  if (count == 0) return Step::NEXT_RULE;
+  const uint64_t length = s.size() - count * e.from.size() + count * e.to.size();
+  if (PassesBound(s, length, maxBytes)) return Step::TOO_LONG;
+  std::string out(length, '\0');
+  char* put = out.data();
   size_t done = 0;
-  for (; found != std::string::npos; found = s.find(e.from, done)) {
-    out.append(s, done, found - done);
-    out += e.to;
+  for (size_t found = FindFrom(s, e.from, 0); found != std::string::npos; found = FindFrom(s, e.from, done)) {
+    put = std::copy(s.data() + done, s.data() + found, put);
+    put = std::copy(e.to.begin(), e.to.end(), put);
     done = found + e.from.size();
   }
-  out.append(s, done, std::string::npos);
+  std::copy(s.data() + done, s.data() + s.size(), put);
   s.swap(out);
+  return Step::NEXT_RULE;
+}
+
+// The text's length after "=" with a right side longer than the left (so
+// not empty: no blanks are tidied, and the byte before an occurrence right
+// after a replacement is the right side's last), counted without building
+// it; the count stops once it passes limit.
+uint64_t LengthenedWords(const std::string& s, const SubstitutionEntry& e, uint64_t limit) {
+  const uint64_t growth = e.to.size() - e.from.size();
+  uint64_t length = s.size();
+  size_t replacedUpTo = 0;
+  for (size_t found = FindFrom(s, e.from, 0); found != std::string::npos && length <= limit;
+       found = FindFrom(s, e.from, found)) {
+    const bool startsWord = found == 0 || IsBlank(found == replacedUpTo ? e.to.back() : s[found - 1]);
+    const size_t after = found + e.from.size();
+    const bool endsWord = after == s.size() || IsBlank(s[after]);
+    if (!startsWord || !endsWord) {
+      ++found;
+      continue;
+    }
+    length += growth;
+    found = replacedUpTo = after;
+  }
+  return length;
 }
 
 // "=": occurrences between blanks (or the ends of the text). Removing one
 // tidies the blanks around it; one removed at the very end ends the table's
-// apply (false). The text is rebuilt in one pass: `out` holds what is done,
-// s[i..] what is left, and together they are the text as it stands.
-bool ApplyWords(std::string& s, const SubstitutionEntry& e) {
+// apply. The text is rebuilt in one pass: `out` holds what is done, s[i..]
+// what is left, and together they are the text as it stands.
+Step ApplyWords(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
+  size_t found = FindFrom(s, e.from, 0);
+  if (found == std::string::npos) return Step::NEXT_RULE;
+  // Counted only when the text could pass the bound, that is when it would
+  // were it made of occurrences end to end.
+  uint64_t length = s.size();
+  if (e.to.size() > e.from.size() &&
+      PassesBound(s, s.size() + s.size() / e.from.size() * (e.to.size() - e.from.size()), maxBytes)) {
+    length = LengthenedWords(s, e, maxBytes);
+    if (PassesBound(s, length, maxBytes)) return Step::TOO_LONG;
+  }
   std::string out;
+  out.reserve(length);
   size_t i = 0;
-  size_t found = s.find(e.from);
-  if (found == std::string::npos) return true;
-  out.reserve(s.size());
-  bool goOn = true;
-  for (; found != std::string::npos; found = s.find(e.from, found)) {
+  Step step = Step::NEXT_RULE;
+  for (; found != std::string::npos; found = FindFrom(s, e.from, found)) {
     const bool startsWord = found == i ? (out.empty() || IsBlank(out.back())) : IsBlank(s[found - 1]);
     const size_t after = found + e.from.size();
     const bool endsWord = after == s.size() || IsBlank(s[after]);
@@ -90,7 +165,7 @@ bool ApplyWords(std::string& s, const SubstitutionEntry& e) {
         while (i < s.size() && IsBlank(s[i])) ++i;
       } else if (i == s.size()) {
         while (!out.empty() && IsBlank(out.back())) out.pop_back();
-        goOn = false;
+        step = Step::TABLE_DONE;
         break;
       } else if (IsBlank(s[i]) && IsBlank(out.back())) {
         ++i;
@@ -100,7 +175,7 @@ bool ApplyWords(std::string& s, const SubstitutionEntry& e) {
   }
   out.append(s, i, std::string::npos);
   s.swap(out);
-  return goOn;
+  return step;
 }
 
 }  // namespace
@@ -124,24 +199,22 @@ void SubstitutionTable::Parse(const std::string& text) {
   }
 }
 
-void SubstitutionTable::Apply(std::string& s) const {
+bool SubstitutionTable::Apply(std::string& s, size_t maxBytes) const {
   for (const SubstitutionEntry& e : entries) {
+    Step step;
     if (s == e.from) {
-      s = e.to;
-      continue;
+      step = ApplyWhole(s, e, maxBytes);
+    } else if (e.mode == '^') {
+      step = ApplyPrefix(s, e, maxBytes);
+    } else if (e.mode == '~') {
+      step = ApplyEvery(s, e, maxBytes);
+    } else {
+      step = ApplyWords(s, e, maxBytes);
     }
-    switch (e.mode) {
-      case '^':
-        ApplyPrefix(s, e);
-        break;
-      case '~':
-        ApplyEvery(s, e);
-        break;
-      default:
-        if (!ApplyWords(s, e)) return;
-        break;
-    }
+    if (step == Step::TOO_LONG) return false;
+    if (step == Step::TABLE_DONE) return true;
   }
+  return true;
 }
 
 std::vector<SubstitutionTable>& SubstitutionTables() { return g_Tables; }

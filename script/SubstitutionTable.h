@@ -8,11 +8,16 @@
 // rule also turns a text equal to its left side into its right side.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CDataBin;
+
+// The longest text a rule may make: the longest string a script can hold
+// (Duktape's limit, as for record reads).
+constexpr size_t SUBSTITUTION_MAX_TEXT_BYTES = 0x7FFFFFFF;
 
 struct SubstitutionEntry {
   std::string from;  // never empty
@@ -31,8 +36,10 @@ class SubstitutionTable {
   void LoadFromFile(CDataBin* stream);
   // Appends the rules of a table file's bytes.
   void Parse(const std::string& text);
-  // Rewrites the text by every rule in order.
-  void Apply(std::string& text) const;
+  // Rewrites the text by every rule in order. False when a rule would
+  // lengthen it past maxBytes: that rule is found out before it changes or
+  // allocates anything, and the text stays as the rules before it left it.
+  bool Apply(std::string& text, size_t maxBytes = SUBSTITUTION_MAX_TEXT_BYTES) const;
 };
 
 // The one list, in ascending priority; equal priorities in registration order.

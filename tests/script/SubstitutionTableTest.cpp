@@ -91,6 +91,62 @@ TEST(SubstitutionApplyTest, EachOperator) {
   for (const auto& c : kCases) EXPECT_EQ(Applied(c.rules, c.text), c.result) << c.rules << " on " << c.text;
 }
 
+// A rule may lengthen the text up to the bound and not one byte past it;
+// the rule that would pass it changes nothing, so the text is as the rules
+// before it left it.
+TEST(SubstitutionApplyTest, ARuleMayLengthenTheTextUpToTheBound) {
+  const struct {
+    const char* rules;
+    const char* text;
+    const char* result;
+    size_t longest;      // the longest text a step makes
+    const char* before;  // the text before the step that makes it
+  } kCases[] = {
+      {"yes=yes!\n", "yes", "yes!", 4, "yes"},  // the whole text
+      {"Mr^Mister\n", "Mr Brown", "Mister Brown", 12, "Mr Brown"},
+      {"a~aa\n", "aaa", "aaaaaa", 6, "aaa"},
+      {"ab~abc\n", "ab ab x", "abc abc x", 9, "ab ab x"},
+      {"cat=kitty\n", "cat catalogue cat", "kitty catalogue kitty", 21, "cat catalogue cat"},
+      {"cat=kitty\n", "cat cats cat.", "kitty cats cat.", 15, "cat cats cat."},  // only whole words count
+      {"a~aa\nb~bbb\n", "ab", "aabbb", 5, "aab"},
+      {"a~aaaa\naaaa~a\n", "aa", "aa", 8, "aa"},  // longest in the middle
+  };
+  for (const auto& c : kCases) {
+    SubstitutionTable table;
+    table.Parse(c.rules);
+    std::string text = c.text;
+    EXPECT_TRUE(table.Apply(text, c.longest)) << c.rules << " on " << c.text;
+    EXPECT_EQ(text, c.result);
+    text = c.text;
+    EXPECT_FALSE(table.Apply(text, c.longest - 1)) << c.rules << " on " << c.text;
+    EXPECT_EQ(text, c.before);
+  }
+  // Rules that do not lengthen the text pass whatever the bound.
+  SubstitutionTable shrinking;
+  shrinking.Parse("aa~b\nb=\n");
+  std::string text = "aaaa";
+  EXPECT_TRUE(shrinking.Apply(text, 0));
+  EXPECT_EQ(text, "bb");
+}
+
+// Forty doublings of one letter: the step that would pass the bound fails at
+// once, and the steps before it ran.
+TEST(SubstitutionApplyTest, DoublingRulesStopAtTheBound) {
+  std::string rules;
+  for (int i = 0; i < 40; ++i) rules += "a ~ aa\n";
+  SubstitutionTable table;
+  table.Parse(rules);
+  std::string text = "a";
+  EXPECT_FALSE(table.Apply(text, size_t{1} << 20));
+  EXPECT_EQ(text, std::string(size_t{1} << 20, 'a'));
+  // At the script string limit, a step that would pass it is found out
+  // before anything is allocated.
+  table.entries.assign(1, SubstitutionEntry{"a", std::string(1024, 'a'), '~'});
+  text.assign(size_t{1} << 21, 'a');
+  EXPECT_FALSE(table.Apply(text));
+  EXPECT_EQ(text.size(), size_t{1} << 21);
+}
+
 namespace {
 
 class SubstitutionScriptTest : public ::testing::Test {
@@ -145,6 +201,16 @@ TEST_F(SubstitutionScriptTest, FilesNamesAndArguments) {
   EXPECT_EQ(ErrorOf("ApplySubstitutionTables(5)").substr(0, 17), "ERROR: TypeError:");
 }
 
+TEST_F(SubstitutionScriptTest, ATextPastTheStringLimitIsARangeError) {
+  game.Write("grow.tbl", "a~" + std::string(1024, 'a') + "\n");
+  ASSERT_EQ(ErrorOf("RegisterSubstitutionTable('grow', 'grow');"
+                    " var big = 'a'; for (var i = 0; i < 21; i++) big += big;"),
+            "");
+  EXPECT_EQ(ErrorOf("ApplySubstitutionTables(big)"),
+            "ERROR: RangeError: Substitution table [grow] would make a text longer than 2147483647 bytes");
+  EXPECT_EQ(Value("ApplySubstitutionTables('ab').length"), "1025");
+}
+
 TEST_F(SubstitutionScriptTest, ReloadingAndRemoving) {
   ASSERT_EQ(ErrorOf("RegisterSubstitutionTable('a', 'first'); RegisterSubstitutionTable('again', 'first')"), "");
   game.Write("first.tbl", "a~z\n");
@@ -162,46 +228,69 @@ namespace {
 
 bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// The rules as their description reads, rewriting the text in place.
-void ApplyInPlace(const std::vector<SubstitutionEntry>& entries, std::string& s) {
+// One rule as its description reads, rewriting the text in place; false
+// when it ends the table's apply.
+bool ApplyRuleInPlace(const SubstitutionEntry& e, std::string& s) {
+  if (s == e.from) {
+    s = e.to;
+    return true;
+  }
+  if (e.mode == '^') {
+    if (s.compare(0, e.from.size(), e.from) != 0) return true;
+    size_t end = e.from.size();
+    if (e.to.empty()) {
+      while (end < s.size() && IsBlankByte(s[end])) ++end;
+    }
+    s.replace(0, end, e.to);
+  } else if (e.mode == '~') {
+    for (size_t p = s.find(e.from); p != std::string::npos; p = s.find(e.from, p + e.to.size())) {
+      s.replace(p, e.from.size(), e.to);
+    }
+  } else if (e.mode == '=') {
+    size_t pos = 0;
+    for (size_t p = s.find(e.from, pos); p != std::string::npos; p = s.find(e.from, pos)) {
+      const size_t after = p + e.from.size();
+      if (!((p == 0 || IsBlankByte(s[p - 1])) && (after == s.size() || IsBlankByte(s[after])))) {
+        pos = p + 1;
+        continue;
+      }
+      s.replace(p, e.from.size(), e.to);
+      if (e.to.empty()) {
+        if (p == 0) {
+          while (!s.empty() && IsBlankByte(s[0])) s.erase(0, 1);
+        } else if (p == s.size()) {
+          while (!s.empty() && IsBlankByte(s.back())) s.pop_back();
+          return false;
+        } else if (IsBlankByte(s[p]) && IsBlankByte(s[p - 1])) {
+          s.erase(p, 1);
+        }
+      }
+      pos = p + e.to.size();
+    }
+  }
+  return true;
+}
+
+// The longest text a step makes that is longer than the step's input (0
+// when none is), and the text before the first step that makes it.
+struct Longest {
+  size_t length = 0;
+  std::string before;
+};
+
+void ApplyInPlace(const std::vector<SubstitutionEntry>& entries, std::string& s, Longest& longest) {
   for (const SubstitutionEntry& e : entries) {
-    if (s == e.from) {
-      s = e.to;
-      continue;
-    }
-    if (e.mode == '~') {
-      for (size_t p = s.find(e.from); p != std::string::npos; p = s.find(e.from, p + e.to.size())) {
-        s.replace(p, e.from.size(), e.to);
-      }
-    } else if (e.mode == '=') {
-      size_t pos = 0;
-      for (size_t p = s.find(e.from, pos); p != std::string::npos; p = s.find(e.from, pos)) {
-        const size_t after = p + e.from.size();
-        if (!((p == 0 || IsBlankByte(s[p - 1])) && (after == s.size() || IsBlankByte(s[after])))) {
-          pos = p + 1;
-          continue;
-        }
-        s.replace(p, e.from.size(), e.to);
-        if (e.to.empty()) {
-          if (p == 0) {
-            while (!s.empty() && IsBlankByte(s[0])) s.erase(0, 1);
-          } else if (p == s.size()) {
-            while (!s.empty() && IsBlankByte(s.back())) s.pop_back();
-            return;
-          } else if (IsBlankByte(s[p]) && IsBlankByte(s[p - 1])) {
-            s.erase(p, 1);
-          }
-        }
-        pos = p + e.to.size();
-      }
-    }
+    const std::string before = s;
+    const bool goOn = ApplyRuleInPlace(e, s);
+    if (s.size() > before.size() && s.size() > longest.length) longest = Longest{s.size(), before};
+    if (!goOn) return;
   }
 }
 
 }  // namespace
 
 // The one-pass rewriting against the in-place one, on random words, blanks
-// and rules of both kinds.
+// and rules of the three kinds, and the bound on the longest text a step makes.
 TEST(SubstitutionApplyTest, OnePassRewritingMatchesTheRules) {
   uint32_t seed = 12345;
   const auto next = [&seed](uint32_t n) {
@@ -219,12 +308,20 @@ TEST(SubstitutionApplyTest, OnePassRewritingMatchesTheRules) {
     for (int r = next(3) + 1; r > 0; --r) {
       std::string from = randomText(3);
       if (from.empty()) from = "a";
-      table.entries.push_back(SubstitutionEntry{from, next(3) == 0 ? std::string() : randomText(3), next(2) ? '=' : '~'});
+      table.entries.push_back(SubstitutionEntry{from, next(3) == 0 ? std::string() : randomText(3), "=~^"[next(3)]});
     }
     const std::string text = randomText(12);
     std::string expected = text, actual = text;
-    ApplyInPlace(table.entries, expected);
-    table.Apply(actual);
+    Longest longest;
+    ApplyInPlace(table.entries, expected, longest);
+    ASSERT_TRUE(table.Apply(actual));
     ASSERT_EQ(actual, expected) << "text [" << text << "] round " << round;
+    // The bound holds to the byte, and a failed apply stops before the step.
+    if (longest.length == 0) continue;
+    actual = text;
+    ASSERT_TRUE(table.Apply(actual, longest.length)) << "text [" << text << "] round " << round;
+    actual = text;
+    ASSERT_FALSE(table.Apply(actual, longest.length - 1)) << "text [" << text << "] round " << round;
+    ASSERT_EQ(actual, longest.before) << "text [" << text << "] round " << round;
   }
 }
