@@ -1,6 +1,7 @@
 #include "script/ModuleHeap.h"
 
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "script/ScriptHost.h"
@@ -44,17 +45,38 @@ class Capture {
     while (duk_next(m_Ctx, -1, 1)) {
       duk_size_t keyLength = 0;
       const char* key = duk_to_lstring(m_Ctx, -2, &keyLength);
-      std::string name(key, keyLength);
-      const bool skip = (depth == 0 && !functionsOnly && name == "performance") ||
+      const bool skip = (depth == 0 && !functionsOnly && std::string_view(key, keyLength) == "performance") ||
                         (functionsOnly && !duk_is_function(m_Ctx, -1));
-      ModuleValue value;
-      if (!skip && Value(value, depth)) out.emplace_back(std::move(name), std::move(value));
+      if (!skip) {
+        CountValue(keyLength);
+        // The key stays on the stack, and so does its text.
+        ModuleValue value;
+        if (Value(value, depth)) out.emplace_back(std::string(key, keyLength), std::move(value));
+      }
       duk_pop_2(m_Ctx);
     }
     duk_pop(m_Ctx);
   }
 
  private:
+  // Counts a property the copy takes and the bytes of its key, before they
+  // are copied: past a bound, a RangeError.
+  void CountValue(size_t keyBytes) {
+    if (m_Values == MODULE_MAX_VALUES) {
+      duk_error(m_Ctx, DUK_ERR_RANGE_ERROR, "script data of more than %zu values", MODULE_MAX_VALUES);
+    }
+    ++m_Values;
+    CountBytes(keyBytes);
+  }
+  // Counts bytes of keys, strings and function code before they are copied.
+  void CountBytes(size_t bytes) {
+    if (bytes > MODULE_MAX_BYTES - m_Bytes) {
+      duk_error(m_Ctx, DUK_ERR_RANGE_ERROR, "script data of more than %zu bytes of keys, strings and code",
+                MODULE_MAX_BYTES);
+    }
+    m_Bytes += bytes;
+  }
+
   // The value on top; false for types that are not carried over.
   bool Value(ModuleValue& value, int depth) {
     switch (duk_get_type(m_Ctx, -1)) {
@@ -75,6 +97,7 @@ class Capture {
       case DUK_TYPE_STRING: {
         duk_size_t length = 0;
         const char* text = duk_get_lstring(m_Ctx, -1, &length);
+        CountBytes(length);
         value.kind = ModuleValue::STRING;
         value.string.assign(text, length);
         return true;
@@ -109,6 +132,7 @@ class Capture {
       duk_dump_function(m_Ctx);
       duk_size_t size = 0;
       const void* bytes = duk_get_buffer(m_Ctx, -1, &size);
+      CountBytes(size);
       m_Data->nodes[index].kind = ModuleNode::FUNCTION;
       m_Data->nodes[index].bytecode.assign(static_cast<const char*>(bytes), size);
       duk_pop(m_Ctx);
@@ -125,6 +149,8 @@ class Capture {
   ModuleData* m_Data;
   duk_idx_t m_KeepAlive;
   std::unordered_map<void*, size_t> m_Seen;
+  size_t m_Values = 0;
+  size_t m_Bytes = 0;
 };
 
 struct CaptureArgs {

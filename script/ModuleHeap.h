@@ -18,8 +18,12 @@
 
 #include "duktape.h"
 
-// Objects nested deeper than this among a module's globals are an error.
+// Objects nested deeper than this among a module's globals are an error,
+// and so is a copy that takes more values (properties, each with its key)
+// or more bytes (keys, strings and function code) than these.
 constexpr int MODULE_MAX_DEPTH = 1000;
+constexpr size_t MODULE_MAX_VALUES = size_t{1} << 18;
+constexpr size_t MODULE_MAX_BYTES = size_t{64} << 20;
 
 struct ModuleValue {
   enum Kind { UNDEFINED, NULL_VALUE, BOOLEAN, NUMBER, STRING, OBJECT_REF } kind = UNDEFINED;

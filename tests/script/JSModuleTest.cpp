@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "script/ModuleHeap.h"
 #include "support/RunningGame.h"
 
 namespace {
@@ -107,6 +108,34 @@ TEST_F(ModuleTest, DataNestedTooDeeplyIsAnError) {
   EXPECT_EQ(ErrorOf("LoadScript('deep')"), "ERROR@deep: RangeError: script data nested deeper than 1000 levels");
   EXPECT_EQ(Value("(function () { var o = LoadScript('fine').root, d = 0; while (o.next) { o = o.next; d++; } return d; })()"),
             "900");
+}
+
+// A copy may make as many values, and carry as many bytes, as the bounds
+// allow and not one more; past one it fails as a module error, after which
+// the game heap goes on. (tests/games/script_bounds has the getter tree.)
+TEST_F(ModuleTest, ACopyMakesAtMostItsBoundsOfValuesAndBytes) {
+  const std::string values = std::to_string(MODULE_MAX_VALUES);
+  const std::string bytes = std::to_string(MODULE_MAX_BYTES);
+  // One global and its elements: n values in all.
+  const auto array = [](size_t n) {
+    return "var a = (function () { var r = []; for (var i = 0; i < " + std::to_string(n - 1) +
+           "; i++) r.push(0); return r; })();\n";
+  };
+  game.Write("values_at.pzs", array(MODULE_MAX_VALUES));
+  game.Write("values_past.pzs", array(MODULE_MAX_VALUES + 1));
+  EXPECT_EQ(Value("LoadScript('values_at').a.length"), std::to_string(MODULE_MAX_VALUES - 1));
+  EXPECT_EQ(ErrorOf("LoadScript('values_past')"),
+            "ERROR@values_past: RangeError: script data of more than " + values + " values");
+  // Keys, strings and function code count: "s" and its text, "f" and 1.
+  const std::string text = "var s = 'x'.repeat(" + std::to_string(MODULE_MAX_BYTES - 2) + ");\n";
+  game.Write("bytes_at.pzs", text + "var f = 1;\n");
+  game.Write("bytes_past.pzs", text + "var f = 1, g;\n");
+  game.Write("code_past.pzs", text + "function f() {}\n");
+  EXPECT_EQ(Value("LoadScript('bytes_at').s.length"), std::to_string(MODULE_MAX_BYTES - 2));
+  const std::string tooMany = ": RangeError: script data of more than " + bytes + " bytes of keys, strings and code";
+  EXPECT_EQ(ErrorOf("LoadScript('bytes_past')"), "ERROR@bytes_past" + tooMany);
+  EXPECT_EQ(ErrorOf("LoadScript('code_past')"), "ERROR@code_past" + tooMany);
+  EXPECT_EQ(Value("LoadScript('mod').a"), "1");
 }
 
 TEST_F(ModuleTest, ReloadReplacesOnlyTheFunctions) {
