@@ -1,6 +1,7 @@
 #include "script/CBucketArray.h"
 
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -21,7 +22,15 @@ bool CBucket::Add(int32_t value) {
   return true;
 }
 
-CBucketArray::CBucketArray(int32_t count) : m_Buckets(new CBucket[count > 0 ? count : 0]), m_Count(count > 0 ? count : 0) {}
+std::unique_ptr<CBucketArray> CBucketArray::Create(int32_t count) {
+  if (count > BUCKET_MAX_COUNT) return nullptr;
+  if (count < 0) count = 0;
+  auto* buckets = new (std::nothrow) CBucket[count];
+  if (!buckets) return nullptr;
+  auto* array = new (std::nothrow) CBucketArray(buckets, count);
+  if (!array) delete[] buckets;
+  return std::unique_ptr<CBucketArray>(array);
+}
 
 CBucketArray::~CBucketArray() {
   for (int32_t i = 0; i < m_Count; ++i) std::free(m_Buckets[i].data);

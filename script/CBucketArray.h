@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 struct CBucket {
   uint32_t count = 0;     // entries in use
@@ -20,8 +21,9 @@ constexpr uint32_t BUCKET_MAX_ENTRIES = 1u << 26;
 
 class CBucketArray {
  public:
-  // 0..BUCKET_MAX_COUNT buckets, all empty.
-  explicit CBucketArray(int32_t count);
+  // 0..BUCKET_MAX_COUNT buckets (a count below 0 makes none), all empty;
+  // null for a count above the limit or when their memory cannot be had.
+  static std::unique_ptr<CBucketArray> Create(int32_t count);
   ~CBucketArray();
   CBucketArray(const CBucketArray&) = delete;
   CBucketArray& operator=(const CBucketArray&) = delete;
@@ -34,6 +36,8 @@ class CBucketArray {
   bool GetContents(int32_t index, const int32_t** data, uint32_t* count) const;
 
  private:
+  CBucketArray(CBucket* buckets, int32_t count) : m_Buckets(buckets), m_Count(count) {}
+
   CBucket* m_Buckets;
   int32_t m_Count;
 };

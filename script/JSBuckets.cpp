@@ -1,6 +1,6 @@
 #include "script/JSBuckets.h"
 
-#include <new>
+#include <memory>
 #include <vector>
 
 #include "script/CBucketArray.h"
@@ -15,14 +15,16 @@ CBucketArray* ThisBuckets() {
   return static_cast<CBucketArray*>(ScriptHost_GetNativePtr(kScriptThis, kBucketsClass));
 }
 
-// A count above the limit is a RangeError, before anything is allocated.
+// A count above the limit is a RangeError before anything is allocated;
+// so is a set whose memory cannot be had.
 duk_ret_t JS_Buckets(duk_context* ctx) {
   if (!duk_is_constructor_call(ctx)) return -6;
   const duk_uint_t count = duk_require_uint(ctx, 0);
   if (count > static_cast<duk_uint_t>(BUCKET_MAX_COUNT)) return -3;
-  auto* buckets = new (std::nothrow) CBucketArray(static_cast<int32_t>(count));
+  std::unique_ptr<CBucketArray> buckets = CBucketArray::Create(static_cast<int32_t>(count));
   if (!buckets) return -3;
-  ScriptHost_SetNativePtr(buckets, kScriptThis, kBucketsClass);
+  ScriptHost_SetNativePtr(buckets.get(), kScriptThis, kBucketsClass);
+  buckets.release();
   return 0;
 }
 

@@ -1,11 +1,34 @@
 // Buckets: growth past each block of eight, index ranges, clearing, limits
 // and the life of the native set.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "ScriptTestHeap.h"
 #include "script/CBucketArray.h"
 
 using BucketsTest = ScriptHeapTest;
+
+namespace {
+
+// Caps this process's address space a little above what it maps now, so a
+// large allocation fails while small ones still find room.
+void CapAddressSpace(rlim_t room) {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + room;
+  const rlimit limit{cap, cap};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+}
+
+}  // namespace
 
 TEST_F(BucketsTest, ValuesComeBackInOrderOfAddition) {
   EXPECT_EQ(Value("(function () { var b = new Buckets(3); b.AddToBucket(1, 7); b.AddToBucket(1, -2);"
@@ -53,6 +76,36 @@ TEST_F(BucketsTest, CountsAndArguments) {
   EXPECT_EQ(Value("new Buckets(-5).GetBucketContents(0)"), "null");  // -5 reads as 0
   EXPECT_EQ(FirstLine(ErrorOf("new Buckets('3')")).substr(0, 17), "ERROR: TypeError:");
   EXPECT_EQ(FirstLine(ErrorOf("new Buckets(3).AddToBucket(0, '1')")).substr(0, 17), "ERROR: TypeError:");
+}
+
+// A set whose memory cannot be had is RangeError -3, not the C++ exception
+// Duktape would report as a TypeError. The child runs with its address
+// space capped 16 MiB above its use, below the 64 MiB of the largest set;
+// it is a fresh process (a re-run of this test) so that AddressSanitizer,
+// when built in, starts with failed allocations returning null.
+TEST_F(BucketsTest, ASetWhoseMemoryCannotBeHadIsARangeError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* previous = std::getenv("ASAN_OPTIONS");
+  const std::string options = previous ? previous : "";
+  setenv("ASAN_OPTIONS", (options + (options.empty() ? "" : ":") + "allocator_may_return_null=1").c_str(), 1);
+  EXPECT_EXIT(
+      {
+        CapAddressSpace(rlim_t{16} << 20);
+        const std::string largest = "new Buckets(" + std::to_string(BUCKET_MAX_COUNT) + ")";
+        const std::string tooLarge = FirstLine(ErrorOf(largest.c_str()));
+        const std::string small = Value("new Buckets(10).GetBucketContents(0)");
+        std::fprintf(stderr, "[%s] [%s]\n", tooLarge.c_str(), small.c_str());
+        std::fflush(stderr);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "\\[ERROR: RangeError: error \\(rc -3\\)\\] \\[null\\]");
+  if (previous) {
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+  // Without the cap the largest set is made.
+  EXPECT_EQ(Value(("new Buckets(" + std::to_string(BUCKET_MAX_COUNT) + ").GetBucketContents(0)").c_str()), "null");
 }
 
 TEST_F(BucketsTest, ABucketFullAtItsLimitIsARangeError) {
