@@ -27,9 +27,9 @@ void CGUIWindow::Draw(CScreen* screen) {
   // A destroyed nine-patch is forgotten: the window draws its frame again.
   if (m_pBackgroundState && !m_Background.Get()) m_pBackgroundState.reset();
   if (m_pBackgroundState) {
-    // The mesh spans vertex coordinates: the inclusive rectangle's right and
-    // bottom edges are one past its last pixels.
-    m_pBackgroundState->Draw(screen, GetScreenLeft(), GetScreenTop(), GetScreenRight() + 1, GetScreenBottom() + 1,
+    // The mesh spans vertex coordinates from the left and top to the right
+    // and bottom edges, so it leaves out the last column and row.
+    m_pBackgroundState->Draw(screen, GetScreenLeft(), GetScreenTop(), GetScreenRight(), GetScreenBottom(),
                              backgroundColour);
   } else if (style == STYLE_OS) {
     ApplySystemLook();

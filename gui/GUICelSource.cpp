@@ -51,8 +51,8 @@ void SGUICelSource::Advance() {
 void SGUICelSource::Draw(CScreen* screen, int x1, int y1, int x2, int y2, uint32_t colour) const {
   const SCel* cel = GetCurrentCel();
   if (!cel) return;
+  // Only the blend mode is the view's: sampling stays as the drawing before set it.
   screen->SetBlendMode(static_cast<int>(view->GetBlendMode()));
-  screen->SetFiltering(view->GetFilter() != 0);
   screen->SetTexture(cel->texture);
   screen->DrawCelRect(cel, x1, y1, x2, y2, 0.0f, colour);
 }

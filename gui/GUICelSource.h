@@ -34,7 +34,8 @@ struct SGUICelSource {
   // the loop's end.
   void Advance();
   // The current cel stretched over the inclusive rectangle, with the view's
-  // blend mode; nothing when there is no such cel.
+  // blend mode (its filter flag is not used: the filtering is left as it
+  // is); nothing when there is no such cel.
   void Draw(CScreen* screen, int x1, int y1, int x2, int y2, uint32_t colour) const;
 
   CView* view = nullptr;  // one counted reference

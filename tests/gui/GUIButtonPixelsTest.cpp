@@ -2,7 +2,8 @@
 // Direct3D 8 device, compared with reference images kept in
 // tests/render/reference/ (point sampling: no tolerance): each element in
 // each of its states (normal, over, down, disabled; checked and unchecked),
-// under the system look and framed styles. Buttons and check boxes take no
+// under the system look and framed styles, and picture cels of a filtered
+// view drawn scaled without filtering. Buttons and check boxes take no
 // keyboard focus, so there is no focused look. Key pixels are checked
 // against what the frames must give.
 #include <gtest/gtest.h>
@@ -47,6 +48,19 @@ std::unique_ptr<CView> SolidView(uint32_t colour, int size = 10) {
     for (int x = 0; x < size; ++x)
       cel.pixels.push_back(x == 0 || y == 0 || x == size - 1 || y == size - 1 ? 0xFF000000u : colour);
   auto view = ReadViewBytes(pzpack::WriteView(ViewOfLoops({pzpack::MakeLoop({cel})})));
+  view->refCount = 1;
+  return view;
+}
+
+// A view of one loop of one 4 x 4 cel, black on the left half and white on
+// the right, whose filter flag is set.
+std::unique_ptr<CView> HalvesView() {
+  pzpack::ViewCel cel;
+  cel.width = cel.height = 4;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) cel.pixels.push_back(x < 2 ? 0xFF000000u : 0xFFFFFFFFu);
+  auto view = ReadViewBytes(pzpack::WriteView(ViewOfLoops({pzpack::MakeLoop({cel})})));
+  view->SetFilter(1);
   view->refCount = 1;
   return view;
 }
@@ -179,6 +193,27 @@ TEST_F(GUIButtonPixels, CheckBoxesOfEachStyleCheckedAndUnchecked) {
   EXPECT_EQ(At(pixels, 86, 44), 0xFF0000u);
   EXPECT_EQ(At(pixels, 86, 32), 0xFFFFFFu);
   CompareWithReference(pixels, kWidth, kHeight, "gui_checkboxes.png", 0);
+}
+
+TEST_F(GUIButtonPixels, PictureCelsTakeTheViewsBlendModeButNotItsFilterFlag) {
+  // At scale 2 a filtered cel would blend its halves where they meet; the
+  // GUI draws with point sampling, which the view's flag does not change.
+  screen.SetLogicalSize(kWidth / 2, kHeight / 2);
+  views.push_back(HalvesView());
+  CView* halves = views.back().get();
+  auto* picture = Add<CGraphicButton>(4, 4, 7, 7, STYLE_NONE);
+  picture->SetAlignment(0);
+  picture->SetView(0, halves);
+  auto* box = Add<CGUICheckbox>(4, 12, 4, 12, STYLE_NONE);
+  box->SetFrameView(halves);
+  box->SetCheckmarkView(halves);
+
+  const std::vector<uint32_t> pixels = Frame();
+  // Logical column 5, the cel's last black one, is back-buffer columns 10 and 11.
+  for (int y : {9, 25}) {
+    EXPECT_EQ(At(pixels, 11, y), 0x000000u) << "graphic button (y 9) and check box (y 25): no blend at the seam";
+    EXPECT_EQ(At(pixels, 12, y), 0xFFFFFFu) << y;
+  }
 }
 
 }  // namespace

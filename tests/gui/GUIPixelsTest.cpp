@@ -195,14 +195,20 @@ TEST_F(GUIPixels, ANinePatchBackgroundTiledAcrossAndStretchedDown) {
   stretched->backgroundColour = 0xFFFFFF80;  // a tint
 
   const std::vector<uint32_t> pixels = Frame();
-  // Corners at their own size: red top-left, yellow bottom-right, both
-  // reaching the window's last pixel.
+  // Corners at their own size: red top-left, yellow bottom-right. The mesh
+  // runs from the window's left and top to its right and bottom edges as
+  // vertex coordinates, so it leaves the last column and row to what lies
+  // below.
   EXPECT_EQ(At(pixels, 10, 10), 0xFF0000u) << "beside the title bar, which lies inside the border";
-  EXPECT_EQ(At(pixels, 51, 39), 0xFFFF00u);
-  EXPECT_EQ(At(pixels, 48, 36), 0xFFFF00u);
-  // The bottom edge's last tile is cut to 2 pixels, grey and white.
+  EXPECT_EQ(At(pixels, 47, 35), 0xFFFF00u);
+  EXPECT_EQ(At(pixels, 50, 38), 0xFFFF00u);
+  EXPECT_EQ(At(pixels, 51, 39), kBackdrop & 0xFFFFFF);
+  EXPECT_EQ(At(pixels, 51, 20), kBackdrop & 0xFFFFFF);
+  EXPECT_EQ(At(pixels, 30, 39), kBackdrop & 0xFFFFFF);
+  // The bottom edge's last tile is cut to 1 pixel, grey, after a whole
+  // tile ending in white.
   EXPECT_EQ(At(pixels, 46, 36), 0x808080u);
-  EXPECT_EQ(At(pixels, 47, 36), 0xFFFFFFu);
+  EXPECT_EQ(At(pixels, 45, 36), 0xFFFFFFu);
   // The middle tiles repeat every 4 pixels: their dark first column.
   EXPECT_EQ(At(pixels, 14, 30), 0x400040u);
   EXPECT_EQ(At(pixels, 18, 30), 0x400040u);

@@ -337,9 +337,12 @@ TEST_F(NinePatch, AWindowForgetsADestroyedNinePatchAndDrawsItsFrameAgain) {
   window.Draw(&screen);
   ASSERT_EQ(renderer->draws.size(), 1u);
   EXPECT_FALSE(renderer->draws[0].fan);
-  // The mesh covers the inclusive rectangle: its far corner is one past the last pixel.
-  EXPECT_EQ(renderer->draws[0].vertices.back().x, 49.5f);
-  EXPECT_EQ(renderer->draws[0].vertices.back().y, 29.5f);
+  // The mesh runs from the window's left and top to its right and bottom
+  // as vertex coordinates: its far corner is the last pixel's centre less
+  // half a pixel, so the last column and row are left out.
+  EXPECT_EQ(renderer->draws[0].vertices[0].x, -0.5f);
+  EXPECT_EQ(renderer->draws[0].vertices.back().x, 48.5f);
+  EXPECT_EQ(renderer->draws[0].vertices.back().y, 28.5f);
 
   ninePatch.reset();
   EXPECT_EQ(window.GetBackground(), nullptr);
