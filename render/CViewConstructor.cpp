@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <limits>
+#include <new>
+#include <string>
 
 #include "data/CBuffer.h"
 #include "image/CBitmapInterface.h"
@@ -43,7 +44,14 @@ void PatchU32(CBuffer* stream, uint32_t position, uint32_t value) {
 }  // namespace
 
 CViewConstructor::CViewConstructor()
-    : m_pStream(new CBuffer), m_pView(nullptr), m_LoopCount(0), m_CelCount(0), m_CelCountPosition(kNoCelLoop) {
+    : m_pStream(new CBuffer),
+      m_pView(nullptr),
+      m_LoopCount(0),
+      m_CelCount(0),
+      m_CelCountPosition(kNoCelLoop),
+      m_CurrentCopies(0),
+      m_ViewCels(0),
+      m_ViewPixels(0) {
   uint8_t header[kHeaderBytes] = {'V', 'I', 'E', 'W'};
   PutU32(header + 4, kHeaderSize);
   PutU32(header + 8, 32);
@@ -56,24 +64,77 @@ CViewConstructor::~CViewConstructor() {
   delete m_pStream;
 }
 
-void CViewConstructor::NewLoop(int mirrorOf) {
-  if (!m_pStream) return;
+bool CViewConstructor::WithinBounds(uint64_t cels, uint64_t pixels) {
+  if (m_ViewCels + cels > CView::kMaxCels) {
+    m_BoundFailure = "a view holds at most " + std::to_string(CView::kMaxCels) +
+                     " cels, the copies of its mirror loops included";
+    return false;
+  }
+  if (m_ViewPixels + pixels > CView::kMaxPixels) {
+    m_BoundFailure = "the cels of a view hold at most " + std::to_string(CView::kMaxPixels) +
+                     " pixels, the copies of its mirror loops included";
+    return false;
+  }
+  return true;
+}
+
+bool CViewConstructor::NewLoop(int mirrorOf) {
+  m_BoundFailure.clear();
+  if (!m_pStream) return false;
+  const int64_t index = m_LoopCount;
+  SLoopTally tally = {index, 0, 0};
+  if (mirrorOf >= 0) tally.shows = mirrorOf < index ? m_Loops[static_cast<size_t>(mirrorOf)].shows : mirrorOf;
+  // A mirror whose chain leads to a loop made before adds what that loop
+  // holds now: its cels when it is ordinary, none when it is a mirror.
+  uint64_t addedCels = 0, addedPixels = 0;
+  if (tally.shows < index) {
+    addedCels = m_Loops[static_cast<size_t>(tally.shows)].cels;
+    addedPixels = m_Loops[static_cast<size_t>(tally.shows)].pixels;
+  }
+  if (!WithinBounds(addedCels, addedPixels)) return false;
+
+  const bool waits = tally.shows > index;
+  try {
+    m_Loops.push_back(tally);
+    if (waits) ++m_MirrorsWaitingFor[tally.shows];
+  } catch (const std::bad_alloc&) {
+    m_Loops.resize(static_cast<size_t>(index));
+    return false;
+  }
   const uint32_t position = m_pStream->Tell();
   uint8_t record[8];
   PutU32(record, mirrorOf < 0 ? kOrdinaryLoop : kMirrorLoop);
   PutU32(record + 4, mirrorOf < 0 ? 0 : static_cast<uint32_t>(mirrorOf));
-  // The count is raised only once the record is in: a loop that did not fit
-  // in memory is not counted.
+  // The loop is counted only once its record is in: one that did not fit
+  // in memory is not.
   if (m_pStream->Write(record, 8) != 8) {
     m_pStream->Seek(position);
-    return;
+    m_Loops.pop_back();
+    if (waits) {
+      const auto entry = m_MirrorsWaitingFor.find(tally.shows);
+      if (--entry->second == 0) m_MirrorsWaitingFor.erase(entry);
+    }
+    return false;
   }
   PatchU32(m_pStream, kLoopCountOffset, static_cast<uint32_t>(++m_LoopCount));
   m_CelCount = 0;
   m_CelCountPosition = mirrorOf < 0 ? position + 4 : kNoCelLoop;
+  m_ViewCels += addedCels;
+  m_ViewPixels += addedPixels;
+  // The mirrors made before that wait for this loop show its cels when it
+  // is an ordinary one, and nothing when it is a mirror.
+  uint64_t waiting = 0;
+  const auto entry = m_MirrorsWaitingFor.find(index);
+  if (entry != m_MirrorsWaitingFor.end()) {
+    waiting = entry->second;
+    m_MirrorsWaitingFor.erase(entry);
+  }
+  m_CurrentCopies = mirrorOf < 0 ? 1 + waiting : 0;
+  return true;
 }
 
 bool CViewConstructor::NewCel(const CBitmapInterface* bitmap, int x, int y, int w, int h) {
+  m_BoundFailure.clear();
   if (!bitmap || !bitmap->pixels || bitmap->bitsPerPixel != 32) return false;
   if (!m_pStream || m_CelCountPosition == kNoCelLoop) return false;
 
@@ -91,6 +152,8 @@ bool CViewConstructor::NewCel(const CBitmapInterface* bitmap, int x, int y, int 
   if (top + height > bitmap->height) height = bitmap->height - top;
   if (width <= 0 || height <= 0) return false;
   if (!CView::CanHoldCel(static_cast<int>(width), static_cast<int>(height))) return false;
+  const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  if (!WithinBounds(m_CurrentCopies, m_CurrentCopies * pixels)) return false;
 
   const uint64_t rowBytes = static_cast<uint64_t>(width) * 4;
   const uint32_t position = m_pStream->Tell();
@@ -100,11 +163,12 @@ bool CViewConstructor::NewCel(const CBitmapInterface* bitmap, int x, int y, int 
   uint8_t record[kCelRecordBytes] = {};
   PutU32(record, static_cast<uint32_t>(width));
   PutU32(record + 4, static_cast<uint32_t>(height));
-  m_pStream->Reserve(static_cast<uint32_t>(kCelRecordBytes + rowBytes * static_cast<uint64_t>(height)));
+  // The stream grows by itself, geometrically: a reservation of each cel's
+  // exact size would copy the whole stream for every cel.
   bool written = m_pStream->Write(record, kCelRecordBytes) == kCelRecordBytes;
   for (int64_t row = 0; written && row < height; ++row) {
-    const uint8_t* pixels = bitmap->Row(static_cast<int>(top + row)) + left * 4;
-    written = m_pStream->Write(pixels, static_cast<uint32_t>(rowBytes)) == rowBytes;
+    const uint8_t* rowPixels = bitmap->Row(static_cast<int>(top + row)) + left * 4;
+    written = m_pStream->Write(rowPixels, static_cast<uint32_t>(rowBytes)) == rowBytes;
   }
   // A cel that did not fit in memory is not counted; the next addition
   // overwrites what it left.
@@ -113,6 +177,11 @@ bool CViewConstructor::NewCel(const CBitmapInterface* bitmap, int x, int y, int 
     return false;
   }
   PatchU32(m_pStream, m_CelCountPosition, static_cast<uint32_t>(++m_CelCount));
+  SLoopTally& loop = m_Loops.back();
+  ++loop.cels;
+  loop.pixels += pixels;
+  m_ViewCels += m_CurrentCopies;
+  m_ViewPixels += m_CurrentCopies * pixels;
   return true;
 }
 
@@ -131,5 +200,7 @@ CView* CViewConstructor::Fixate() {
   m_pView->refCount = 1;
   delete m_pStream;
   m_pStream = nullptr;
+  std::vector<SLoopTally>().swap(m_Loops);
+  m_MirrorsWaitingFor.clear();
   return m_pView;
 }

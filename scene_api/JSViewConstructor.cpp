@@ -52,17 +52,22 @@ duk_ret_t JS_DestroyView(duk_context* ctx) {
 
 // NewLoop (): an ordinary loop; NewLoop (n): the mirror of loop n, or an
 // ordinary loop for a negative n. Any argument given must be a number, so
-// an unset variable is not taken for "no argument".
+// an unset variable is not taken for "no argument". A mirror whose copies
+// would take the view past its bounds is a RangeError that says so.
 duk_ret_t JS_View_NewLoop(duk_context* ctx) {
   CViewConstructor* constructor = NativeAt(kScriptThis);
   if (!constructor) return -4;
   const int mirrorOf = duk_get_top(ctx) == 0 ? -1 : duk_require_int(ctx, 0);
-  constructor->NewLoop(mirrorOf < 0 ? -1 : mirrorOf);
+  if (!constructor->NewLoop(mirrorOf < 0 ? -1 : mirrorOf) && !constructor->GetBoundFailure().empty())
+    ScriptHost_ThrowError(ctx, DUK_ERR_RANGE_ERROR, kSourceName, __LINE__, "%s",
+                          constructor->GetBoundFailure().c_str());
   return 0;
 }
 
 // The image argument is read first (its class test can run script code that
-// destroys this View), then the constructor of this is taken.
+// destroys this View), then the constructor of this is taken. A cel that
+// would take the view past its bounds is a RangeError that says so; every
+// other refusal is -1.
 duk_ret_t JS_View_NewCel(duk_context* ctx) {
   if (!NativeAt(kScriptThis)) return -4;
   const CBitmapProxy* image = JSImage_RequireImage(ctx, 0);
@@ -70,7 +75,11 @@ duk_ret_t JS_View_NewCel(duk_context* ctx) {
   const int w = duk_require_int(ctx, 3), h = duk_require_int(ctx, 4);
   CViewConstructor* constructor = NativeAt(kScriptThis);
   if (!constructor) return -4;
-  return constructor->NewCel(image, x, y, w, h) ? 0 : -1;
+  if (constructor->NewCel(image, x, y, w, h)) return 0;
+  if (!constructor->GetBoundFailure().empty())
+    ScriptHost_ThrowError(ctx, DUK_ERR_RANGE_ERROR, kSourceName, __LINE__, "%s",
+                          constructor->GetBoundFailure().c_str());
+  return -1;
 }
 
 duk_ret_t JS_View_Fixate(duk_context* ctx) {

@@ -1,9 +1,11 @@
 // The view constructor: the VIEW stream it writes as loops and cels are
 // added (compared with the file writer's bytes for the same view), the
 // refusals that leave the stream as it was, clipping, which rows of the
-// image a cel takes, and fixation into a "[generated]" view.
+// image a cel takes, fixation into a "[generated]" view, the view's bounds
+// kept as cels and mirror loops are added, and the stream's growth.
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,152 @@ TEST_F(ViewConstructorTest, AViewTakenByAnotherHolderOutlivesTheConstructor) {
   EXPECT_EQ(view->refCount, 1);
   EXPECT_EQ(view->GetPixel(0, 0, 1, 1), ImagePixel(1, 1));
   if (--view->refCount == 0) delete view;
+}
+
+// Each step of a bound case: an ordinary loop (-1), a mirror of a loop, or
+// cels of the case's size.
+struct BoundStep {
+  enum Kind { Loop, Cels } kind;
+  int value;  // the loop's mirror index (-1: ordinary), or the number of cels
+};
+
+struct BoundCase {
+  const char* name;
+  int celSide;  // the cels are celSide x celSide
+  std::vector<BoundStep> steps;  // all taken
+  BoundStep refused;             // the step past the bound
+  const char* reason;
+  uint64_t cels, pixels;  // the view's at the bound, mirror copies counted
+};
+
+constexpr const char* kCelBound = "a view holds at most 65536 cels, the copies of its mirror loops included";
+constexpr const char* kPixelBound =
+    "the cels of a view hold at most 67108864 pixels, the copies of its mirror loops included";
+
+std::vector<BoundStep> MirrorsOf(int loop, int count) {
+  return std::vector<BoundStep>(size_t(count), BoundStep{BoundStep::Loop, loop});
+}
+
+std::vector<BoundStep> Steps(std::initializer_list<std::vector<BoundStep>> parts) {
+  std::vector<BoundStep> steps;
+  for (const auto& part : parts) steps.insert(steps.end(), part.begin(), part.end());
+  return steps;
+}
+
+const BoundStep kOrdinary = {BoundStep::Loop, -1};
+BoundStep Cels(int count) { return {BoundStep::Cels, count}; }
+
+// The bounds the view reader holds a view to, kept while the view is built:
+// the cel or mirror loop that would pass one is refused with the reason and
+// leaves the stream as it was; the view at the bound fixates whole.
+TEST_F(ViewConstructorTest, TheCelOrMirrorPastABoundIsRefusedWhenAdded) {
+  const BoundCase cases[] = {
+      {"one-pixel cels", 1, Steps({{kOrdinary, Cels(65536)}}), Cels(1), kCelBound, 65536, 65536},
+      {"a mirror made first doubles each cel", 1, Steps({MirrorsOf(1, 1), {kOrdinary, Cels(32768)}}), Cels(1),
+       kCelBound, 65536, 65536},
+      {"a mirror of itself shows nothing", 1, Steps({MirrorsOf(0, 1), {kOrdinary, Cels(65536)}}), Cels(1),
+       kCelBound, 65536, 65536},
+      {"mirrors made after the loop, one of another", 1,
+       Steps({{kOrdinary, Cels(21845)}, MirrorsOf(0, 1), MirrorsOf(1, 1)}), {BoundStep::Loop, 2}, kCelBound, 65535,
+       65535},
+      {"a mirror of a later mirror shows nothing", 1,
+       Steps({MirrorsOf(1, 1), MirrorsOf(2, 1), {kOrdinary, Cels(32768)}}), Cels(1), kCelBound, 65536, 65536},
+      {"pixels of 64 copies", 1024, Steps({MirrorsOf(63, 63), {kOrdinary, Cels(1)}}), Cels(1), kPixelBound, 64,
+       uint64_t{1} << 26},
+      {"pixels of a mirror made after", 1024, Steps({{kOrdinary, Cels(1)}, MirrorsOf(0, 63)}), {BoundStep::Loop, 0},
+       kPixelBound, 64, uint64_t{1} << 26},
+  };
+  for (const BoundCase& c : cases) {
+    CBitmapBuffer cels(c.celSide, c.celSide, PF_A8R8G8B8, nullptr);
+    std::memset(cels.pixels, 0xFF, size_t(cels.pitch) * size_t(c.celSide));
+    CViewConstructor constructor;
+    auto take = [&](const BoundStep& step) {
+      if (step.kind == BoundStep::Loop) return constructor.NewLoop(step.value);
+      bool taken = true;
+      for (int i = 0; i < step.value && taken; ++i) taken = constructor.NewCel(&cels, 0, 0, c.celSide, c.celSide);
+      return taken;
+    };
+    for (const BoundStep& step : c.steps) ASSERT_TRUE(take(step)) << c.name;
+    EXPECT_EQ(constructor.GetBoundFailure(), "") << c.name;
+    EXPECT_EQ(constructor.GetViewCels(), c.cels) << c.name;
+    EXPECT_EQ(constructor.GetViewPixels(), c.pixels) << c.name;
+
+    const uint32_t size = constructor.GetStream()->GetSize();
+    const int loops = constructor.GetLoopCount();
+    EXPECT_FALSE(take(c.refused)) << c.name;
+    EXPECT_EQ(constructor.GetBoundFailure(), c.reason) << c.name;
+    EXPECT_EQ(constructor.GetStream()->GetSize(), size) << c.name;
+    EXPECT_EQ(constructor.GetLoopCount(), loops) << c.name;
+    EXPECT_EQ(constructor.GetViewCels(), c.cels) << c.name;
+
+    // The reader agrees: the view at the bound is whole.
+    testing::internal::CaptureStderr();
+    CView* view = constructor.Fixate();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+    uint64_t viewCels = 0, viewPixels = 0;
+    for (int l = 0; l < view->GetLoopCount(); ++l) {
+      for (int i = 0; i < view->GetLoop(l)->GetCelCount(); ++i) {
+        ++viewCels;
+        viewPixels += uint64_t(view->GetLoop(l)->GetCel(i)->width) * uint64_t(view->GetLoop(l)->GetCel(i)->height);
+      }
+    }
+    EXPECT_EQ(view->GetLoopCount(), loops) << c.name;
+    EXPECT_EQ(viewCels, c.cels) << c.name;
+    EXPECT_EQ(viewPixels, c.pixels) << c.name;
+  }
+}
+
+// Random views of ordinary loops and mirrors of any loop (earlier, later,
+// itself, mirrors of mirrors): what the constructor counts is what the
+// reader makes of the stream.
+TEST_F(ViewConstructorTest, CountsTheCelsTheReaderMakesOfTheMirrors) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 214013u + 2531011u;
+    return (seed >> 16) % range;
+  };
+  int whole = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    CViewConstructor constructor;
+    const uint32_t loops = 1 + next(7);
+    for (uint32_t l = 0; l < loops; ++l) {
+      const bool mirror = next(2) == 0;
+      ASSERT_TRUE(constructor.NewLoop(mirror ? int(next(loops)) : -1));
+      for (uint32_t c = mirror ? 0 : next(4); c > 0; --c)
+        ASSERT_TRUE(constructor.NewCel(&image, 0, 0, 1 + int(next(3)), 1 + int(next(3))));
+    }
+    const uint64_t cels = constructor.GetViewCels(), pixels = constructor.GetViewPixels();
+    testing::internal::CaptureStderr();
+    CView* view = constructor.Fixate();
+    const bool complete = testing::internal::GetCapturedStderr().empty();  // every mirror names a loop
+    if (!complete) continue;
+    ++whole;
+    uint64_t viewCels = 0, viewPixels = 0;
+    for (int l = 0; l < view->GetLoopCount(); ++l) {
+      for (int i = 0; i < view->GetLoop(l)->GetCelCount(); ++i) {
+        ++viewCels;
+        viewPixels += uint64_t(view->GetLoop(l)->GetCel(i)->width) * uint64_t(view->GetLoop(l)->GetCel(i)->height);
+      }
+    }
+    EXPECT_EQ(cels, viewCels) << "trial " << trial;
+    EXPECT_EQ(pixels, viewPixels) << "trial " << trial;
+  }
+  EXPECT_GT(whole, 300);
+}
+
+// Cutting a tileset cel by cel grows the stream geometrically: a reservation
+// of each cel's exact size copied the whole stream once per cel.
+TEST_F(ViewConstructorTest, TheStreamGrowsGeometrically) {
+  CViewConstructor constructor;
+  constructor.NewLoop(-1);
+  int growths = 0;
+  uint64_t capacity = constructor.GetStream()->GetCapacity();
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_TRUE(constructor.NewCel(&image, 0, 0, 4, 4));
+    if (constructor.GetStream()->GetCapacity() != capacity) ++growths;
+    capacity = constructor.GetStream()->GetCapacity();
+  }
+  EXPECT_LE(growths, 40);
 }
 
 }  // namespace

@@ -93,6 +93,34 @@ TEST_F(ViewScript, NewCelReportsEveryRefusalAsAnError) {
   EXPECT_EQ(view->GetLoop(2)->GetCelCount(), 1);
 }
 
+// A cel or a mirror loop that would take the view past its bounds is a
+// RangeError naming the bound, thrown before the cel's pixels are copied;
+// the view keeps what it had and still fixates.
+TEST_F(ViewScript, PastTheViewsBoundsIsARangeErrorThatSaysWhy) {
+  const std::string kPixels =
+      "RangeError,the cels of a view hold at most 67108864 pixels, the copies of its mirror loops included,"
+      ".\\JSViewConstructor";
+  const char* const kCatch = " } catch (e) { return [e.name, e.message, e.fileName]; } })()";
+  // 63 mirrors made first, of the loop to come: each of its cels counts 64 times.
+  ASSERT_EQ(Error("var big = new Image(1024, 1024); for (var i = 0; i < 63; ++i) v.NewLoop(63);"
+                  "v.NewLoop(); v.NewCel(big, 0, 0, 1024, 1024);"),
+            "");
+  EXPECT_EQ(Value(std::string("(function () { try { v.NewCel(img, 0, 0, 1, 1);") + kCatch), kPixels);
+  // 63 mirrors made after: the 64th is one too many.
+  ASSERT_EQ(Error("var w = new View(); w.NewLoop(); w.NewCel(big, 0, 0, 1024, 1024);"
+                  "for (var i = 0; i < 63; ++i) w.NewLoop(0);"),
+            "");
+  EXPECT_EQ(Value(std::string("(function () { try { w.NewLoop(0);") + kCatch), kPixels);
+  EXPECT_EQ(Value("TakeView(v)"), "64");
+  EXPECT_EQ(Value("TakeView(w)"), "64");
+  // Cels: one past 65536.
+  ASSERT_EQ(Error("var c = new View(); c.NewLoop(1); c.NewLoop();"
+                  "for (var i = 0; i < 32768; ++i) c.NewCel(img, 0, 0, 1, 1);"),
+            "");
+  EXPECT_EQ(Value(std::string("(function () { try { c.NewCel(img, 0, 0, 1, 1);") + kCatch),
+            "RangeError,a view holds at most 65536 cels, the copies of its mirror loops included,.\\JSViewConstructor");
+}
+
 TEST_F(ViewScript, NewLoopTakesAnOptionalIndex) {
   ASSERT_EQ(Error("v.NewLoop(); v.NewCel(img, 0, 0, 2, 2); v.NewLoop(-3); v.NewCel(img, 0, 0, 2, 2);"
                   "v.NewLoop(1.9); v.NewLoop(-1); v.NewCel(img, 0, 0, 2, 2); v.NewLoop(7);"),
