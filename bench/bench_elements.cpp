@@ -1,12 +1,14 @@
-// A game whose script makes many rectangles: the four steps whose cost once
+// A game whose script makes many rectangles, or many sprites (every second
+// one placed relative to the one before it): the four steps whose cost once
 // grew with the square of the number of elements, timed alone at 100,000
 // and 200,000 elements: making them ("Make"), the first frame that queues
-// and draws them all ("FirstFrame"), destroying every second one
-// ("DestroyHalf") and quitting, when the script heap's finalizers destroy
-// the rest ("Quit"). Each iteration builds the whole game afresh (headless);
-// only its own step is timed, in the CPU time of the thread, which a busy
-// machine disturbs less than the wall clock. Linear steps give ratios near 2
-// between the two sizes.
+// and draws them all ("FirstFrame"), destroying every second one, which
+// puts the sprites placed on them back on the screen ("DestroyHalf"), and
+// quitting, when the script heap's finalizers destroy the rest ("Quit").
+// Each iteration builds the whole game afresh (headless); only its own step
+// is timed, in the CPU time of the thread, which a busy machine disturbs
+// less than the wall clock. Linear steps give ratios near 2 between the two
+// sizes.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -29,7 +31,7 @@ const char* const kScript =
     "var elements = [];\n"
     "function Init() {}\n"
     "function Run() {}\n"
-    "function Make(n) {\n"
+    "function MakeRectangles(n) {\n"
     "  for (var i = 0; i < n; i++) {\n"
     "    var r = new Rectangle();\n"
     "    r.x1 = i % 317; r.y1 = (i >> 8) % 237; r.x2 = r.x1 + 3; r.y2 = r.y1 + 3;\n"
@@ -37,9 +39,24 @@ const char* const kScript =
     "    elements.push(r);\n"
     "  }\n"
     "}\n"
-    "function DestroyHalf() {\n"
-    "  for (var i = 0; i < elements.length; i += 2) { DestroyRectangle(elements[i]); elements[i] = null; }\n"
+    "function MakeSprites(n) {\n"
+    "  var image = new Image(4, 4);\n"
+    "  image.FillRect(0, 0, 4, 4, RGBA8(255, 0, 0, 255));\n"
+    "  var view = new View();\n"
+    "  view.NewLoop();\n"
+    "  view.NewCel(image, 0, 0, 4, 4);\n"
+    "  for (var i = 0; i < n; i++) {\n"
+    "    var s = new Sprite();\n"
+    "    s.view = view; s.x = i % 317; s.y = (i >> 8) % 237;\n"
+    "    if (i % 2 == 1) s.SetPlacement(elements[i - 1]);\n"
+    "    elements.push(s);\n"
+    "  }\n"
+    "}\n"
+    "function DestroyHalf(destroy) {\n"
+    "  for (var i = 0; i < elements.length; i += 2) { destroy(elements[i]); elements[i] = null; }\n"
     "}\n";
+
+enum class Kind { Rectangles, Sprites };
 
 enum class Step { Make, FirstFrame, DestroyHalf, Quit };
 
@@ -71,14 +88,16 @@ double ThreadSeconds() {
 }
 
 // Runs the steps in order up to `timed`, and answers how long that one took.
-double RunUpTo(Step timed, int count) {
+double RunUpTo(Kind kind, Step timed, int count) {
   GameFolder folder;
   auto game = std::make_unique<CGame>();
   if (!game->Init() || !game->InitGame("")) {
     std::fprintf(stderr, "bench_elements: the game did not start\n");
     std::exit(1);
   }
-  const std::string make = "Make(" + std::to_string(count) + ")";
+  const bool sprites = kind == Kind::Sprites;
+  const std::string make = (sprites ? "MakeSprites(" : "MakeRectangles(") + std::to_string(count) + ")";
+  const char* const destroyHalf = sprites ? "DestroyHalf(DestroySprite)" : "DestroyHalf(DestroyRectangle)";
   double seconds = 0;
   auto step = [&](Step which, auto&& body) {
     const double start = ThreadSeconds();
@@ -88,14 +107,14 @@ double RunUpTo(Step timed, int count) {
   step(Step::Make, [&] { ScriptHost_Eval(make.c_str(), "bench"); });
   if (timed != Step::Make) step(Step::FirstFrame, [&] { game->Display(); });
   if (timed == Step::DestroyHalf || timed == Step::Quit)
-    step(Step::DestroyHalf, [&] { ScriptHost_Eval("DestroyHalf()", "bench"); });
+    step(Step::DestroyHalf, [&] { ScriptHost_Eval(destroyHalf, "bench"); });
   step(Step::Quit, [&] { game.reset(); });
   return seconds;
 }
 
-template <Step timed>
+template <Kind kind, Step timed>
 void BM_Elements(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(RunUpTo(timed, static_cast<int>(state.range(0))));
+  for (auto _ : state) state.SetIterationTime(RunUpTo(kind, timed, static_cast<int>(state.range(0))));
   state.counters["elements"] = static_cast<double>(state.range(0));
 }
 
@@ -103,10 +122,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(100000)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
-BENCHMARK(BM_Elements<Step::Make>)->Name("BM_Make")->Apply(Sizes);
-BENCHMARK(BM_Elements<Step::FirstFrame>)->Name("BM_FirstFrame")->Apply(Sizes);
-BENCHMARK(BM_Elements<Step::DestroyHalf>)->Name("BM_DestroyHalf")->Apply(Sizes);
-BENCHMARK(BM_Elements<Step::Quit>)->Name("BM_Quit")->Apply(Sizes);
+BENCHMARK(BM_Elements<Kind::Rectangles, Step::Make>)->Name("BM_Rectangles_Make")->Apply(Sizes);
+BENCHMARK(BM_Elements<Kind::Rectangles, Step::FirstFrame>)->Name("BM_Rectangles_FirstFrame")->Apply(Sizes);
+BENCHMARK(BM_Elements<Kind::Rectangles, Step::DestroyHalf>)->Name("BM_Rectangles_DestroyHalf")->Apply(Sizes);
+BENCHMARK(BM_Elements<Kind::Rectangles, Step::Quit>)->Name("BM_Rectangles_Quit")->Apply(Sizes);
+BENCHMARK(BM_Elements<Kind::Sprites, Step::Make>)->Name("BM_Sprites_Make")->Apply(Sizes);
+BENCHMARK(BM_Elements<Kind::Sprites, Step::FirstFrame>)->Name("BM_Sprites_FirstFrame")->Apply(Sizes);
+BENCHMARK(BM_Elements<Kind::Sprites, Step::DestroyHalf>)->Name("BM_Sprites_DestroyHalf")->Apply(Sizes);
+BENCHMARK(BM_Elements<Kind::Sprites, Step::Quit>)->Name("BM_Sprites_Quit")->Apply(Sizes);
 
 }  // namespace
 
@@ -116,13 +139,15 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nRatios, 200,000 elements over 100,000 (one run; 2 is linear):\n");
-  for (const char* step : {"BM_Make", "BM_FirstFrame", "BM_DestroyHalf", "BM_Quit"}) {
+  for (const char* step : {"BM_Rectangles_Make", "BM_Rectangles_FirstFrame", "BM_Rectangles_DestroyHalf",
+                           "BM_Rectangles_Quit", "BM_Sprites_Make", "BM_Sprites_FirstFrame", "BM_Sprites_DestroyHalf",
+                           "BM_Sprites_Quit"}) {
     double small = 0, large = 0;
     for (const auto& [name, time] : reporter.times) {
       if (name.rfind(std::string(step) + "/100000", 0) == 0) small = time;
       if (name.rfind(std::string(step) + "/200000", 0) == 0) large = time;
     }
-    std::printf("  %-15s %.2f\n", step, small > 0 ? large / small : 0.0);
+    std::printf("  %-26s %.2f\n", step, small > 0 ? large / small : 0.0);
   }
   benchmark::Shutdown();
   return 0;

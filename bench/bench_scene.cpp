@@ -252,7 +252,7 @@ struct GameFrame {
   ~GameFrame() {
     CGame& game = bench.game();
     game.GetScreen()->RemoveObject(&text);
-    while (!game.GetSprites().empty()) game.DestroySprite(game.GetSprites().front());
+    for (CSprite* sprite : game.GetSprites()) game.DestroySprite(sprite);
   }
 
   void Frame() {

@@ -30,7 +30,6 @@ CGame::CGame()
       m_PriorityViewportHeight(-1),
       m_pWalkMap(nullptr),
       m_FrameCounter(0),
-      m_SpriteListChanged(false),
       m_BackgroundColour(0),
       m_LogicalWidth(m_Settings.gameWidth),
       m_LogicalHeight(m_Settings.gameHeight),

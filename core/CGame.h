@@ -126,9 +126,6 @@ class CGame {
   void DestroyDrawingElement(CDrawingElement* element);
   void DestroyGUIElement(CGUIElement* element);
   void DestroyLayers(CTileLayers* layers);
-  // Puts the sprites that stand on the layer back on screen placement; due
-  // before the layer is deleted.
-  void UnplaceSpritesFrom(const CTileLayer* layer);
 
   void SetLayers(CTileLayers* layers);
   CTileLayers* GetLayers() const { return m_pTileLayers; }
@@ -141,7 +138,7 @@ class CGame {
   void AnimateSprites();
   void AnimateGUI();
 
-  const std::vector<CSprite*>& GetSprites() const { return m_Sprites; }
+  std::vector<CSprite*> GetSprites() const { return m_Sprites.Items(); }
   std::vector<CDrawingElement*> GetDrawingElements() const { return m_DrawingElements.Items(); }
   // The top-level GUI elements, the topmost last.
   std::vector<CGUIElement*> GetGUIElements() const { return m_GUIElements.Items(); }
@@ -255,7 +252,7 @@ class CGame {
   std::string m_MainScriptName;
   std::string m_DefaultFontName;
   CFont* m_pDefaultFont;
-  std::vector<CSprite*> m_Sprites;
+  COrderedSet<CSprite> m_Sprites;
   COrderedSet<CDrawingElement> m_DrawingElements;
   COrderedSet<CGUIElement> m_GUIElements;  // the last one is the topmost
   int m_MouseButtons;
@@ -274,7 +271,6 @@ class CGame {
   int m_PriorityViewportHeight;  // -1: automatic
   CWalkMap* m_pWalkMap;
   int m_FrameCounter;
-  bool m_SpriteListChanged;
   uint32_t m_BackgroundColour;
   std::string m_BackdropName;
 
@@ -300,15 +296,3 @@ extern CGame* g_pGame;
 // False until CGame::InitGame has finished successfully; until then a
 // full-screen change is only stored as a wish.
 extern bool g_GameStarted;
-
-// Removes the first entry equal to `item`; true when there was one.
-template <class T>
-bool RemoveFromList(std::vector<T*>& list, T* item) {
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (*it == item) {
-      list.erase(it);
-      return true;
-    }
-  }
-  return false;
-}

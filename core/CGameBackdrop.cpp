@@ -163,11 +163,11 @@ void CGame::ApplyBackgroundTransform() {
 // there lies in front of it; else the backdrop's hotspot.
 const char* CGame::GetHotspot(int x, int y) {
   CSprite* best = nullptr;
-  for (CSprite* sprite : m_Sprites) {
-    if (!sprite->IsVisible() || sprite->IsNoncorporeal() || sprite->IsIgnored() || !sprite->GetName()) continue;
-    if (!sprite->HitTest(x, y)) continue;
+  m_Sprites.ForEach([&](CSprite* sprite) {
+    if (!sprite->IsVisible() || sprite->IsNoncorporeal() || sprite->IsIgnored() || !sprite->GetName()) return;
+    if (!sprite->HitTest(x, y)) return;
     if (!best || sprite->GetDepth() < best->GetDepth()) best = sprite;
-  }
+  });
   if (!m_pBackdrop) return best ? best->GetName() : "*";
   ScreenToBackdrop(x, y);
   const int id = m_pBackdrop->GetMaskValue(m_pBackdrop->GetHotspotMask(), x, y);

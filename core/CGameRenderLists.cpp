@@ -64,12 +64,12 @@ CSpriteBase* CGame::GetCursorSprite() { return m_pScreen ? m_pScreen->GetCursor(
 void CGame::SyncRenderLists() {
   // The cursor's place in the queue is SetCursor's to keep.
   CSpriteBase* cursor = m_pScreen ? m_pScreen->GetCursor() : nullptr;
-  for (CSprite* sprite : m_Sprites) {
+  m_Sprites.ForEach([&](CSprite* sprite) {
     if (sprite == cursor)
       sprite->changed = false;
     else
       Sync(m_pScreen, sprite);
-  }
+  });
   m_DrawingElements.ForEach([this](CDrawingElement* element) { Sync(m_pScreen, element); });
   SyncGUIElements();
 }

@@ -24,10 +24,22 @@ constexpr float kDepthOfFlatViewport = 0.5f;
 
 }  // namespace
 
-void CSprite::SetPlacement(SpritePlacement mode) {
-  m_Placement = mode == PLACEMENT_BACKDROP ? PLACEMENT_BACKDROP : PLACEMENT_SCREEN;
+CSprite::~CSprite() {
+  LeaveParent();
+  // Each child leaves this list as it goes back on the screen.
+  m_Children.ForEach([](CSprite* child) { child->SetPlacement(PLACEMENT_SCREEN); });
+}
+
+void CSprite::LeaveParent() {
+  if (m_pParentSprite) m_pParentSprite->m_Children.Remove(this);
+  if (m_pParentLayer) m_pParentLayer->m_PlacedSprites.Remove(this);
   m_pParentSprite = nullptr;
   m_pParentLayer = nullptr;
+}
+
+void CSprite::SetPlacement(SpritePlacement mode) {
+  LeaveParent();
+  m_Placement = mode == PLACEMENT_BACKDROP ? PLACEMENT_BACKDROP : PLACEMENT_SCREEN;
 }
 
 void CSprite::SetLayerPlacement(CTileLayer* layer) {
@@ -35,6 +47,7 @@ void CSprite::SetLayerPlacement(CTileLayer* layer) {
   if (!layer) return;
   m_Placement = PLACEMENT_TILE_LAYER;
   m_pParentLayer = layer;
+  layer->m_PlacedSprites.Append(this);
 }
 
 bool CSprite::SetParentPlacement(CSprite* parent) {
@@ -45,6 +58,7 @@ bool CSprite::SetParentPlacement(CSprite* parent) {
   if (parent) {
     m_Placement = PLACEMENT_PARENT;
     m_pParentSprite = parent;
+    parent->m_Children.Append(this);
     m_DepthFixed = true;
   }
   return true;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/COrderedSet.h"
 #include "render/C2DObject.h"
 #include "render/CWalkMap.h"
 
@@ -29,7 +30,9 @@ enum : int { PRIORITY_AUTO = -1, PRIORITY_TOPMOST = -2 };
 class CSprite : public C2DObject {
  public:
   CSprite() = default;
-  ~CSprite() override = default;
+  // Leaves its parent's sprites, and puts the sprites placed relative to it
+  // back on the screen, at their stored coordinates.
+  ~CSprite() override;
 
   bool IsNoncorporeal() override { return m_Noncorporeal; }
   // Draws the current cel at the screen position, with the screen depth.
@@ -60,6 +63,8 @@ class CSprite : public C2DObject {
   // the parent is this sprite or is placed, directly or through others,
   // relative to it: the chain would never end.
   bool SetParentPlacement(CSprite* parent);
+  // How many sprites are placed relative to this one.
+  size_t GetChildCount() const { return m_Children.Size(); }
 
   // --- Position and depth ----------------------------------------------------
   void GetScreenXY(int& x, int& y);
@@ -129,6 +134,8 @@ class CSprite : public C2DObject {
  private:
   // The next waypoint in the sprite's own coordinates.
   SWalkPoint NextWaypoint(CGame& game) const;
+  // Out of the parent sprite's or the tile layer's sprites, with no parent.
+  void LeaveParent();
 
   std::string m_Name;
   bool m_LoopFixed = false;
@@ -149,4 +156,7 @@ class CSprite : public C2DObject {
   int m_WalkOp = 5;  // "!="
   int m_WalkValue = 0;
   uint32_t m_LastStepTick = 0;
+  // The sprites placed relative to this one, which stay on the screen when
+  // it goes.
+  COrderedSet<CSprite> m_Children;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "render/CSprite.h"
 #include "render/CView.h"
 #include "render/TileMath.h"
 
@@ -54,7 +55,11 @@ CTileLayer::CTileLayer(const char* name, int columns, int rows) {
   m_Cells.resize(static_cast<size_t>(int64_t{columns} * rows));
 }
 
-CTileLayer::~CTileLayer() { ReleaseView(m_pView); }
+CTileLayer::~CTileLayer() {
+  // Each sprite leaves this list as it goes back on the screen.
+  m_PlacedSprites.ForEach([](CSprite* sprite) { sprite->SetPlacement(PLACEMENT_SCREEN); });
+  ReleaseView(m_pView);
+}
 
 void CTileLayer::SetName(const char* name) { m_Name = name ? name : ""; }
 

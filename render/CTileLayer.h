@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "data/COrderedSet.h"
 #include "render/CRenderer.h"
 #include "render/CTileBase.h"
 
 class CDataBin;
 class CGame;
 class CScreen;
+class CSprite;
 class CView;
 
 struct STileCell {
@@ -46,6 +48,7 @@ class CTileLayer : public CTileBase {
   // All cells empty; a size that is negative or beyond kMaxCells gives a
   // layer of 0 x 0.
   CTileLayer(const char* name, int columns, int rows);
+  // Puts the sprites that stand on the layer back on the screen.
   ~CTileLayer() override;
 
   // The key of the layer's script object; null when it has none.
@@ -145,6 +148,8 @@ class CTileLayer : public CTileBase {
   bool Read(CDataBin* in, CGame* game);
 
  private:
+  friend class CSprite;  // joins and leaves m_PlacedSprites
+
   // The place a column (row) outside the grid stands for by the edge mode;
   // false when it stands for none.
   static bool MapIndex(uint32_t mode, int count, int& index);
@@ -180,4 +185,6 @@ class CTileLayer : public CTileBase {
     float left;
   };
   std::vector<SVisibleColumn> m_ColumnScratch;
+  // The sprites placed on the layer's world coordinates.
+  COrderedSet<CSprite> m_PlacedSprites;
 };

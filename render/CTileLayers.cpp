@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/CGame.h"
 #include "render/CTileLayer.h"
 
 CTileLayers::CTileLayers(CGame* game) : m_pGame(game) {}
@@ -53,19 +52,13 @@ int CTileLayers::DeleteLayer(CTileLayer* layer) {
   const auto it = std::find(m_Layers.begin(), m_Layers.end(), layer);
   if (layer && it != m_Layers.end()) {
     m_Layers.erase(it);
-    DeleteLayerObject(layer);
+    delete layer;  // its sprites go back on the screen
   }
   return GetCount();
 }
 
-void CTileLayers::DeleteLayerObject(CTileLayer* layer) {
-  // No sprite keeps standing on a layer that is gone.
-  if (m_pGame) m_pGame->UnplaceSpritesFrom(layer);
-  delete layer;
-}
-
 void CTileLayers::DestroyLayers() {
-  for (CTileLayer* layer : m_Layers) DeleteLayerObject(layer);
+  for (CTileLayer* layer : m_Layers) delete layer;
   m_Layers.clear();
   SetExtra(nullptr);
 }

@@ -60,9 +60,6 @@ class CTileLayers : public CTileBase {
 
  private:
   CTileLayer* InsertLayerAt(size_t position, const char* name, int columns, int rows);
-  // Deletes a layer taken out of the list, after the game's sprites that
-  // stand on it have been put back on the screen.
-  void DeleteLayerObject(CTileLayer* layer);
 
   CGame* m_pGame;
   std::vector<CTileLayer*> m_Layers;  // owned

@@ -1,7 +1,8 @@
 // The game's sprites: their way into the screen's queue between frames, the
-// per-frame step when callbacks destroy sprites, what happens to the sprites
-// that stand on a parent or on tile layers that go, the cursor, and the
-// script functions "SetCursor" and "ClearCursor".
+// per-frame step when callbacks destroy and make sprites, the list's order
+// through destruction, what happens to the sprites that stand on a parent or
+// on tile layers that go or that they leave, the cursor, and the script
+// functions "SetCursor" and "ClearCursor".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,7 +118,7 @@ TEST_F(GameSprites, CallbacksThatDestroySpritesSkipAndRepeatNoStep) {
   }
 }
 
-TEST_F(GameSprites, ARestartStepsNoSpriteTwice) {
+TEST_F(GameSprites, DestroyingALaterSpriteStepsNoSpriteTwice) {
   CSprite* a = Sprite();
   CSprite* b = Sprite();
   CSprite* c = Sprite();
@@ -128,11 +129,61 @@ TEST_F(GameSprites, ARestartStepsNoSpriteTwice) {
   c->SetPosition(0, 20);
   ASSERT_TRUE(game().MoveSprite(c, 100, 20, 0));
   game().AnimateSprites();
-  game().AnimateSprites();  // a arrives and destroys the last sprite: the step starts again
+  game().AnimateSprites();  // a arrives and destroys the last sprite, which the step passes over
   EXPECT_EQ(ScriptInt("a"), 1);
   EXPECT_EQ(b->GetX(), 8);
   EXPECT_EQ(c->GetX(), 8);
   EXPECT_EQ(game().GetSprites(), (std::vector<CSprite*>{a, b, c}));
+}
+
+// 120 sprites, two thirds destroyed before the step (the list squeezes its
+// holes out) and more during it by the callbacks: the step reaches the
+// sprites left in the order they were made, and the list keeps that order.
+TEST_F(GameSprites, TheStepAndTheListKeepTheOrderSpritesWereMadeIn) {
+  constexpr int kCount = 120;
+  ASSERT_EQ(RunningGame::ErrorOf("var arrived = [];"), "");
+  std::vector<CSprite*> sprites;
+  for (int i = 0; i < kCount; ++i) {
+    CSprite* sprite = Sprite();
+    sprite->SetPosition(i, 0);
+    // Every 9th that arrives destroys the one after it, which then never steps.
+    const std::string then = "arrived.push(" + std::to_string(i) + ");" +
+                             (i % 9 == 0 ? " destroySprite(" + std::to_string(i + 1) + ");" : "");
+    ASSERT_TRUE(game().MoveSprite(sprite, i + 1, 0, StoreFunction("function () { " + then + " }")));
+    sprites.push_back(sprite);
+  }
+  std::vector<int> left;
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 3 != 0 && i != 1) {
+      game().DestroySprite(sprites[size_t(i)]);
+      NamedSprites()[size_t(i)] = nullptr;
+    } else {
+      left.push_back(i);
+    }
+  }
+  auto listed = [&] {
+    std::vector<CSprite*> expected;
+    for (int i : left) expected.push_back(sprites[size_t(i)]);
+    return expected;
+  };
+  EXPECT_EQ(game().GetSprites(), listed());
+
+  game().AnimateSprites();
+  std::vector<int> arrivals;
+  for (int i : left) arrivals.push_back(i);
+  // Sprite 0 destroyed sprite 1; the other destroyers' next sprites were gone already.
+  arrivals.erase(std::find(arrivals.begin(), arrivals.end(), 1));
+  left.erase(std::find(left.begin(), left.end(), 1));
+  std::string expected;
+  for (int i : arrivals) expected += (expected.empty() ? "" : ",") + std::to_string(i);
+  EXPECT_EQ(RunningGame::Value("arrived.join()"), expected);
+  EXPECT_EQ(game().GetSprites(), listed());
+
+  CSprite* late = game().CreateSprite();
+  std::vector<CSprite*> withLate = listed();
+  withLate.push_back(late);
+  EXPECT_EQ(game().GetSprites(), withLate) << "a new sprite comes last";
+  game().DestroySprite(late);
 }
 
 TEST_F(GameSprites, DestroyingAParentLeavesItsChildrenOnTheScreen) {
@@ -155,6 +206,58 @@ TEST_F(GameSprites, DestroyingAParentLeavesItsChildrenOnTheScreen) {
   EXPECT_EQ(child->GetDepthValue(), CScreen::DepthOfBand(9));  // still fixed
   EXPECT_EQ(other->GetPlacement(), PLACEMENT_BACKDROP);
   game().AnimateSprites();  // nothing reads the parent any more
+}
+
+// A sprite that is placed elsewhere, or destroyed, leaves its parent's (or
+// layer's) sprites: the parent's end no longer touches it. A parent
+// destroyed by a callback during the step leaves its children on the screen
+// for the rest of that step.
+TEST_F(GameSprites, SpritesLeaveTheParentTheyNoLongerStandOn) {
+  CSprite* parent = Sprite();
+  CSprite* other = Sprite();
+  std::vector<CSprite*> children;
+  for (int i = 0; i < 4; ++i) {
+    children.push_back(Sprite());
+    ASSERT_TRUE(children.back()->SetParentPlacement(parent));
+  }
+  CSprite* grandchild = Sprite();
+  ASSERT_TRUE(grandchild->SetParentPlacement(children[0]));
+  EXPECT_EQ(parent->GetChildCount(), 4u);
+  ASSERT_TRUE(children[1]->SetParentPlacement(other));
+  children[2]->SetPlacement(PLACEMENT_BACKDROP);
+  game().DestroySprite(children[3]);
+  EXPECT_EQ(parent->GetChildCount(), 1u);
+  EXPECT_EQ(other->GetChildCount(), 1u);
+
+  // The parent goes in its own walk-end callback, before its children step.
+  parent->SetPosition(0, 0);
+  ASSERT_TRUE(game().MoveSprite(parent, 1, 0, CountingCallback("parentArrived", "destroySprite(0)")));
+  children[0]->SetPosition(3, 4);
+  game().AnimateSprites();
+  EXPECT_EQ(ScriptInt("parentArrived"), 1);
+  EXPECT_EQ(children[0]->GetPlacement(), PLACEMENT_SCREEN);
+  EXPECT_EQ(children[1]->GetParentSprite(), other);
+  EXPECT_EQ(children[2]->GetPlacement(), PLACEMENT_BACKDROP);
+  EXPECT_EQ(grandchild->GetParentSprite(), children[0]) << "a child's children stay with it";
+  int x, y;
+  grandchild->GetScreenXY(x, y);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, 4);
+
+  // A layer's sprites: one moved to another layer, one destroyed first.
+  CTileLayers* layers = game().CreateTileLayers();
+  CTileLayer* first = layers->AddLayer("first", 1, 1);
+  CTileLayer* second = layers->AddLayer("second", 1, 1);
+  CSprite* moved = Sprite();
+  moved->SetLayerPlacement(first);
+  moved->SetLayerPlacement(second);
+  CSprite* gone = Sprite();
+  gone->SetLayerPlacement(first);
+  game().DestroySprite(gone);
+  layers->DeleteLayer(first);
+  EXPECT_EQ(moved->GetParentLayer(), second);
+  game().DestroyLayers(layers);
+  EXPECT_EQ(moved->GetPlacement(), PLACEMENT_SCREEN);
 }
 
 TEST_F(GameSprites, DestroyingTileLayersPutsTheirSpritesOnTheScreen) {

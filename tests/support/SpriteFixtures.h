@@ -121,7 +121,7 @@ inline void RegisterDestroySprite() {
 
 // Destroys every sprite the game still lists (the game itself never does).
 inline void DestroyAllSprites(CGame& game) {
-  while (!game.GetSprites().empty()) game.DestroySprite(game.GetSprites().front());
+  for (CSprite* sprite : game.GetSprites()) game.DestroySprite(sprite);
   NamedSprites().clear();
 }
 
