@@ -7,6 +7,9 @@
 
 CSprite* CGame::CreateSprite() {
   auto* sprite = new CSprite;
+  // Made by a callback while the sprites are stepped, it waits for the next
+  // step (AnimateSprites).
+  sprite->MarkStepped(static_cast<uint32_t>(m_FrameCounter));
   m_Sprites.Append(sprite);
   return sprite;
 }
@@ -47,6 +50,8 @@ void CGame::AnimateSprites() {
   if (m_FrameCounter == 0) m_FrameCounter = 1;
   const uint32_t tick = static_cast<uint32_t>(m_FrameCounter);
   // A step's callback may destroy sprites, which the walk then passes over,
-  // and make new ones, which it reaches too.
+  // and make new ones, which it reaches but which count as stepped with this
+  // tick: a callback that makes a walker each time it runs cannot keep the
+  // step from ending.
   m_Sprites.ForEach([&](CSprite* sprite) { sprite->Step(tick, *this); });
 }

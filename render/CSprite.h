@@ -130,6 +130,9 @@ class CSprite : public C2DObject {
   // One frame of walking and animation, once per tick. The walk-end
   // callback is the last thing it does: the callback may destroy the sprite.
   void Step(uint32_t tick, CGame& game);
+  // Counts the sprite as stepped with this tick: its next Step with the same
+  // tick does nothing.
+  void MarkStepped(uint32_t tick) { m_LastStepTick = tick; }
 
  private:
   // The next waypoint in the sprite's own coordinates.

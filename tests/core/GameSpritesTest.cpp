@@ -136,6 +136,54 @@ TEST_F(GameSprites, DestroyingALaterSpriteStepsNoSpriteTwice) {
   EXPECT_EQ(game().GetSprites(), (std::vector<CSprite*>{a, b, c}));
 }
 
+// relay(): a walk-end callback that destroys the sprite that arrived and
+// makes a walker that arrives at its first step, with this same callback;
+// at most 100 times, so that a step that never ends shows as a count.
+struct Relay {
+  static Relay*& Current() {
+    static Relay* relay = nullptr;
+    return relay;
+  }
+  CSprite* walker = nullptr;
+  uint32_t callback = 0;
+  int arrivals = 0;
+  std::vector<int> arrivalPasses;
+  int pass = 0;
+
+  void MakeWalker(CGame& game) {
+    walker = game.CreateSprite();
+    walker->SetPosition(10, 10);
+    ASSERT_TRUE(game.MoveSprite(walker, 11, 10, callback));
+  }
+  static duk_ret_t Arrived(duk_context*) {
+    Relay& relay = *Current();
+    relay.arrivalPasses.push_back(relay.pass);
+    if (++relay.arrivals > 100) return 0;
+    g_pGame->DestroySprite(relay.walker);
+    relay.MakeWalker(*g_pGame);
+    return 0;
+  }
+};
+
+// A sprite made by a callback during the step is first stepped in the next
+// one: a callback that always makes a walker that arrives at once let one
+// step run for ever.
+TEST_F(GameSprites, ASpriteMadeDuringTheStepWaitsForTheNextOne) {
+  Relay relay;
+  Relay::Current() = &relay;
+  ScriptHost_RegisterFunction("relay", &Relay::Arrived, 0);
+  relay.callback = StoreFunction("function () { relay(); }");
+  relay.MakeWalker(game());
+  CSprite* idle = Sprite();  // each new walker comes after it
+  for (relay.pass = 1; relay.pass <= 5; ++relay.pass) {
+    game().AnimateSprites();
+    EXPECT_EQ(relay.arrivals, relay.pass);
+    EXPECT_EQ(game().GetSprites(), (std::vector<CSprite*>{idle, relay.walker}));
+  }
+  EXPECT_EQ(relay.arrivalPasses, (std::vector<int>{1, 2, 3, 4, 5}));
+  Relay::Current() = nullptr;
+}
+
 // 120 sprites, two thirds destroyed before the step (the list squeezes its
 // holes out) and more during it by the callbacks: the step reaches the
 // sprites left in the order they were made, and the list keeps that order.
