@@ -81,7 +81,7 @@ bool CViewConstructor::WithinBounds(uint64_t cels, uint64_t pixels) {
 bool CViewConstructor::NewLoop(int mirrorOf) {
   m_BoundFailure.clear();
   if (!m_pStream) return false;
-  const int64_t index = m_LoopCount;
+  const int32_t index = m_LoopCount;
   SLoopTally tally = {index, 0, 0};
   if (mirrorOf >= 0) tally.shows = mirrorOf < index ? m_Loops[static_cast<size_t>(mirrorOf)].shows : mirrorOf;
   // A mirror whose chain leads to a loop made before adds what that loop
@@ -177,9 +177,10 @@ bool CViewConstructor::NewCel(const CBitmapInterface* bitmap, int x, int y, int 
     return false;
   }
   PatchU32(m_pStream, m_CelCountPosition, static_cast<uint32_t>(++m_CelCount));
+  static_assert(CView::kMaxCels <= UINT32_MAX && CView::kMaxPixels <= UINT32_MAX, "a loop's tally is 32-bit");
   SLoopTally& loop = m_Loops.back();
   ++loop.cels;
-  loop.pixels += pixels;
+  loop.pixels += static_cast<uint32_t>(pixels);
   m_ViewCels += m_CurrentCopies;
   m_ViewPixels += m_CurrentCopies * pixels;
   return true;

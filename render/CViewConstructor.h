@@ -69,10 +69,11 @@ class CViewConstructor {
   // index order, so a mirror of an earlier mirror holds what that one
   // holds (the chain is followed when the mirror is made), and a mirror of
   // itself or of a later mirror holds nothing.
+  // Within the view's bounds, a loop's cels and pixels fit 32 bits.
   struct SLoopTally {
-    int64_t shows;    // this loop's own index when ordinary
+    int32_t shows;    // this loop's own index when ordinary
     uint32_t cels;    // the loop's own cels: none for a mirror
-    uint64_t pixels;  // and their pixels
+    uint32_t pixels;  // and their pixels
   };
 
   // True when `cels` more cels of `pixels` more pixels keep the view within
@@ -89,7 +90,7 @@ class CViewConstructor {
   std::vector<SLoopTally> m_Loops;
   // Mirror loops that will show the loop of that index, which is still to
   // come, when it is an ordinary loop.
-  std::unordered_map<int64_t, uint64_t> m_MirrorsWaitingFor;
+  std::unordered_map<int32_t, uint64_t> m_MirrorsWaitingFor;
   // How many loops show each cel of the current loop: itself and the
   // mirrors that show it.
   uint64_t m_CurrentCopies;
