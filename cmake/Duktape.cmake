@@ -36,6 +36,22 @@ if(_pos EQUAL -1)
 endif()
 string(REPLACE "${_duk_propcall_error}" "${_duk_propcall_error}\n\tduk_hthread_sync_currpc(thr);\n"
        _duk_source "${_duk_source}")
+# A second fault mended in the copy: CBOR.decode refuses a text string that
+# would become a symbol but takes any other bytes as they are, so a text of
+# "A", 0xFF and a name gives a string whose substring from 1 is a hidden
+# symbol, and a lone lead byte taken from one splits a valid character in
+# two. Text strings that are not UTF-8 (invalid CBOR) are refused instead;
+# CBOR.encode writes a string as text only when it is UTF-8, so what it
+# writes still decodes.
+set(_duk_cbor_symbol_check
+    "\tif (duk_is_symbol(dec_ctx->thr, -1)) {\n\t\t/* Refuse to create Symbols when decoding. */\n\t\tduk__cbor_decode_error(dec_ctx);\n\t}\n")
+set(_duk_cbor_utf8_check
+    "\t{\n\t\tduk_size_t text_len;\n\t\tconst duk_uint8_t *text = (const duk_uint8_t *) duk_get_lstring(dec_ctx->thr, -1, &text_len);\n\t\tif (!duk_unicode_is_utf8_compatible(text, text_len)) {\n\t\t\tduk__cbor_decode_error(dec_ctx);\n\t\t}\n\t}\n")
+string(FIND "${_duk_source}" "${_duk_cbor_symbol_check}" _pos)
+if(_pos EQUAL -1)
+  message(FATAL_ERROR "duktape.c has no CBOR text symbol check as expected: check the CBOR fix in cmake/Duktape.cmake")
+endif()
+string(REPLACE "${_duk_cbor_symbol_check}" "${_duk_cbor_utf8_check}" _duk_source "${_duk_source}")
 file(WRITE ${DUKTAPE_BUILD_DIR}/duktape.cpp.new "${_duk_source}")
 configure_file(${DUKTAPE_BUILD_DIR}/duktape.cpp.new ${DUKTAPE_BUILD_DIR}/duktape.cpp COPYONLY)
 

@@ -23,6 +23,7 @@ constexpr duk_uint_t kEvalFlags =
 
 bool ScriptHost_Init(CGame* game) {
   ScriptHost_ResetCallbackCounter();
+  ScriptHost_ForgetBoundObjects();
   g_heapDead = false;
   g_mainContext = duk_create_heap(nullptr, nullptr, nullptr, nullptr, ScriptHost_FatalHandler);
   if (!g_mainContext) return false;
@@ -47,6 +48,7 @@ void ScriptHost_Shutdown() {
   ScriptHostModules_Shutdown();
   if (g_mainContext && !g_heapDead) duk_destroy_heap(g_mainContext);
   g_mainContext = nullptr;
+  ScriptHost_ForgetBoundObjects();
 }
 
 void ScriptHost_FatalHandler(void* heapUserData, const char* message) {

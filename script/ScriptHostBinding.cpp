@@ -2,18 +2,33 @@
 
 #include <cinttypes>
 #include <cstdarg>
+#include <unordered_map>
 
 #include "data/StringUtils.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptHostInternal.h"
 
 namespace {
 
 constexpr const char* kPtrKey = "_ptr";
-// Hidden (0xFF-prefixed) properties beside "_ptr": the ScriptClass the object
-// was bound to, and the object's own heap address, which tells a bound object
-// from one that only inherits its properties.
-constexpr const char* kClassKey = "\xFF" "class";
-constexpr const char* kSelfKey = "\xFF" "self";
+// Duktape's own key of an object's finalizer, and the heap-stash key of the
+// finalizer every bound object gets.
+constexpr const char* kFinalizerKey = "\x82" "Finalizer";
+constexpr const char* kBoundFinalizerKey = "boundObjectFinalizer";
+
+// The objects the host bound, by heap address: their class and the destroy
+// function their prototype gave them. Scripts cannot write here, so a plain
+// object never passes a class test, whatever properties it copies. An entry
+// lives exactly as long as its object: it is removed by the object's
+// finalizer, which every bound object carries as its own property that
+// scripts can neither replace nor delete, and Duktape frees no object with a
+// finalizer before running it. So an address is never found again once a
+// new object is made there.
+struct BoundObject {
+  const ScriptClass* scriptClass;
+  duk_c_function destroy;  // null when the class has none
+};
+std::unordered_map<const void*, BoundObject> g_boundObjects;
 
 constexpr duk_uint_t kConstantFlags = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE |
                                       DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE |
@@ -21,9 +36,6 @@ constexpr duk_uint_t kConstantFlags = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_
 constexpr duk_uint_t kAccessorFlags = DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE;
 // "_ptr" stays enumerable like an ordinary property, but only the host changes it.
 constexpr duk_uint_t kNativePtrFlags = kConstantFlags;
-constexpr duk_uint_t kHiddenFlags = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE |
-                                    DUK_DEFPROP_HAVE_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE |
-                                    DUK_DEFPROP_FORCE;
 
 const char* const kHostSourceName = ".\\ScriptHost";
 
@@ -66,7 +78,58 @@ bool IsSameOrDerived(const ScriptClass* actual, const ScriptClass& expected) {
   return false;
 }
 
+// The class the object at the index was bound to, null for any other value.
+const ScriptClass* BoundClassOf(duk_context* ctx, duk_idx_t index) {
+  if (!duk_is_object(ctx, index)) return nullptr;
+  const auto found = g_boundObjects.find(duk_get_heapptr(ctx, index));
+  return found == g_boundObjects.end() ? nullptr : found->second.scriptClass;
+}
+
+// The finalizer of every bound object: the class's destroy function, then
+// the entry goes. Duktape ignores errors thrown here; the entry goes anyway.
+// A script can fetch it with Duktape.fin(object) and call it on a live
+// object: that destroys the object as its Destroy function would, and the
+// object is no longer taken for one of its class.
+duk_ret_t FinalizeBoundObject(duk_context* ctx) {
+  const void* object = duk_get_heapptr(ctx, 0);
+  const auto found = g_boundObjects.find(object);
+  if (found == g_boundObjects.end()) return 0;
+  struct Forget {
+    const void* object;
+    ~Forget() { g_boundObjects.erase(object); }
+  } forget{object};
+  if (duk_c_function destroy = found->second.destroy) destroy(ctx);  // argument 0 is the object
+  return 0;
+}
+
+// Enters the object on top in the record, taking its prototype's finalizer
+// as its destroy function and giving it its own locked finalizer.
+void EnterBoundObject(duk_context* ctx, const ScriptClass& scriptClass) {
+  const void* object = duk_require_heapptr(ctx, -1);
+  if (auto found = g_boundObjects.find(object); found != g_boundObjects.end()) {
+    found->second.scriptClass = &scriptClass;  // bound again (to its native once made)
+    return;
+  }
+  duk_get_finalizer(ctx, -1);
+  const duk_c_function destroy = duk_get_c_function(ctx, -1);
+  duk_pop(ctx);
+  g_boundObjects[object] = {&scriptClass, destroy};
+  duk_push_heap_stash(ctx);
+  if (!duk_get_prop_string(ctx, -1, kBoundFinalizerKey)) {
+    duk_pop(ctx);
+    duk_push_c_function(ctx, FinalizeBoundObject, 1);
+    duk_dup_top(ctx);
+    duk_put_prop_string(ctx, -3, kBoundFinalizerKey);
+  }
+  duk_remove(ctx, -2);
+  duk_set_finalizer(ctx, -2);
+  duk_push_string(ctx, kFinalizerKey);
+  duk_def_prop(ctx, -2, DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_HAVE_CONFIGURABLE);
+}
+
 }  // namespace
+
+void ScriptHost_ForgetBoundObjects() { g_boundObjects.clear(); }
 
 void ScriptHost_SetConstNumber(const char* name, int32_t value) {
   duk_context* ctx = ScriptHost_GetContext();
@@ -111,10 +174,7 @@ void ScriptHost_SetNativePtr(void* native, duk_idx_t index, const ScriptClass& s
   duk_context* ctx = ScriptHost_GetContext();
   PushTarget(ctx, index);
   DefineNativePtr(ctx, -1, native);
-  duk_push_pointer(ctx, const_cast<ScriptClass*>(&scriptClass));
-  DefineOn(ctx, -2, kClassKey, kHiddenFlags);
-  duk_push_pointer(ctx, duk_require_heapptr(ctx, -1));
-  DefineOn(ctx, -2, kSelfKey, kHiddenFlags);
+  EnterBoundObject(ctx, scriptClass);
   duk_pop(ctx);
 }
 
@@ -130,29 +190,18 @@ void* ScriptHost_GetNativePtr(duk_idx_t index, const ScriptClass& expected) {
   PushTarget(ctx, index);
   duk_get_prop_string(ctx, -1, kPtrKey);
   void* native = duk_require_pointer(ctx, -1);
-  duk_get_prop_string(ctx, -2, kClassKey);
-  auto* actual = static_cast<const ScriptClass*>(duk_get_pointer(ctx, -1));
-  duk_get_prop_string(ctx, -3, kSelfKey);
-  bool own = duk_get_pointer(ctx, -1) == duk_get_heapptr(ctx, -4);
-  if (!own || !IsSameOrDerived(actual, expected)) {
+  if (!IsSameOrDerived(BoundClassOf(ctx, -2), expected)) {
     ScriptHost_ThrowError(ctx, DUK_ERR_TYPE_ERROR, kHostSourceName, __LINE__, "%s expected",
                           expected.name);
   }
-  duk_pop_n(ctx, 4);
+  duk_pop_2(ctx);
   return native;
 }
 
 bool ScriptHost_IsOfClass(duk_idx_t index, const ScriptClass& scriptClass) {
   duk_context* ctx = ScriptHost_GetContext();
   PushTarget(ctx, index);
-  bool result = false;
-  if (duk_is_object(ctx, -1)) {
-    duk_get_prop_string(ctx, -1, kClassKey);
-    auto* actual = static_cast<const ScriptClass*>(duk_get_pointer(ctx, -1));
-    duk_get_prop_string(ctx, -2, kSelfKey);
-    result = duk_get_pointer(ctx, -1) == duk_get_heapptr(ctx, -3) && IsSameOrDerived(actual, scriptClass);
-    duk_pop_2(ctx);
-  }
+  const bool result = IsSameOrDerived(BoundClassOf(ctx, -1), scriptClass);
   duk_pop(ctx);
   return result;
 }

@@ -2,14 +2,15 @@
 // modules use to define their globals, classes and accessors.
 //
 // Native pointer and class. A script object that stands for a native object
-// holds the native's address in its own property "_ptr" (a Duktape pointer)
-// and, in hidden properties beside it, the ScriptClass it was made for and its
-// own identity. ScriptHost_SetNativePtr writes all three; scripts can read
-// "_ptr" but neither change nor delete it. ScriptHost_GetNativePtr reads them
-// back and raises a TypeError "<class> expected" unless the object itself (not
-// something that merely inherits from it) was bound to the expected class or
-// to a class derived from it. So a borrowed method, a copied "_ptr" or an
-// object of another class is turned away before any cast:
+// holds the native's address in its own property "_ptr" (a Duktape pointer);
+// the host keeps, outside the script heap, a record of the objects it bound
+// and the ScriptClass of each. ScriptHost_SetNativePtr writes both; scripts can
+// read "_ptr" but neither change nor delete it. ScriptHost_GetNativePtr reads
+// "_ptr" and raises a TypeError "<class> expected" unless the object itself
+// (not something that merely inherits from it, nor one that copied its
+// properties) was bound to the expected class or to a class derived from it.
+// So a borrowed method, a copied "_ptr" or an object of another class is
+// turned away before any cast:
 //
 //   const ScriptClass kWindowClass = {"Window", &kGUIElementClass};
 //
@@ -28,6 +29,9 @@
 // module's instanceof test (-6 when it fails), reads the pointer with
 // ScriptHost_GetNativePtr (0 when already null), clears it with
 // ScriptHost_ClearNativePtr, unbinds bound classes and deletes the native.
+// Binding gives the object its own finalizer, which scripts cannot replace
+// (Duktape.fin on it throws a TypeError): it runs the finalizer the prototype
+// had when the object was bound, then drops the object from the record.
 //
 // Binding keys. The engine finds the script object of a native object through
 // the heap stash under "<prefix><address>", the address in upper-case hex at
@@ -71,7 +75,8 @@ void ScriptHost_RegisterFunction(const char* name, duk_c_function function, duk_
 void ScriptHost_DefineAccessor(duk_idx_t objectIndex, const char* name, duk_c_function getter,
                                duk_c_function setter);
 
-// Binds the object at the index (kScriptThis = this) to a native of a class.
+// Binds the object at the index (kScriptThis = this) to a native of a class;
+// binding it again (to its native once made) keeps its finalizer.
 void ScriptHost_SetNativePtr(void* native, duk_idx_t index, const ScriptClass& scriptClass);
 
 // Sets the native pointer of a bound object to null; its class stays, so its
@@ -85,7 +90,7 @@ void* ScriptHost_GetNativePtr(duk_idx_t index, const ScriptClass& expected);
 
 // True when the value at the index (kScriptThis = this) is an object bound
 // itself to the class or to one derived from it, also once its native has
-// been destroyed. Reads hidden properties only, so no script code runs; a
+// been destroyed. Reads the host's record only, so no script code runs; a
 // method answers -6 (TypeError) when it is false.
 bool ScriptHost_IsOfClass(duk_idx_t index, const ScriptClass& scriptClass);
 

@@ -10,3 +10,6 @@ void ScriptHostModules_Shutdown();
 
 // Sets the next callback handle back to the first one, 0xCB000000.
 void ScriptHost_ResetCallbackCounter();
+
+// Empties the record of bound objects: the heap they lived in is gone.
+void ScriptHost_ForgetBoundObjects();

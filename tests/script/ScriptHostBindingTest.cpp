@@ -71,6 +71,29 @@ duk_ret_t JS_Bind(duk_context* ctx) {
   return 1;
 }
 
+// AddressSanitizer keeps freed memory from being handed out again soon.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressesAreReused = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressesAreReused = false;
+#else
+constexpr bool kAddressesAreReused = true;
+#endif
+#else
+constexpr bool kAddressesAreReused = true;
+#endif
+
+// copyAll(from, to): copies every own property, hidden symbols included, as a
+// script that could name every hidden key would.
+duk_ret_t JS_CopyAll(duk_context* ctx) {
+  duk_enum(ctx, 0, DUK_ENUM_OWN_PROPERTIES_ONLY | DUK_ENUM_INCLUDE_NONENUMERABLE |
+                       DUK_ENUM_INCLUDE_HIDDEN | DUK_ENUM_INCLUDE_SYMBOLS);
+  while (duk_next(ctx, -1, 1)) duk_put_prop(ctx, 1);
+  duk_pop(ctx);
+  return 0;
+}
+
 void RegisterClass(const char* name, duk_c_function constructor, const char* parent,
                    duk_c_function finalizer) {
   duk_context* ctx = ScriptHost_GetContext();
@@ -105,6 +128,7 @@ class BindingTest : public ScriptHeapTest {
     ScriptHost_RegisterFunction("wantsTwo", JS_WantsTwo, DUK_VARARGS);
     ScriptHost_RegisterFunction("fails", JS_Fails, 0);
     ScriptHost_RegisterFunction("bind", JS_Bind, 3);
+    ScriptHost_RegisterFunction("copyAll", JS_CopyAll, 2);
   }
   void TearDown() override {
     ScriptHeapTest::TearDown();
@@ -202,6 +226,66 @@ INSTANTIATE_TEST_SUITE_P(
                       "Object.create(g).GetValue()",                // inherits a bound object
                       "Gadget.prototype.GetValue()",                // the prototype itself
                       "DestroyGadget(Object.create(g))"));
+
+// Objects made to look bound: every property of a bound object copied, its
+// heap address among them, or a bound object of another class given the
+// properties of one of the expected class.
+INSTANTIATE_TEST_SUITE_P(
+    Forged, WrongObjects,
+    ::testing::Values(
+        "var o = {}; copyAll(g, o); o.hptr = Duktape.info(o).hptr; Gadget.prototype.GetValue.call(o)",
+        "var o = Object.create(Object.getPrototypeOf(g)); copyAll(g, o); o.GetValue()",
+        "copyAll(g, w); Gadget.prototype.GetValue.call(w)",
+        "var p = g._ptr; DestroyGadget(g); var o = Object.create(Gadget.prototype); "
+        "Object.defineProperty(o, '_ptr', {value: p}); o.GetValue()"));
+
+// A bound object's finalizer is its own: a script can neither replace it nor
+// remove it.
+TEST_F(BindingTest, FinalizerOfABoundObjectCannotBeReplaced) {
+  ASSERT_EQ(ErrorOf("var g = new Gadget(1)"), "");
+  EXPECT_EQ(FirstLine(ErrorOf("Duktape.fin(g, function () {})")).substr(0, 17), "ERROR: TypeError:");
+  EXPECT_EQ(FirstLine(ErrorOf("Duktape.fin(g, undefined)")).substr(0, 17), "ERROR: TypeError:");
+  EXPECT_EQ(Value("g.GetValue()"), "1");
+}
+
+// Objects made where collected bound objects were, given their pointers, are
+// not taken for them: the record forgets an object when it is finalized, also
+// one that lost its prototype (whose Destroy function then turns it away and
+// leaves its native).
+TEST_F(BindingTest, NewObjectsAtTheAddressesOfCollectedOnesAreNotBound) {
+  ASSERT_EQ(ErrorOf(kAddressesAreReused ? "var addressesAreReused = true" : "var addressesAreReused = false"), "");
+  EXPECT_EQ(Value("(function () {\n"
+                  "  var ptrs = [], addresses = {};\n"
+                  "  (function () {\n"
+                  "    for (var i = 0; i < 50; i++) {\n"
+                  "      var g = new Gadget(i); ptrs.push(g._ptr); addresses[Duktape.info(g).hptr] = 1;\n"
+                  "      if (i % 2) Object.setPrototypeOf(g, null);\n"
+                  "    }\n"
+                  "  })();\n"
+                  "  Duktape.gc(); Duktape.gc();\n"
+                  "  var reused = 0, passed = 0;\n"
+                  "  for (var i = 0; i < 500; i++) {\n"
+                  "    var o = Object.create(Gadget.prototype);\n"
+                  "    Object.defineProperty(o, '_ptr', {value: ptrs[i % ptrs.length]});\n"
+                  "    if (addresses[Duktape.info(o).hptr]) reused++;\n"
+                  "    try { o.GetValue(); passed++; } catch (e) { if (!(e instanceof TypeError)) throw e; }\n"
+                  "  }\n"
+                  "  return (reused > 0 || !addressesAreReused) + ',' + passed;\n"
+                  "})()"),
+            "true,0");
+  EXPECT_EQ(Gadget::live.size(), 25u) << "the gadgets without a prototype kept their natives";
+  for (Gadget* left : std::set<Gadget*>(Gadget::live)) delete left;
+}
+
+// Duktape.fin(object) hands the finalizer to a script; calling it on a live
+// object destroys it, and the object is no longer taken for a Gadget.
+TEST_F(BindingTest, FinalizerCalledByAScriptDestroysTheObject) {
+  ASSERT_EQ(ErrorOf("var g = new Gadget(3); Duktape.fin(g)(g);"), "");
+  EXPECT_TRUE(Gadget::live.empty());
+  EXPECT_EQ(FirstLine(ErrorOf("g.GetValue()")), "ERROR: TypeError: Gadget expected");
+  EXPECT_EQ(Value("DestroyGadget(new Gadget(4)) + ',' + typeof Duktape.fin(new Gizmo(5))"),
+            "undefined,function");
+}
 
 TEST_F(BindingTest, WrongClassErrorNamesTheExpectedClass) {
   EXPECT_EQ(FirstLine(ErrorOf("Gadget.prototype.GetValue.call(new Widget(1))")),
