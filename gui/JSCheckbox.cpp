@@ -61,8 +61,7 @@ template <class Picture>
 duk_ret_t JS_Checkbox_view_get(duk_context* ctx) {
   return JSGUIElement_Get(kCheckboxClass, [ctx](CGUIElement* e) {
     if (const char* name = Picture::Name(AsCheckbox(e))) {
-      const std::string copy = name;
-      duk_push_lstring(ctx, copy.data(), copy.size());
+      ScriptHost_PushBytes(ctx, std::string(name));
     } else {
       duk_push_null(ctx);
     }

@@ -39,14 +39,13 @@ duk_ret_t JS_GUIElement_text_get(duk_context* ctx) {
       duk_push_null(ctx);
       return;
     }
-    const std::string copy = text;
-    duk_push_lstring(ctx, copy.data(), copy.size());
+    ScriptHost_PushBytes(ctx, std::string(text));
   });
 }
 
 duk_ret_t JS_GUIElement_text_set(duk_context* ctx) {
   return JSGUIElement_Set(
-      kClass, [ctx] { return std::string(duk_to_string(ctx, 0)); },
+      kClass, [ctx] { return ScriptHost_ToBytes(ctx, 0); },
       [](CGUIElement* e, const std::string& text) { e->SetText(text.c_str()); });
 }
 
@@ -192,7 +191,7 @@ duk_ret_t JS_GUIElement_font_set(duk_context* ctx) {
   return JSGUIElement_Set(
       kClass,
       [ctx] {
-        const std::string name = duk_to_string(ctx, 0);
+        const std::string name = ScriptHost_ToBytes(ctx, 0);
         return JSGUIElement_RequireFont(ctx, name, kJSGUIElementsSourceName, __LINE__);
       },
       [](CGUIElement* e, CFont* font) { e->SetFont(font); });

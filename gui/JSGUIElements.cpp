@@ -141,8 +141,7 @@ CFont* JSGUIElement_RequireFont(duk_context* ctx, const std::string& name, const
 
 void JSGUIElement_PushFontName(duk_context* ctx, const CFont* font) {
   const char* name = font->GetName();
-  const std::string copy = name ? name : "";
-  duk_push_lstring(ctx, copy.data(), copy.size());
+  ScriptHost_PushBytes(ctx, std::string(name ? name : ""));
 }
 
 duk_ret_t JSGUIElement_Construct(duk_context* ctx, const ScriptClass& scriptClass,

@@ -13,7 +13,7 @@ CView* JSGUIElement_RequireView(duk_context* ctx, duk_idx_t index, const char* w
   std::string name = "[unknown]";
   CView* view = nullptr;
   if (duk_is_string(ctx, index) || duk_is_number(ctx, index)) {
-    name = duk_to_string(ctx, index);
+    name = ScriptHost_ToBytes(ctx, index);
     CGame* game = ScriptHost_GetGame();
     view = game ? game->GetView(name.c_str()) : nullptr;
   }

@@ -6,6 +6,7 @@
 #include "gui/CGraphicButton.h"
 #include "gui/JSGUIElementsInternal.h"
 #include "gui/JSGUIViewValue.h"
+#include "script/ScriptHostBytes.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ template <int State>
 duk_ret_t JS_GraphicButton_view_get(duk_context* ctx) {
   return JSGUIElement_Get(kGraphicButtonClass, [ctx](CGUIElement* e) {
     if (const char* name = AsGraphicButton(e)->GetViewName(State)) {
-      const std::string copy = name;
-      duk_push_lstring(ctx, copy.data(), copy.size());
+      ScriptHost_PushBytes(ctx, std::string(name));
     } else {
       duk_push_null(ctx);
     }

@@ -32,7 +32,7 @@ duk_ret_t JS_ListBox_AddItem(duk_context* ctx) {
   CGUIElement* e;
   if (duk_ret_t rc = JSGUIElement_This(kListBoxClass, e)) return rc;
   // The conversion may run the value's toString, which may destroy the list.
-  const std::string text = duk_to_string(ctx, 0);
+  const std::string text = ScriptHost_ToBytes(ctx, 0);
   const int loop = duk_get_int_default(ctx, 1, -1), cel = duk_get_int_default(ctx, 2, -1);
   if (duk_ret_t rc = JSGUIElement_This(kListBoxClass, e)) return rc;
   const int index = AsList(e)->AddItem(loop, cel, text.c_str());
@@ -141,8 +141,7 @@ duk_ret_t JS_ListBox_view_get(duk_context* ctx) {
       return;
     }
     const char* name = view->GetName();
-    const std::string copy = name ? name : "";
-    duk_push_lstring(ctx, copy.data(), copy.size());
+    ScriptHost_PushBytes(ctx, std::string(name ? name : ""));
   });
 }
 

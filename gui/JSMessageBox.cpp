@@ -26,15 +26,14 @@ duk_ret_t JS_MessageBox_title_get(duk_context* ctx) {
       duk_push_null(ctx);
       return;
     }
-    const std::string copy = title;
-    duk_push_lstring(ctx, copy.data(), copy.size());
+    ScriptHost_PushBytes(ctx, std::string(title));
   });
 }
 
 // The box grows by the title bar where it stands; it is not centred again.
 duk_ret_t JS_MessageBox_title_set(duk_context* ctx) {
   return JSGUIElement_Set(
-      kMessageBoxClass, [ctx] { return std::string(duk_to_string(ctx, 0)); },
+      kMessageBoxClass, [ctx] { return ScriptHost_ToBytes(ctx, 0); },
       [](CGUIElement* e, const std::string& title) {
         AsBox(e)->CGUIElement::SetText(title.c_str());
         AsBox(e)->CGUIWindow::AutoSize();

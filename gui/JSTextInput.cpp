@@ -166,8 +166,7 @@ duk_ret_t JS_TextInput_value_get(duk_context* ctx) {
         return 1;
       }
       // Pushing allocates, and a finalizer may destroy the input: copy first.
-      const std::string copy(text, static_cast<size_t>(input->GetLength()));
-      duk_push_lstring(ctx, copy.data(), copy.size());
+      ScriptHost_PushBytes(ctx, std::string(text, static_cast<size_t>(input->GetLength())));
       return 1;
     }
   }
@@ -180,7 +179,7 @@ duk_ret_t JS_TextInput_value_set(duk_context* ctx) {
   switch (input->GetKind()) {
     case INPUT_INT: input->SetInt(duk_require_int(ctx, 0)); break;
     case INPUT_FLOAT: input->SetFloat(duk_require_number(ctx, 0)); break;
-    default: input->SetText(duk_require_string(ctx, 0)); break;
+    default: input->SetText(ScriptHost_RequireBytes(ctx, 0).c_str()); break;
   }
   return 0;
 }

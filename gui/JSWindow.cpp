@@ -81,7 +81,7 @@ duk_ret_t JS_Window_title_font_set(duk_context* ctx) {
       [ctx]() -> CFont* {
         if (duk_get_type_mask(ctx, 0) & (DUK_TYPE_MASK_UNDEFINED | DUK_TYPE_MASK_NULL)) return nullptr;
         if (duk_is_boolean(ctx, 0) && !duk_get_boolean(ctx, 0)) return nullptr;
-        const std::string name = duk_to_string(ctx, 0);
+        const std::string name = ScriptHost_ToBytes(ctx, 0);
         return JSGUIElement_RequireFont(ctx, name, kSourceName, __LINE__);
       },
       [](CGUIElement* e, CFont* font) { AsWindow(e)->SetTitleFont(font); });

@@ -92,7 +92,7 @@ duk_ret_t JS_Image_ctor(duk_context* ctx) {
       break;
     }
     case 1:
-      bitmap = LoadBitmap(ctx, duk_require_string(ctx, 0));
+      bitmap = LoadBitmap(ctx, ScriptHost_RequireBytes(ctx, 0).c_str());
       break;
     default:
       return -5;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "core/CGame.h"
 #include "data/CBuffer.h"
@@ -66,13 +67,13 @@ duk_ret_t JS_DecodeImage(duk_context* ctx) {
   const uint32_t format = duk_require_uint(ctx, 0);
   std::unique_ptr<CImageCodec> codec = JSImage_MakeCodec(static_cast<int>(format));
   if (!codec) return -3;
-  duk_size_t size = 0;
-  const void* data = duk_require_lstring(ctx, 1, &size);
+  const std::string data = ScriptHost_RequireBytes(ctx, 1);
+  const size_t size = data.size();
   if (size == 0 || size > UINT32_MAX) return -3;
   std::unique_ptr<CBitmapInterface> decoded;
   {
     CBuffer bytes;
-    if (bytes.Write(data, static_cast<uint32_t>(size)) != size) return -1;
+    if (bytes.Write(data.data(), static_cast<uint32_t>(size)) != size) return -1;
     bytes.Seek(0);
     decoded.reset(codec->ReadBitmap(&bytes));
   }
@@ -97,14 +98,15 @@ duk_ret_t JS_EncodeImage(duk_context* ctx) {
   // A format that cannot be written (PNG), or a codec that failed, gives the
   // empty string rather than part of a file.
   const bool encoded = codec->WriteBitmap(image, &bytes);
-  duk_push_lstring(ctx, reinterpret_cast<const char*>(bytes.GetData()), encoded ? bytes.GetSize() : 0);
+  ScriptHost_PushBytes(ctx, reinterpret_cast<const char*>(bytes.GetData()), encoded ? bytes.GetSize() : 0);
   return 1;
 }
 
 // The file is written only once the whole image is encoded, so a failure
 // leaves no empty or partial file behind and is reported as an Error.
 duk_ret_t JS_SaveImage(duk_context* ctx) {
-  const char* path = duk_require_string(ctx, 0);
+  const std::string pathBytes = ScriptHost_RequireBytes(ctx, 0);
+  const char* path = pathBytes.c_str();
   CBitmapProxy* image = nullptr;
   if (const duk_ret_t rc = ImageArgument(ctx, 1, image)) return rc;
   const ImageFileFormat format = JSImage_FormatOfName(path);

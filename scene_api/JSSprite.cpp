@@ -61,14 +61,14 @@ duk_ret_t JS_DestroySprite(duk_context* ctx) {
 // A name, or a number standing for its text; other values do nothing.
 duk_ret_t JS_ForgetView(duk_context* ctx) {
   if (!duk_is_string(ctx, 0) && !duk_is_number(ctx, 0)) return 0;
-  const std::string name = duk_to_string(ctx, 0);
+  const std::string name = ScriptHost_ToBytes(ctx, 0);
   if (CGame* game = Game()) game->ForgetView(name.c_str());
   return 0;
 }
 
 duk_ret_t JS_ViewExists(duk_context* ctx) {
-  const char* name = duk_require_string(ctx, 0);
-  duk_push_boolean(ctx, Game() && Game()->ViewExists(name));
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
+  duk_push_boolean(ctx, Game() && Game()->ViewExists(name.c_str()));
   return 1;
 }
 

@@ -20,15 +20,6 @@ namespace {
 // module: it stays there whatever this file's layout.
 constexpr int kViewFailedLine = 630;
 
-void PushTextOrNull(duk_context* ctx, const char* text) {
-  if (!text) {
-    duk_push_null(ctx);
-    return;
-  }
-  const std::string copy = text;  // the push may run a finalizer that destroys the sprite
-  duk_push_string(ctx, copy.c_str());
-}
-
 template <auto Get>
 duk_ret_t IntGet(duk_context* ctx) {
   CSprite* sprite = JSSprite_This();
@@ -64,21 +55,21 @@ duk_ret_t BoolSet(duk_context* ctx) {
 duk_ret_t JS_Sprite_name_get(duk_context* ctx) {
   CSprite* sprite = JSSprite_This();
   if (!sprite) return -4;
-  PushTextOrNull(ctx, sprite->GetName());
+  ScriptHost_PushTextOrNull(ctx, sprite->GetName());
   return 1;
 }
 
 duk_ret_t JS_Sprite_name_set(duk_context* ctx) {
   CSprite* sprite = JSSprite_This();
   if (!sprite) return -4;
-  sprite->SetName(duk_require_string(ctx, 0));
+  sprite->SetName(ScriptHost_RequireBytes(ctx, 0).c_str());
   return 0;
 }
 
 duk_ret_t JS_Sprite_view_get(duk_context* ctx) {
   CSprite* sprite = JSSprite_This();
   if (!sprite) return -4;
-  PushTextOrNull(ctx, sprite->GetViewName());
+  ScriptHost_PushTextOrNull(ctx, sprite->GetViewName());
   return 1;
 }
 

@@ -113,7 +113,7 @@ CTextLabel* NextLabel() {
 
 duk_ret_t JS_DrawTextAt(duk_context* ctx) {
   const int x = duk_require_int(ctx, 0), y = duk_require_int(ctx, 1);
-  const std::string text = duk_to_string(ctx, 2);
+  const std::string text = ScriptHost_ToBytes(ctx, 2);
   CTextLabel* label = NextLabel();
   if (!label) return 0;
   label->SetStyle(g_text.background >> 24 ? STYLE_FLAT : STYLE_NONE);
@@ -131,22 +131,22 @@ duk_ret_t JS_DrawTextAt(duk_context* ctx) {
 }
 
 duk_ret_t JS_FontExists(duk_context* ctx) {
-  const char* name = duk_require_string(ctx, 0);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
   CGame* game = ScriptHost_GetGame();
-  duk_push_boolean(ctx, game && game->FontExists(name));
+  duk_push_boolean(ctx, game && game->FontExists(name.c_str()));
   return 1;
 }
 
 duk_ret_t JS_FontHeight(duk_context* ctx) {
-  const std::string name = duk_to_string(ctx, 0);
+  const std::string name = ScriptHost_ToBytes(ctx, 0);
   const CFont* font = RequireFont(ctx, name, kFontHeightLine);
   duk_push_int(ctx, font->GetGlyphHeight(0));
   return 1;
 }
 
 duk_ret_t JS_MeasureText(duk_context* ctx) {
-  const std::string name = duk_to_string(ctx, 0);
-  const std::string text = duk_require_string(ctx, 1);
+  const std::string name = ScriptHost_ToBytes(ctx, 0);
+  const std::string text = ScriptHost_RequireBytes(ctx, 1);
   const CFont* font = RequireFont(ctx, name, kMeasureTextLine);
   int width = 0, height = 0;
   font->MeasureString(text.c_str(), &width, &height);
@@ -161,10 +161,8 @@ duk_ret_t JS_MeasureText(duk_context* ctx) {
 // The longest start (FROM_START) or end (FROM_END) of the text whose glyphs
 // fit in the width, byte by byte.
 duk_ret_t JS_MeasuredText(duk_context* ctx) {
-  const std::string name = duk_to_string(ctx, 0);
-  duk_size_t length = 0;
-  const char* bytes = duk_require_lstring(ctx, 1, &length);
-  const std::string text(bytes, length);
+  const std::string name = ScriptHost_ToBytes(ctx, 0);
+  const std::string text = ScriptHost_RequireBytes(ctx, 1);
   uint64_t remaining = duk_require_uint(ctx, 2);
   const bool fromEnd = duk_is_number(ctx, 3) && duk_get_number(ctx, 3) == kFromEnd;
   const CFont* font = RequireFont(ctx, name, kMeasuredTextLine);
@@ -183,7 +181,7 @@ duk_ret_t JS_MeasuredText(duk_context* ctx) {
     end = 0;
     while (end < text.size() && fits(end)) ++end;
   }
-  duk_push_lstring(ctx, text.data() + start, end - start);
+  ScriptHost_PushBytes(ctx, text.data() + start, end - start);
   return 1;
 }
 
@@ -206,7 +204,7 @@ duk_ret_t JS_SetTextEffect(duk_context* ctx) {
 }
 
 duk_ret_t JS_SetTextFont(duk_context* ctx) {
-  const std::string name = duk_to_string(ctx, 0);
+  const std::string name = ScriptHost_ToBytes(ctx, 0);
   CGame* game = ScriptHost_GetGame();
   CFont* font = game ? game->GetFont(name.c_str()) : nullptr;
   // The new reference is taken before the old one goes, so naming the text

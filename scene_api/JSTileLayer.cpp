@@ -40,15 +40,6 @@ duk_ret_t JS_TileLayer_ctor(duk_context* ctx) {
   return 0;
 }
 
-void PushTextOrNull(duk_context* ctx, const char* text) {
-  if (!text) {
-    duk_push_null(ctx);
-    return;
-  }
-  const std::string copy = text;  // the push may run a finalizer that deletes the layer
-  duk_push_string(ctx, copy.c_str());
-}
-
 template <auto Get>
 duk_ret_t IntGet(duk_context* ctx) {
   CTileLayer* layer = JSTiles_ThisLayer();
@@ -76,14 +67,14 @@ duk_ret_t UintGet(duk_context* ctx) {
 duk_ret_t JS_TileLayer_name_get(duk_context* ctx) {
   CTileLayer* layer = JSTiles_ThisLayer();
   if (!layer) return -4;
-  PushTextOrNull(ctx, layer->GetName());
+  ScriptHost_PushTextOrNull(ctx, layer->GetName());
   return 1;
 }
 
 duk_ret_t JS_TileLayer_name_set(duk_context* ctx) {
   CTileLayer* layer = JSTiles_ThisLayer();
   if (!layer) return -4;
-  layer->SetName(duk_require_string(ctx, 0));
+  layer->SetName(ScriptHost_RequireBytes(ctx, 0).c_str());
   return 0;
 }
 
@@ -169,7 +160,7 @@ duk_ret_t JS_TileLayer_visible_set(duk_context* ctx) {
 duk_ret_t JS_TileLayer_view_get(duk_context* ctx) {
   CTileLayer* layer = JSTiles_ThisLayer();
   if (!layer) return -4;
-  PushTextOrNull(ctx, layer->GetViewName());
+  ScriptHost_PushTextOrNull(ctx, layer->GetViewName());
   return 1;
 }
 

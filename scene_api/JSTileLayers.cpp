@@ -64,10 +64,10 @@ duk_ret_t JS_TileLayers_AddLayer(duk_context* ctx) {
     layer->CopyFrom(*source);
     return ReturnNewLayer(ctx, layer);
   }
-  const char* name = duk_require_string(ctx, 0);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
   const duk_uint_t columns = duk_require_uint(ctx, 1), rows = duk_require_uint(ctx, 2);
   if (!CTileLayer::IsValidSize(columns, rows)) return -3;
-  CTileLayer* layer = JSTiles_ThisSet()->AddLayer(name, static_cast<int>(columns), static_cast<int>(rows));
+  CTileLayer* layer = JSTiles_ThisSet()->AddLayer(name.c_str(), static_cast<int>(columns), static_cast<int>(rows));
   return ReturnNewLayer(ctx, layer);
 }
 
@@ -82,7 +82,7 @@ duk_ret_t JS_TileLayers_DeleteLayer(duk_context* ctx) {
   if (duk_is_number(ctx, 0)) {
     layer = JSTiles_ThisSet()->GetLayer(duk_require_int(ctx, 0));
   } else if (duk_is_string(ctx, 0)) {
-    layer = JSTiles_ThisSet()->FindLayer(duk_require_string(ctx, 0));
+    layer = JSTiles_ThisSet()->FindLayer(ScriptHost_RequireBytes(ctx, 0).c_str());
   } else if (duk_is_object(ctx, 0) && JSTiles_IsTileLayer(ctx, 0)) {
     layer = JSTiles_LayerAt(0);
     CTileLayers* set = JSTiles_ThisSet();
@@ -107,7 +107,7 @@ duk_ret_t JS_TileLayers_DeleteLayer(duk_context* ctx) {
 duk_ret_t JS_TileLayers_GetLayer(duk_context* ctx) {
   if (!JSTiles_ThisSet()) return -4;
   CTileLayer* layer = duk_is_number(ctx, 0) ? JSTiles_ThisSet()->GetLayer(duk_require_int(ctx, 0))
-                                            : JSTiles_ThisSet()->FindLayer(duk_require_string(ctx, 0));
+                                            : JSTiles_ThisSet()->FindLayer(ScriptHost_RequireBytes(ctx, 0).c_str());
   if (!layer) {
     duk_push_undefined(ctx);
   } else {
@@ -133,10 +133,10 @@ duk_ret_t JS_TileLayers_InsertLayer(duk_context* ctx) {
     return -4;
   }
   const bool copy = duk_is_object(ctx, 1) && JSTiles_IsTileLayer(ctx, 1);
-  const char* name = nullptr;
+  std::string name;
   duk_uint_t columns = 0, rows = 0;
   if (!copy) {
-    name = duk_require_string(ctx, 1);
+    name = ScriptHost_RequireBytes(ctx, 1);
     columns = duk_require_uint(ctx, 2);
     rows = duk_require_uint(ctx, 3);
   }
@@ -152,14 +152,16 @@ duk_ret_t JS_TileLayers_InsertLayer(duk_context* ctx) {
       anchor = index <= INT_MAX ? set->GetLayer(static_cast<int>(index)) : nullptr;
       break;
     }
-    case kByName: anchor = set->FindLayer(duk_get_string(ctx, 0)); break;
+    case kByName: anchor = set->FindLayer(ScriptHost_RequireBytes(ctx, 0).c_str()); break;
   }
   CTileLayer* source = copy ? JSTiles_LayerAt(1) : nullptr;
   if (!set->Contains(anchor) || (copy && !source)) return -4;
   if (!copy && !CTileLayer::IsValidSize(columns, rows)) return -3;
 
   const int c = static_cast<int>(columns), r = static_cast<int>(rows);
-  CTileLayer* layer = After ? set->InsertLayerAfter(name, c, r, anchor) : set->InsertLayerBefore(name, c, r, anchor);
+  const char* layerName = copy ? nullptr : name.c_str();
+  CTileLayer* layer =
+      After ? set->InsertLayerAfter(layerName, c, r, anchor) : set->InsertLayerBefore(layerName, c, r, anchor);
   if (copy) layer->CopyFrom(*source);
   return ReturnNewLayer(ctx, layer);
 }
@@ -197,8 +199,8 @@ duk_ret_t JS_DestroyLayers(duk_context* ctx) {
 }
 
 duk_ret_t JS_LayersetExists(duk_context* ctx) {
-  const char* name = duk_require_string(ctx, 0);
-  duk_push_boolean(ctx, Game() && Game()->LayersetExists(name));
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
+  duk_push_boolean(ctx, Game() && Game()->LayersetExists(name.c_str()));
   return 1;
 }
 

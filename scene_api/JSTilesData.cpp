@@ -3,12 +3,12 @@
 // object is cached on the script object, together with the text it was
 // decoded from; when the native text has changed since (a "Load", a
 // "CopyFrom"), the cache is decoded again.
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "render/CTileBase.h"
 #include "scene_api/JSTilesInternal.h"
+#include "script/ScriptHostBytes.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void PutHidden(duk_context* ctx, const char* key) {
 
 void PutCacheText(duk_context* ctx, const Text& text) {
   if (text) {
-    duk_push_lstring(ctx, text->data(), text->size());
+    ScriptHost_PushBytes(ctx, *text);
   } else {
     duk_push_null(ctx);
   }
@@ -57,7 +57,7 @@ bool CacheIsFresh(duk_context* ctx, const Text& text) {
     } else if (duk_is_string(ctx, -1)) {
       duk_size_t length = 0;
       const char* cached = duk_get_lstring(ctx, -1, &length);
-      fresh = length == text->size() && std::memcmp(cached, text->data(), length) == 0;
+      fresh = ScriptHost_BytesOf(cached, length) == *text;
     }
     duk_pop(ctx);
   }
@@ -71,7 +71,7 @@ bool CacheIsFresh(duk_context* ctx, const Text& text) {
 void PushCache(duk_context* ctx, const Text& text) {
   if (!CacheIsFresh(ctx, text)) {
     if (text) {
-      duk_push_lstring(ctx, text->data(), text->size());
+      ScriptHost_PushBytes(ctx, *text);
       duk_json_decode(ctx, -1);
       if (!duk_is_object(ctx, -1) || duk_is_function(ctx, -1)) {
         duk_pop(ctx);
@@ -98,7 +98,7 @@ Text EncodeCache(duk_context* ctx) {
   if (duk_is_string(ctx, -1)) {
     duk_size_t length = 0;
     const char* encoded = duk_get_lstring(ctx, -1, &length);
-    if (std::string(encoded, length) != "{}") text = std::string(encoded, length);
+    if (std::string(encoded, length) != "{}") text = ScriptHost_BytesOf(encoded, length);
   }
   duk_pop_2(ctx);
   return text;

@@ -31,7 +31,7 @@ std::optional<std::string> PropertiesText(duk_context* ctx) {
     if (duk_is_string(ctx, -1)) {
       duk_size_t length = 0;
       const char* json = duk_get_lstring(ctx, -1, &length);
-      if (std::string(json, length) != "{}") text = std::string(json, length);
+      if (std::string(json, length) != "{}") text = ScriptHost_BytesOf(json, length);
     }
   }
   duk_pop_2(ctx);
@@ -64,7 +64,7 @@ bool StartsAsTileMap(CDataBin* stream) {
 // first: that can run script code, and the file is written in one go after.
 duk_ret_t JS_TileLayers_Save(duk_context* ctx) {
   if (!JSTiles_ThisSet()) return -4;
-  const std::string name = duk_require_string(ctx, 0);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
   const std::optional<std::string> properties = PropertiesText(ctx);
   CTileLayers* set = JSTiles_ThisSet();
   if (!set) return -4;
@@ -82,7 +82,7 @@ duk_ret_t JS_TileLayers_Save(duk_context* ctx) {
 // is no JSON is Duktape's SyntaxError, with the layers loaded.
 duk_ret_t JS_TileLayers_Load(duk_context* ctx) {
   if (!JSTiles_ThisSet()) return -4;
-  const std::string name = duk_require_string(ctx, 0);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
   std::unique_ptr<CDataBin> stream = OpenToRead(name);
   if (!stream->CanRead()) {
     ReportGameDataFailure("Couldn't load tile map [" + name + "]: no such file in the game's data or on disk");
@@ -125,7 +125,7 @@ duk_ret_t JS_TileLayers_Load(duk_context* ctx) {
   }
   if (!hasProperties) return 0;
 
-  duk_push_lstring(ctx, properties.data(), properties.size());
+  ScriptHost_PushBytes(ctx, properties);
   duk_json_decode(ctx, -1);
   duk_push_this(ctx);
   duk_insert(ctx, -2);

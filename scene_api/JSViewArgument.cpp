@@ -8,7 +8,7 @@ CView* JSViewArgument_Resolve(duk_context* ctx, duk_idx_t index, std::string& na
   index = duk_require_normalize_index(ctx, index);
   if (duk_is_string(ctx, index) || duk_is_number(ctx, index)) {
     duk_dup(ctx, index);
-    name = duk_to_string(ctx, -1);
+    name = ScriptHost_ToBytes(ctx, -1);
     duk_pop(ctx);
     CGame* game = ScriptHost_GetGame();
     return game ? game->GetView(name.c_str()) : nullptr;

@@ -58,15 +58,15 @@ RecordFile* ThisFile(const ScriptClass& cls) {
 // The stream for the password argument, when one was passed.
 CDataBin* WithCipher(duk_context* ctx, CDataBin* file, bool reader) {
   if (duk_get_top(ctx) < 2) return file;
-  const char* password = duk_require_string(ctx, 1);
-  if (reader) return new CZIPDecrypt(file, password);
-  return new CZIPEncrypt(file, password, kCheckByte);
+  const std::string password = ScriptHost_RequireBytes(ctx, 1);
+  if (reader) return new CZIPDecrypt(file, password.c_str());
+  return new CZIPEncrypt(file, password.c_str(), kCheckByte);
 }
 
 duk_ret_t JS_FileReader(duk_context* ctx) {
   if (!duk_is_constructor_call(ctx)) return -6;
-  const char* path = duk_require_string(ctx, 0);
-  auto file = std::make_unique<CFile>(path, "rb");
+  const std::string path = ScriptHost_RequireBytes(ctx, 0);
+  auto file = std::make_unique<CFile>(path.c_str(), "rb");
   RecordFile* native = nullptr;
   if (file->CanRead()) {
     CDataBin* stream = WithCipher(ctx, file.get(), true);
@@ -79,8 +79,8 @@ duk_ret_t JS_FileReader(duk_context* ctx) {
 
 duk_ret_t JS_FileWriter(duk_context* ctx) {
   if (!duk_is_constructor_call(ctx)) return -6;
-  const char* path = duk_require_string(ctx, 0);
-  auto file = std::make_unique<CSaveFile>(path);
+  const std::string path = ScriptHost_RequireBytes(ctx, 0);
+  auto file = std::make_unique<CSaveFile>(path.c_str());
   RecordFile* native = nullptr;
   if (file->CanWrite()) {
     CSaveFile* save = file.get();
@@ -153,7 +153,7 @@ duk_ret_t JS_FileReader_Read(duk_context* ctx) {
       return 1;
     case Record::TEXT:
     case Record::BYTES:
-      duk_push_lstring(ctx, record.data.get(), record.size);
+      ScriptHost_PushBytes(ctx, record.data.get(), record.size);
       return 1;
     case Record::NULL_VALUE:
       duk_push_null(ctx);
@@ -171,7 +171,7 @@ duk_ret_t JS_FileReader_ReadRaw(duk_context* ctx) {
   RecordFile* file = ThisFile(kFileReaderClass);
   if (!file) return -4;
   const std::string bytes = file->Reader().ReadRaw(duk_require_uint(ctx, 0));
-  duk_push_lstring(ctx, bytes.data(), bytes.size());
+  ScriptHost_PushBytes(ctx, bytes);
   return 1;
 }
 
@@ -181,10 +181,9 @@ RecordWriteResult WriteTyped(duk_context* ctx, CRecordWriter& writer, duk_idx_t 
     case DUK_TYPE_NUMBER:
       return writer.WriteNumber(duk_get_number(ctx, index));
     case DUK_TYPE_STRING: {
-      duk_size_t length = 0;
-      const char* bytes = duk_get_lstring(ctx, index, &length);
-      const auto n = static_cast<uint32_t>(length);
-      return binaryStrings ? writer.WriteBinary(bytes, n) : writer.WriteText(bytes, n);
+      const std::string bytes = ScriptHost_RequireBytes(ctx, index);
+      const auto n = static_cast<uint32_t>(bytes.size());
+      return binaryStrings ? writer.WriteBinary(bytes.data(), n) : writer.WriteText(bytes.data(), n);
     }
     case DUK_TYPE_UNDEFINED:
       return writer.WriteEmpty(RECORD_UNDEFINED);
@@ -237,10 +236,10 @@ duk_ret_t JS_FileWriter_WriteRaw(duk_context* ctx) {
   if (!file->Stream()->CanWrite()) return -1;
   double total = 0;
   for (duk_idx_t i = 0; i < count; ++i) {
-    duk_size_t length = 0;
-    const char* bytes = duk_get_lstring(ctx, i, &length);
+    const std::string bytes = ScriptHost_RequireBytes(ctx, i);
     uint32_t written = 0;
-    if (file->Writer().WriteRaw(bytes, static_cast<uint32_t>(length), &written) != RecordWriteResult::OK) {
+    if (file->Writer().WriteRaw(bytes.data(), static_cast<uint32_t>(bytes.size()), &written) !=
+        RecordWriteResult::OK) {
       return -1;
     }
     total += written;

@@ -37,7 +37,7 @@ duk_ret_t JS_alert(duk_context* ctx) {
   duk_push_string(ctx, " ");
   duk_insert(ctx, 0);
   duk_join(ctx, count);
-  MessageBoxA(nullptr, duk_get_string(ctx, -1), "Alert", MB_ICONEXCLAMATION | MB_OK);
+  MessageBoxA(nullptr, ScriptHost_RequireBytes(ctx, -1).c_str(), "Alert", MB_ICONEXCLAMATION | MB_OK);
   return 0;
 }
 
@@ -57,7 +57,7 @@ duk_ret_t JS_Animate(duk_context*) {
 }
 
 duk_ret_t JS_BackdropExists(duk_context* ctx) {
-  duk_push_boolean(ctx, Game()->PictureExists(duk_require_string(ctx, 0)));
+  duk_push_boolean(ctx, Game()->PictureExists(ScriptHost_RequireBytes(ctx, 0).c_str()));
   return 1;
 }
 
@@ -100,7 +100,7 @@ duk_ret_t JS_Display(duk_context*) {
 duk_ret_t JS_GetBackdrop(duk_context* ctx) {
   const std::string name = Game()->GetBackdropName();
   if (!name.empty()) {
-    duk_push_string(ctx, name.c_str());
+    ScriptHost_PushBytes(ctx, name);
   } else {
     JSColour_Push(Game()->GetBackgroundColour());
   }
@@ -148,13 +148,12 @@ duk_ret_t JS_GetHotspot(duk_context* ctx) {
     duk_push_null(ctx);
     return 1;
   }
-  const std::string name = hotspot;
-  duk_push_string(ctx, name.c_str());
+  ScriptHost_PushBytes(ctx, std::string(hotspot));
   return 1;
 }
 
 duk_ret_t JS_GetParams(duk_context* ctx) {
-  duk_push_string(ctx, JSGame_CommandLineTail(GetCommandLineA()));
+  ScriptHost_PushBytes(ctx, std::string(JSGame_CommandLineTail(GetCommandLineA())));
   return 1;
 }
 
@@ -221,7 +220,7 @@ duk_ret_t JS_SetBackdrop(duk_context* ctx) {
     uint32_t colour;
     Game()->ClearBackdrop(JSColour_Read(colour, 0));
   } else if (!duk_is_number(ctx, 0)) {
-    Game()->SetBackdrop(duk_require_string(ctx, 0));
+    Game()->SetBackdrop(ScriptHost_RequireBytes(ctx, 0).c_str());
   } else {
     Game()->ClearBackdrop(duk_require_uint(ctx, 0) | 0xFF000000u);
   }
@@ -257,7 +256,7 @@ duk_ret_t JS_SetPriorityViewportHeight(duk_context* ctx) {
 }
 
 duk_ret_t JS_SetTitle(duk_context* ctx) {
-  Game()->SetTitle(duk_require_string(ctx, 0));
+  Game()->SetTitle(ScriptHost_RequireBytes(ctx, 0).c_str());
   return 0;
 }
 

@@ -61,14 +61,14 @@ ModuleData RunModule(duk_context* ctx, const std::string& name, CaptureFunction 
 duk_ret_t JS_DestroyScript(duk_context*) { return 0; }
 
 duk_ret_t ImportScript(duk_context* ctx, bool once) {
-  const char* name = duk_require_string(ctx, 0);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
   std::string key = name;
   StringToLower(key);
   if (once && ImportedNames().count(key)) return 0;
-  std::unique_ptr<CScriptText> script = RequireScript(ctx, name);
+  std::unique_ptr<CScriptText> script = RequireScript(ctx, name.c_str());
   // An error in the imported code goes on into the importing script, and
   // the name is not recorded.
-  ScriptHost_GetGame()->RunScript(script.get(), name);
+  ScriptHost_GetGame()->RunScript(script.get(), name.c_str());
   ImportedNames().insert(key);
   return 0;
 }
@@ -78,12 +78,12 @@ duk_ret_t JS_Import(duk_context* ctx) { return ImportScript(ctx, false); }
 duk_ret_t JS_ImportOnce(duk_context* ctx) { return ImportScript(ctx, true); }
 
 duk_ret_t JS_LoadScript(duk_context* ctx) {
-  const std::string name = duk_require_string(ctx, 0);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
   const ModuleData data = RunModule(ctx, name, [](ModuleHeap& heap, ModuleData* out, std::string* error) {
     return heap.CaptureGlobals(out, error);
   });
   duk_push_object(ctx);
-  duk_push_lstring(ctx, name.data(), name.size());
+  ScriptHost_PushBytes(ctx, name);
   duk_put_prop_string(ctx, -2, kScriptKey);
   ModuleData_Build(ctx, -1, data);
   return 1;
@@ -99,7 +99,7 @@ duk_ret_t JS_ReloadScript(duk_context* ctx) {
     duk_push_false(ctx);
     return 1;
   }
-  const std::string name(text, length);
+  const std::string name = ScriptHost_BytesOf(text, length);
   const ModuleData data = RunModule(ctx, name, [](ModuleHeap& heap, ModuleData* out, std::string* error) {
     return heap.CaptureGlobalFunctions(out, error);
   });
@@ -109,7 +109,7 @@ duk_ret_t JS_ReloadScript(duk_context* ctx) {
 }
 
 duk_ret_t JS_ScriptExists(duk_context* ctx) {
-  duk_push_boolean(ctx, ScriptHost_GetGame()->ScriptExists(duk_require_string(ctx, 0)));
+  duk_push_boolean(ctx, ScriptHost_GetGame()->ScriptExists(ScriptHost_RequireBytes(ctx, 0).c_str()));
   return 1;
 }
 

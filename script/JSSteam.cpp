@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/StringUtils.h"
@@ -42,36 +43,36 @@ duk_ret_t JS_Steam_GetUserID(duk_context* ctx) {
 duk_ret_t JS_Steam_GetCurrentGameLanguage(duk_context* ctx) {
   const char* language = Current() ? Current()->GetCurrentGameLanguage() : nullptr;
   if (!language) return 0;
-  duk_push_string(ctx, language);
+  ScriptHost_PushBytes(ctx, std::string(language));
   return 1;
 }
 
 duk_ret_t JS_Steam_ClearAchievement(duk_context* ctx) {
-  if (CSteam* steam = Current()) steam->ClearAchievement(duk_require_string(ctx, 0));
+  if (CSteam* steam = Current()) steam->ClearAchievement(ScriptHost_RequireBytes(ctx, 0).c_str());
   return 0;
 }
 
 duk_ret_t JS_Steam_GetAchievement(duk_context* ctx) {
   bool achieved = false;
   if (CSteam* steam = Current()) {
-    if (!steam->GetAchievement(duk_require_string(ctx, 0), &achieved)) achieved = false;
+    if (!steam->GetAchievement(ScriptHost_RequireBytes(ctx, 0).c_str(), &achieved)) achieved = false;
   }
   duk_push_boolean(ctx, achieved);
   return 1;
 }
 
 duk_ret_t JS_Steam_GetStatF(duk_context* ctx) {
-  const char* name = duk_require_string(ctx, 0);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
   float value = 0;
-  if (!Current() || !Current()->GetStatFloat(name, &value)) value = 0;
+  if (!Current() || !Current()->GetStatFloat(name.c_str(), &value)) value = 0;
   duk_push_number(ctx, value);
   return 1;
 }
 
 duk_ret_t JS_Steam_GetStatI(duk_context* ctx) {
-  const char* name = duk_require_string(ctx, 0);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
   int32_t value = 0;
-  if (!Current() || !Current()->GetStatInt(name, &value)) value = 0;
+  if (!Current() || !Current()->GetStatInt(name.c_str(), &value)) value = 0;
   duk_push_int(ctx, value);
   return 1;
 }
@@ -82,21 +83,21 @@ duk_ret_t JS_Steam_ResetAllStats(duk_context* ctx) {
 }
 
 duk_ret_t JS_Steam_SetAchievement(duk_context* ctx) {
-  if (CSteam* steam = Current()) steam->SetAchievement(duk_require_string(ctx, 0));
+  if (CSteam* steam = Current()) steam->SetAchievement(ScriptHost_RequireBytes(ctx, 0).c_str());
   return 0;
 }
 
 duk_ret_t JS_Steam_SetStatF(duk_context* ctx) {
-  const char* name = duk_require_string(ctx, 0);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
   const auto value = static_cast<float>(duk_require_number(ctx, 1));
-  if (CSteam* steam = Current()) steam->SetStatFloat(name, value);
+  if (CSteam* steam = Current()) steam->SetStatFloat(name.c_str(), value);
   return 0;
 }
 
 duk_ret_t JS_Steam_SetStatI(duk_context* ctx) {
   if (CSteam* steam = Current()) {
-    const char* name = duk_require_string(ctx, 0);
-    steam->SetStatInt(name, duk_require_int(ctx, 1));
+    const std::string name = ScriptHost_RequireBytes(ctx, 0);
+    steam->SetStatInt(name.c_str(), duk_require_int(ctx, 1));
   }
   return 0;
 }

@@ -22,9 +22,7 @@ std::unique_ptr<CDataBin> OpenTableFile(const std::string& file) {
 }
 
 duk_ret_t JS_ApplySubstitutionTables(duk_context* ctx) {
-  duk_size_t length = 0;
-  const char* text = duk_require_lstring(ctx, 0, &length);
-  std::string s(text, length);
+  std::string s = ScriptHost_RequireBytes(ctx, 0);
   for (const SubstitutionTable& table : SubstitutionTables()) {
     if (!table.Apply(s)) {
       ScriptHost_ThrowError(ctx, DUK_ERR_RANGE_ERROR, kSourceName, __LINE__,
@@ -32,7 +30,7 @@ duk_ret_t JS_ApplySubstitutionTables(duk_context* ctx) {
                             SUBSTITUTION_MAX_TEXT_BYTES);
     }
   }
-  duk_push_lstring(ctx, s.data(), s.size());
+  ScriptHost_PushBytes(ctx, s);
   return 1;
 }
 
@@ -41,8 +39,8 @@ duk_ret_t JS_ApplySubstitutionTables(duk_context* ctx) {
 duk_ret_t JS_RegisterSubstitutionTable(duk_context* ctx) {
   const duk_idx_t count = duk_get_top(ctx);
   if (count != 2 && count != 3) return -5;
-  const std::string name = duk_require_string(ctx, 0);
-  const std::string file = duk_require_string(ctx, 1);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
+  const std::string file = ScriptHost_RequireBytes(ctx, 1);
   const int32_t priority = count == 3 ? duk_require_int(ctx, 2) : INT32_MAX;
   SubstitutionTables_RemoveByName(name);
   std::unique_ptr<CDataBin> stream = OpenTableFile(file);
@@ -64,7 +62,7 @@ duk_ret_t JS_ReloadSubstitutionTables(duk_context* ctx) {
 }
 
 duk_ret_t JS_RemoveSubstitutionTable(duk_context* ctx) {
-  SubstitutionTables_RemoveByName(duk_require_string(ctx, 0));
+  SubstitutionTables_RemoveByName(ScriptHost_RequireBytes(ctx, 0));
   return 0;
 }
 

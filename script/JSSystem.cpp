@@ -88,29 +88,29 @@ int VirtualKeyOf(int code) {
 }
 
 duk_ret_t JS_CreateDirectory(duk_context* ctx) {
-  duk_push_boolean(ctx, CreateDirectoryA(duk_require_string(ctx, 0), nullptr));
+  duk_push_boolean(ctx, CreateDirectoryA(ScriptHost_RequireBytes(ctx, 0).c_str(), nullptr));
   return 1;
 }
 
 duk_ret_t JS_DeleteFile(duk_context* ctx) {
-  duk_push_boolean(ctx, DeleteFileA(duk_to_string(ctx, 0)));
+  duk_push_boolean(ctx, DeleteFileA(ScriptHost_ToBytes(ctx, 0).c_str()));
   return 1;
 }
 
 duk_ret_t JS_GetCurrentDirectory(duk_context* ctx) {
   std::string path(GetCurrentDirectoryA(0, nullptr), '\0');
   path.resize(path.empty() ? 0 : GetCurrentDirectoryA(static_cast<DWORD>(path.size()), path.data()));
-  duk_push_lstring(ctx, path.data(), path.size());
+  ScriptHost_PushBytes(ctx, path);
   return 1;
 }
 
 // The names of the entries the pattern matches ("*" without one) whose
 // directory attribute is as wanted.
 duk_ret_t ListEntries(duk_context* ctx, bool directories) {
-  const char* pattern = duk_get_top(ctx) >= 1 ? duk_require_string(ctx, 0) : "*";
+  const std::string pattern = duk_get_top(ctx) >= 1 ? ScriptHost_RequireBytes(ctx, 0) : "*";
   std::vector<std::string> names;
   WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA(pattern, &data);
+  HANDLE search = FindFirstFileA(pattern.c_str(), &data);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       if (((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == directories) {
@@ -121,7 +121,7 @@ duk_ret_t ListEntries(duk_context* ctx, bool directories) {
   }
   duk_push_array(ctx);
   for (size_t i = 0; i < names.size(); ++i) {
-    duk_push_string(ctx, names[i].c_str());
+    ScriptHost_PushBytes(ctx, names[i]);
     duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
   }
   return 1;
@@ -209,7 +209,7 @@ duk_ret_t JS_ReadGameControllers(duk_context* ctx) {
     duk_put_prop_string(ctx, -2, "vendor_id");
     duk_push_uint(ctx, v.product);
     duk_put_prop_string(ctx, -2, "product_id");
-    duk_push_string(ctx, v.name.c_str());
+    ScriptHost_PushBytes(ctx, v.name);
     duk_put_prop_string(ctx, -2, "name");
     duk_push_bare_object(ctx);
     for (int axis = 0; axis < CJoystick::AXES; ++axis) {
@@ -238,24 +238,23 @@ duk_ret_t JS_ReadGameControllers(duk_context* ctx) {
 }
 
 duk_ret_t JS_ReadTextFile(duk_context* ctx) {
-  std::unique_ptr<CDataBin> stream(Game()->OpenFile(duk_require_string(ctx, 0)));
+  std::unique_ptr<CDataBin> stream(Game()->OpenFile(ScriptHost_RequireBytes(ctx, 0).c_str()));
   if (!stream) return -1;
   const std::string bytes = ReadStreamToEnd(stream.get());
   stream.reset();
-  duk_push_lstring(ctx, bytes.data(), bytes.size());
+  ScriptHost_PushBytes(ctx, bytes);
   return 1;
 }
 
 duk_ret_t JS_RenameFile(duk_context* ctx) {
-  const std::string from = duk_to_string(ctx, 0);
-  const char* to = duk_to_string(ctx, 1);
-  duk_push_boolean(ctx, PzeWin32_Rename(from.c_str(), to) == 0);
+  const std::string from = ScriptHost_ToBytes(ctx, 0);
+  const std::string to = ScriptHost_ToBytes(ctx, 1);
+  duk_push_boolean(ctx, PzeWin32_Rename(from.c_str(), to.c_str()) == 0);
   return 1;
 }
 
 duk_ret_t JS_SetCurrentDirectory(duk_context* ctx) {
-  const char* path = duk_get_string(ctx, 0);
-  const bool changed = path && SetCurrentDirectoryA(path);
+  const bool changed = duk_is_string(ctx, 0) && SetCurrentDirectoryA(ScriptHost_RequireBytes(ctx, 0).c_str());
   Game()->EnableLooseFiles(changed);
   duk_push_boolean(ctx, changed);
   return 1;

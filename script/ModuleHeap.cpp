@@ -18,7 +18,7 @@ struct RunArgs {
 
 duk_ret_t RunUnsafe(duk_context* ctx, void* udata) {
   const auto* args = static_cast<RunArgs*>(udata);
-  duk_push_string(ctx, args->name);
+  ScriptHost_PushBytes(ctx, std::string(args->name));  // a file's name
   duk_compile_raw(ctx, args->code, 0, kEvalFlags);
   duk_call(ctx, 0);
   duk_pop(ctx);

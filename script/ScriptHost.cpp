@@ -37,7 +37,7 @@ bool ScriptHost_Eval(const char* code, const char* sourceName) {
   duk_context* ctx = ScriptHost_GetContext();
   if (!ctx) return false;
   ScriptEntry entry;
-  duk_push_string(ctx, sourceName ? sourceName : "eval");
+  ScriptHost_PushBytes(ctx, std::string(sourceName ? sourceName : "eval"));  // a file's name
   if (duk_compile_raw(ctx, code, 0, kEvalFlags) != 0) entry.Fail(ctx);
   if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) entry.Fail(ctx);
   duk_pop(ctx);

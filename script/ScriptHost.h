@@ -34,6 +34,7 @@
 #include "duktape.h"
 
 #include "script/ScriptHostBinding.h"
+#include "script/ScriptHostBytes.h"
 #include "script/ScriptHostCalls.h"
 #include "script/ScriptHostErrors.h"
 

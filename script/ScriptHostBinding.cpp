@@ -141,7 +141,7 @@ void ScriptHost_SetConstNumber(const char* name, int32_t value) {
 void ScriptHost_SetConstString(const char* name, const char* value) {
   duk_context* ctx = ScriptHost_GetContext();
   if (!ctx) return;
-  duk_push_string(ctx, value);
+  ScriptHost_PushBytes(ctx, std::string(value));  // a folder or the command line: outside bytes
   DefineConstant(name);
 }
 
@@ -267,8 +267,11 @@ void ScriptHost_ThrowError(duk_context* ctx, duk_errcode_t code, const char* fil
                            const char* format, ...) {
   va_list args;
   va_start(args, format);
-  duk_push_error_object_va_raw(ctx, code, fileName, line, format, args);
+  const std::string message = FormatV(format, args);
   va_end(args);
+  // The message may name outside bytes (a file name): in their script form.
+  const std::string form = ScriptHost_ScriptFormOf(message.data(), message.size());
+  duk_push_error_object_raw(ctx, code, fileName, line, "%s", form.c_str());
   duk_throw_raw(ctx);
   __builtin_unreachable();  // Duktape's throw never returns
 }

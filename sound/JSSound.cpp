@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "core/CGame.h"
 #include "script/ScriptHost.h"
@@ -80,14 +81,14 @@ duk_ret_t JS_GetVolume(duk_context* ctx) {
 // only existing properties are written, which allocates nothing; the sound is
 // checked again after it all the same.
 duk_ret_t JS_LoadSound(duk_context* ctx) {
-  const char* name = duk_require_string(ctx, 0);
+  const std::string name = ScriptHost_RequireBytes(ctx, 0);
   duk_get_global_string(ctx, kConstructorName);
   duk_new(ctx, 0);
   ScriptHost_SetNativePtr(nullptr, -1, kSoundClass);
   duk_push_uint(ctx, 0);
   duk_put_prop_string(ctx, -2, kSerialKey);
 
-  CSound* sound = Game()->GetSound(name);
+  CSound* sound = Game()->GetSound(name.c_str());
   if (!sound) ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kSourceName, __LINE__, "Couldn't create sound");
   auto live = g_LiveSounds.find(sound);
   if (live == g_LiveSounds.end()) live = g_LiveSounds.emplace(sound, g_NextSerial++).first;
@@ -110,7 +111,7 @@ duk_ret_t JS_PlaySound(duk_context* ctx) {
   int length;
   if (duk_is_string(ctx, 0)) {
     const int volume = count > 1 ? duk_require_int(ctx, 1) : -1;
-    length = Game()->PlaySound(duk_get_string(ctx, 0), volume);
+    length = Game()->PlaySound(ScriptHost_RequireBytes(ctx, 0).c_str(), volume);
   } else if (duk_is_object(ctx, 0)) {
     CSound* sound = LiveSound(ctx, 0);
     if (!sound) return -4;
@@ -129,7 +130,7 @@ duk_ret_t JS_SetVolume(duk_context* ctx) {
 }
 
 duk_ret_t JS_SoundExists(duk_context* ctx) {
-  duk_push_boolean(ctx, Game()->SoundExists(duk_require_string(ctx, 0)));
+  duk_push_boolean(ctx, Game()->SoundExists(ScriptHost_RequireBytes(ctx, 0).c_str()));
   return 1;
 }
 

@@ -143,15 +143,16 @@ class ImageFiles : public ::testing::Test {
     duk_context* ctx = ScriptHost_GetContext();
     duk_get_global_string(ctx, "__bytes");
     duk_size_t size = 0;
-    const auto* data = reinterpret_cast<const uint8_t*>(duk_get_lstring(ctx, -1, &size));
-    std::vector<uint8_t> bytes(data, data + size);
+    const char* data = duk_get_lstring(ctx, -1, &size);
+    const std::string taken = ScriptHost_BytesOf(data, size);
+    std::vector<uint8_t> bytes(taken.begin(), taken.end());
     duk_pop(ctx);
     return bytes;
   }
   // Gives the script a string of these bytes under the name.
   static void Give(const char* name, const std::vector<uint8_t>& bytes) {
     duk_context* ctx = ScriptHost_GetContext();
-    duk_push_lstring(ctx, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ScriptHost_PushBytes(ctx, reinterpret_cast<const char*>(bytes.data()), bytes.size());
     duk_put_global_string(ctx, name);
   }
 
@@ -381,3 +382,22 @@ TEST_F(ImageFiles, An8BitBmpIsOpaqueOnlyThroughLoadImage) {
 }
 
 }  // namespace
+
+// A JPEG starts FF D8, which would make a symbol of its bytes: it is a string
+// that can be measured, joined, saved as a record or raw and decoded again.
+TEST_F(ImageFiles, AJpegIsAStringThatSavesAndDecodes) {
+  EXPECT_EQ(Value("(function () {\n"
+                  "  var j = EncodeImage(FORMAT_JPEG, pattern);\n"
+                  "  var w = new FileWriter('shot.dat'); w.WriteBinary(j); w.Close();\n"
+                  "  var raw = new FileWriter('shot.jpg'); var n = raw.WriteRaw(j); raw.Close();\n"
+                  "  var r = new FileReader('shot.dat'), back = r.Read(); r.Close();\n"
+                  "  var f = new FileReader('shot.jpg'), bytes = f.ReadRaw(f.size); f.Close();\n"
+                  "  var a = DecodeImage(FORMAT_JPEG, back), b = DecodeImage(FORMAT_JPEG, bytes);\n"
+                  "  return [typeof j, j.length > 100, ('' + j).length === j.length, j.charCodeAt(0), back === j,\n"
+                  "          bytes === j, n > 100, a.width, b.height].join();\n"
+                  "})()"),
+            "string,true,true,255,true,true,true,4,2");
+  const std::vector<uint8_t> file = ReadFile(run.folder() / "shot.jpg");
+  ASSERT_GT(file.size(), 2u);
+  EXPECT_EQ((std::vector<int>{file[0], file[1]}), (std::vector<int>{0xFF, 0xD8}));
+}

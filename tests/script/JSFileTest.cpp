@@ -37,7 +37,7 @@ class RecordFileTest : public ScriptHeapTest {
  protected:
   // A global string of exactly these bytes (scripts cannot spell every one).
   void SetRaw(const char* name, const std::string& bytes) {
-    duk_push_lstring(Ctx(), bytes.data(), bytes.size());
+    ScriptHost_PushBytes(Ctx(), bytes);
     duk_put_global_string(Ctx(), name);
   }
   // The bytes a writer's call leaves in a new file.
@@ -318,4 +318,32 @@ TEST_F(RecordFileTest, LongFilesReadInOrderAndAfterSeeks) {
                         .c_str()),
               "69999,3,40000,0,13107,13108,4,65540,100000");
   }
+}
+
+// Bytes that would start a symbol (0x80 to 0x82, 0xFF) come as strings from
+// ReadRaw and "B" records, and go back out unchanged: whole, as "B" records,
+// and as a copy made of chunks, whatever byte each chunk starts with.
+TEST_F(RecordFileTest, BytesOfAnyValueReadAsStringsAndWriteBack) {
+  std::string all;
+  for (int i = 255; i >= 0; --i) all += static_cast<char>(i);
+  std::string file;
+  for (int round = 0; round < 8; ++round) file += all.substr(round * 3) + "\xFF\xD8\xE0\x83\xBF\x82";
+  folder.Write("in.bin", file);
+  EXPECT_EQ(Value("(function () {\n"
+                  "  var r = new FileReader('in.bin'), w = new FileWriter('copy.bin'), kinds = {}, written = 0;\n"
+                  "  for (var n = 1; r.pos < r.size; n = n % 7 + 1) {\n"
+                  "    var chunk = r.ReadRaw(n); kinds[typeof chunk] = true; written += w.WriteRaw(chunk);\n"
+                  "  }\n"
+                  "  var size = r.size; r.pos = 0; var whole = r.ReadRaw(size); r.Close(); w.Close();\n"
+                  "  var b = new FileWriter('records.dat'); b.WriteBinary(whole); b.WriteBinary(whole.substring(1));\n"
+                  "  b.Close();\n"
+                  "  var back = new FileReader('records.dat'), first = back.Read(), second = back.Read();\n"
+                  "  return [Object.keys(kinds), written === size, first === whole, second === whole.substring(1),\n"
+                  "          typeof whole, whole.charCodeAt(0)].join();\n"
+                  "})()"),
+            "string,true,true,true,string,255");
+  EXPECT_EQ(folder.Read("copy.bin"), file);
+  const std::string records = folder.Read("records.dat");
+  ASSERT_GT(records.size(), 5 + file.size());
+  EXPECT_EQ(records.substr(5, file.size()), file);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/CGameWindow.h"
@@ -102,7 +103,7 @@ TEST_F(SystemGameTest, ReadTextFileGivesTheBytesUnchanged) {
   duk_get_global_string(ctx, "t");
   duk_size_t length = 0;
   const char* text = duk_get_lstring(ctx, -1, &length);
-  EXPECT_EQ(std::string(text, length), bytes);
+  EXPECT_EQ(ScriptHost_BytesOf(text, length), bytes);
   duk_pop(ctx);
   EXPECT_EQ(Value("[ReadTextFile('EMPTY.TXT').length, ReadTextFile('DATA\\\\text.txt') === t]"), "0,true");
   EXPECT_EQ(ErrorOf("ReadTextFile('missing.txt')"), "ERROR: Error: error (rc -1)");
@@ -126,4 +127,28 @@ TEST_F(SystemGameTest, SetCurrentDirectorySwitchesLooseFiles) {
   EXPECT_FALSE(cache->GetLooseFiles());
   EXPECT_EQ(std::filesystem::current_path(), game.folder() / "saves");
   std::filesystem::current_path(game.folder());
+}
+
+// A UTF-16 file's byte-order mark (FF FE) would start a symbol: the text is
+// a string whose first character is U+00FF, and it writes back as the file.
+// A UTF-8 file is held exactly as its bytes, as always.
+TEST_F(SystemGameTest, ReadTextFileOfAnyEncodingIsAString) {
+  const std::string utf16 = std::string("\xFF\xFEh\0i\0\r\0\n\0", 10);
+  const std::string utf8 = "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x82\xAC\r\n";
+  game.Write("utf16.txt", utf16);
+  game.Write("utf8.txt", utf8);
+  EXPECT_EQ(Value("(function () { var t = ReadTextFile('utf16.txt');"
+                  " var w = new FileWriter('copy.txt'); w.WriteRaw(t); w.Close();"
+                  " return [typeof t, t.length, t.charCodeAt(0), t.charCodeAt(1), t.substring(2, 3)].join(); })()"),
+            std::string("string,10,255,254,h"));
+  std::ifstream copy("copy.txt", std::ios::binary);  // written in the game's folder, the current one
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), utf16);
+  ASSERT_EQ(ErrorOf("var u = ReadTextFile('utf8.txt');"), "");
+  duk_context* ctx = ScriptHost_GetContext();
+  duk_get_global_string(ctx, "u");
+  duk_size_t length = 0;
+  const char* text = duk_get_lstring(ctx, -1, &length);
+  EXPECT_EQ(std::string(text, length), utf8);
+  duk_pop(ctx);
+  EXPECT_EQ(Value("u === '\\ufeffcaf\\u00e9 \\u20ac\\r\\n'"), "true");
 }

@@ -162,3 +162,24 @@ TEST_F(SystemTest, ControllerObjects) {
   EXPECT_EQ(Value("(function () { var c = ReadGameControllers(); return [c.length, c[0].name, c[0].id]; })()"),
             "1,Stick,1");
 }
+
+// Names that are not UTF-8 (0xFF first, Windows-1252 letters) are listed as
+// strings, and the same strings open, rename and delete those files.
+TEST_F(SystemTest, NamesOfAnyBytesAreStringsThatNameTheirFiles) {
+  folder.Write("\xFF" "class", "a");
+  folder.Write("caf\xE9.sav", "b");
+  std::filesystem::create_directory(folder.path() / "\x82" "dir");
+  EXPECT_EQ(Value("(function () {\n"
+                  "  var files = GetFiles(), types = [];\n"
+                  "  files.concat(GetDirectories()).forEach(function (n) { types.push(typeof n); });\n"
+                  "  var named = files.filter(function (n) { return n.charCodeAt(0) === 255; })[0];\n"
+                  "  var cafe = files.filter(function (n) { return n.charCodeAt(3) === 0xE9; })[0];\n"
+                  "  var dir = GetDirectories().filter(function (n) { return n.charCodeAt(0) === 0x82; })[0];\n"
+                  "  var r = new FileReader(named), valid = r.valid; r.Close();\n"
+                  "  return [types.join(' '), named.length, cafe.length, valid, RenameFile(cafe, 'moved.sav'),\n"
+                  "          DeleteFile(named), GetDirectories(dir.charAt(0) + '*').join() === dir].join();\n"
+                  "})()"),
+            "string string string string string,6,8,true,true,true,true");
+  EXPECT_EQ(folder.Read("moved.sav"), "b");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / ("\xFF" "class")));
+}

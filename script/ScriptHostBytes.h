@@ -1,0 +1,48 @@
+// Bytes from outside the script heap as script strings, and back.
+//
+// Duktape takes a string whose first byte is 0x80, 0x81, 0x82 or 0xFF for a
+// symbol (0xFF and 0x82: a hidden one, a key no script may reach), and
+// substring, split or replace on a string that holds such a byte, or any
+// bytes that are not UTF-8, can cut one that starts with it. So every byte
+// sequence from outside (a file's bytes, a file name, an encoded image, the
+// text of an element, a name the engine keeps) is pushed in a form that is
+// UTF-8 in structure: each UTF-8 sequence as it is (surrogate halves too, as
+// Duktape holds them), and each other byte b (0x80 to 0xFF) as the character
+// U+0080 to U+00FF of its value, written in the three-byte form
+// E0 82 80 to E0 83 BF. Text that is UTF-8 is pushed unchanged. No text in
+// UTF-8 and no string a script makes holds these overlong forms, so they
+// always mean one outside byte; a script sees such a byte as one character
+// whose code is the byte's value.
+//
+// Every native that hands a script string to the engine or to the outside
+// takes it back with ScriptHost_RequireBytes, ScriptHost_ToBytes or
+// ScriptHost_BytesOf, which turn each of these forms back into its byte and
+// leave everything else as it is: what was pushed comes back byte for byte,
+// also after concatenation.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "duktape.h"
+
+// Pushes outside bytes as a string, in the form above.
+void ScriptHost_PushBytes(duk_context* ctx, const char* bytes, size_t size);
+void ScriptHost_PushBytes(duk_context* ctx, const std::string& bytes);
+
+// Pushes a NUL-terminated engine text, or null for a null pointer. The text
+// is copied before the push allocates (which may run a finalizer that frees
+// it).
+void ScriptHost_PushTextOrNull(duk_context* ctx, const char* text);
+
+// The bytes of the string at the index (duk_require_lstring: a TypeError for
+// any other value), with each outside byte's form turned back into the byte.
+std::string ScriptHost_RequireBytes(duk_context* ctx, duk_idx_t index);
+
+// The same for any value, converted in place to a string first (duk_to_lstring).
+std::string ScriptHost_ToBytes(duk_context* ctx, duk_idx_t index);
+
+// The same conversions on bytes in hand: outside bytes to their script form,
+// and a script string's bytes back to the outside bytes.
+std::string ScriptHost_ScriptFormOf(const char* bytes, size_t size);
+std::string ScriptHost_BytesOf(const char* text, size_t size);
