@@ -4,10 +4,16 @@
 
 #include <cstdint>
 
-CSaveFile::CSaveFile(const char* path) { m_file = PzeWin32_OpenSaveFile(path, &m_tempPath, &m_targetPath); }
+CSaveFile::CSaveFile(const char* path) {
+  m_file = PzeWin32_OpenSaveFile(path, &m_folder, &m_tempName, &m_targetName);
+}
 
 CSaveFile::~CSaveFile() {
-  if (m_file) PzeWin32_DiscardSaveFile(m_file, m_tempPath);
+  if (m_file) PzeWin32_DiscardSaveFile(m_file, m_folder, m_tempName);
+}
+
+bool CSaveFile::HasTargetOf(const CSaveFile& other) const {
+  return m_file && other.m_file && PzeWin32_SameSaveTarget(m_folder, m_targetName, other.m_folder, other.m_targetName);
 }
 
 bool CSaveFile::Commit() {
@@ -15,10 +21,10 @@ bool CSaveFile::Commit() {
   FILE* file = m_file;
   m_file = nullptr;
   if (m_failed) {
-    PzeWin32_DiscardSaveFile(file, m_tempPath);
+    PzeWin32_DiscardSaveFile(file, m_folder, m_tempName);
     return false;
   }
-  return PzeWin32_CommitSaveFile(file, m_tempPath, m_targetPath);
+  return PzeWin32_CommitSaveFile(file, m_folder, m_tempName, m_targetName);
 }
 
 void CSaveFile::Seek(uint32_t position) {

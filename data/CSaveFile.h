@@ -1,8 +1,10 @@
 // CSaveFile: a write-only file stream that replaces its target as a whole.
-// The bytes go to a temporary file beside the target; Commit flushes it to
-// the disk and renames it over the target. Until then, and for good when
-// anything fails, the previous file stays as it was. A stream deleted without
-// Commit is discarded.
+// Every file the engine saves for a game goes through it. The bytes go to a
+// temporary file beside the target; Commit flushes it to the disk and renames
+// it over the target. Until then, and for good when anything fails, the
+// previous file stays as it was and no temporary file is left. A stream
+// deleted without Commit is discarded. The target is fixed when the stream
+// opens: a relative path means the current directory of that moment.
 #pragma once
 
 #include <cstdio>
@@ -21,6 +23,10 @@ class CSaveFile : public CDataBin {
   // target's place. The stream is closed afterwards either way.
   bool Commit();
 
+  // True when both streams are open and would take the place of the same
+  // file.
+  bool HasTargetOf(const CSaveFile& other) const;
+
   void Seek(uint32_t position) override;
   uint32_t Tell() override;
   uint32_t GetSize() override;
@@ -32,8 +38,9 @@ class CSaveFile : public CDataBin {
 
  private:
   FILE* m_file = nullptr;
-  std::string m_tempPath;
-  std::string m_targetPath;
+  int m_folder = -1;
+  std::string m_tempName;
+  std::string m_targetName;
   // Set by a short write: the file would not hold what was written.
   bool m_failed = false;
 };

@@ -1,12 +1,18 @@
 // Files that replace their target only once complete: a temporary file in
 // the target's folder, renamed over it at the end. A save that fails or is
 // interrupted leaves the previous file as it was.
+//
+// The folder is held open from the start and both names are taken within
+// it, so a save goes where it was opened even when the current directory
+// changes before it is committed.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,22 +21,56 @@
 
 namespace {
 
-// The folder part of a path ("." for a bare name).
-std::string FolderOf(const std::string& path) {
+constexpr int kNameAttempts = 100;
+
+void SplitPath(const std::string& path, std::string* folder, std::string* name) {
   const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  if (slash == std::string::npos) {
+    *folder = ".";
+    *name = path;
+  } else {
+    *folder = slash == 0 ? "/" : path.substr(0, slash);
+    *name = path.substr(slash + 1);
+  }
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// ".pze-save-" and six letters or digits. Creating it exclusively is what
+// keeps it apart from every other file (a link of that name is refused too),
+// so the letters need only make a clash unlikely.
+std::string TemporaryName() {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static uint64_t counter = 0;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  // splitmix64 of the process, the time and a count.
+  uint64_t bits = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(now.tv_sec) ^
+                  (static_cast<uint64_t>(now.tv_nsec) << 20) ^ ++counter;
+  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
+  bits ^= bits >> 31;
+  std::string name = ".pze-save-";
+  for (int i = 0; i < 6; ++i, bits /= 62) name += kLetters[bits % 62];
+  return name;
+}
+
+// A new file in the folder, write-only, made with the mode given (which the
+// umask narrows, as for any new file).
+int CreateTemporary(int folder, mode_t mode, std::string* name) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string candidate = TemporaryName();
+    const int fd = openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      *name = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 }  // namespace
 
-FILE* PzeWin32_OpenSaveFile(const char* path, std::string* tempPath, std::string* targetPath) {
+FILE* PzeWin32_OpenSaveFile(const char* path, int* folder, std::string* tempName, std::string* targetName) {
   if (path == nullptr || path[0] == '\0') return nullptr;
   std::string target = PzeWin32_ResolvePath(path);
   struct stat st;
@@ -40,38 +80,73 @@ FILE* PzeWin32_OpenSaveFile(const char* path, std::string* tempPath, std::string
     if (!realpath(target.c_str(), real)) return nullptr;
     target = real;
   }
-  mode_t mode = NewFileMode();
-  if (stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0) return nullptr;
-    mode = st.st_mode & 07777;
+  std::string folderPath, name;
+  SplitPath(target, &folderPath, &name);
+  if (name.empty() || name == "." || name == "..") return nullptr;
+  const int dir = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return nullptr;
+
+  // An existing file keeps its permissions (not its set-id bits): the new
+  // file is made private and given them before a byte is written. A new one
+  // gets what the umask leaves of 0666, as fopen would give it.
+  bool replacing = false;
+  mode_t mode = 0666;
+  if (fstatat(dir, name.c_str(), &st, 0) == 0) {
+    replacing = true;
+    mode = st.st_mode & 0777;
+    if (!S_ISREG(st.st_mode) || faccessat(dir, name.c_str(), W_OK, 0) != 0) {
+      close(dir);
+      return nullptr;
+    }
   } else if (errno != ENOENT) {
+    close(dir);
     return nullptr;
   }
-  std::string temp = FolderOf(target) + "/.pze-save-XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+  std::string temp;
+  const int fd = CreateTemporary(dir, replacing ? 0600 : mode, &temp);
+  if (fd < 0) {
+    close(dir);
+    return nullptr;
+  }
+  FILE* file = (!replacing || fchmod(fd, mode) == 0) ? fdopen(fd, "wb") : nullptr;
   if (!file) {
     close(fd);
-    unlink(temp.c_str());
+    unlinkat(dir, temp.c_str(), 0);
+    close(dir);
     return nullptr;
   }
-  *tempPath = temp;
-  *targetPath = target;
+  *folder = dir;
+  *tempName = temp;
+  *targetName = name;
   return file;
 }
 
-bool PzeWin32_CommitSaveFile(FILE* file, const std::string& tempPath, const std::string& targetPath) {
+bool PzeWin32_CommitSaveFile(FILE* file, int folder, const std::string& tempName, const std::string& targetName) {
   if (!file) return false;
   bool ok = std::fflush(file) == 0 && !std::ferror(file);
+  // The bytes reach the disk before the target's name points at them.
   ok = fsync(fileno(file)) == 0 && ok;
   ok = std::fclose(file) == 0 && ok;
-  ok = ok && std::rename(tempPath.c_str(), targetPath.c_str()) == 0;
-  if (!ok) unlink(tempPath.c_str());
+  ok = ok && renameat(folder, tempName.c_str(), folder, targetName.c_str()) == 0;
+  if (ok) {
+    // Makes the new name itself last through a crash. The file is in its
+    // place already, so a failure here leaves nothing to report or undo.
+    fsync(folder);
+  } else {
+    unlinkat(folder, tempName.c_str(), 0);
+  }
+  close(folder);
   return ok;
 }
 
-void PzeWin32_DiscardSaveFile(FILE* file, const std::string& tempPath) {
+void PzeWin32_DiscardSaveFile(FILE* file, int folder, const std::string& tempName) {
   if (file) std::fclose(file);
-  unlink(tempPath.c_str());
+  unlinkat(folder, tempName.c_str(), 0);
+  close(folder);
+}
+
+bool PzeWin32_SameSaveTarget(int folderA, const std::string& targetA, int folderB, const std::string& targetB) {
+  struct stat a, b;
+  return targetA == targetB && fstat(folderA, &a) == 0 && fstat(folderB, &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <cstdio>
@@ -346,4 +347,40 @@ TEST_F(RecordFileTest, BytesOfAnyValueReadAsStringsAndWriteBack) {
   const std::string records = folder.Read("records.dat");
   ASSERT_GT(records.size(), 5 + file.size());
   EXPECT_EQ(records.substr(5, file.size()), file);
+}
+
+// The current directory changes between a writer's open and its close or
+// collection (SetCurrentDirectory does the same in a game): the file goes
+// where its path pointed at the open, and no temporary file stays anywhere.
+TEST_F(RecordFileTest, ASaveGoesWhereItWasOpenedAfterTheDirectoryChanges) {
+  const struct {
+    const char* open;
+    const char* finish;  // run in the other directory
+    const char* target;
+    size_t size;  // of the saved file: one record, behind the cipher's header with a password
+  } cases[] = {
+      {"var w = new FileWriter('save.dat');", "w.Write(5); w.Close();", "save.dat", 5},
+      {"var w = new FileWriter('slot\\\\save.dat', 'key');", "w.Write(5); w.Close();", "slot/save.dat", 17},
+      {"var w = new FileWriter('gc.dat');", "w.Write(5); w = null;", "gc.dat", 5},
+  };
+  std::filesystem::create_directories(folder.path() / "slot" / "slot");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.open);
+    folder.Write(c.target, "OLD");
+    ASSERT_EQ(ErrorOf(c.open), "");
+    std::filesystem::current_path(folder.path() / "slot");
+    ASSERT_EQ(ErrorOf(c.finish), "");
+    duk_gc(Ctx(), 0);
+    std::filesystem::current_path(folder.path());
+    EXPECT_EQ(folder.Read(c.target).size(), c.size);
+  }
+  EXPECT_EQ(Hex(folder.Read("save.dat")), "49 05 00 00 00");
+  EXPECT_EQ(Hex(folder.Read("gc.dat")), "49 05 00 00 00");
+  EXPECT_EQ(folder.Listing(), "gc.dat,save.dat,slot");
+  std::vector<std::string> inSlot;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path() / "slot")) {
+    inSlot.push_back(entry.path().lexically_relative(folder.path()));
+  }
+  std::sort(inSlot.begin(), inSlot.end());
+  EXPECT_EQ(inSlot, (std::vector<std::string>{"slot/save.dat", "slot/slot"}));
 }

@@ -106,11 +106,15 @@ bool PzeWin32_MatchWildcard(const char* pattern, const char* name);
 // complete. PzeWin32_OpenSaveFile creates a new temporary file in the folder
 // of the target (the path resolved as above, a symbolic link followed), with
 // the target's permissions when it exists; null when the target could not be
-// written (a directory, a read-only file, a missing folder). The target is
-// not touched until PzeWin32_CommitSaveFile, which flushes the file to the
-// disk, closes it and renames it over the target: false, with the temporary
-// file removed and the target unchanged, when any step fails.
-// PzeWin32_DiscardSaveFile closes and removes it.
-FILE* PzeWin32_OpenSaveFile(const char* path, std::string* tempPath, std::string* targetPath);
-bool PzeWin32_CommitSaveFile(FILE* file, const std::string& tempPath, const std::string& targetPath);
-void PzeWin32_DiscardSaveFile(FILE* file, const std::string& tempPath);
+// written (a directory, a read-only file, a missing folder). The folder stays
+// open (its descriptor in *folder) and both names are within it, so a later
+// change of the current directory does not move the save. The target is not
+// touched until PzeWin32_CommitSaveFile, which flushes the file to the disk,
+// closes it and renames it over the target: false, with the temporary file
+// removed and the target unchanged, when any step fails.
+// PzeWin32_DiscardSaveFile closes and removes it. Both close the folder.
+FILE* PzeWin32_OpenSaveFile(const char* path, int* folder, std::string* tempName, std::string* targetName);
+bool PzeWin32_CommitSaveFile(FILE* file, int folder, const std::string& tempName, const std::string& targetName);
+void PzeWin32_DiscardSaveFile(FILE* file, int folder, const std::string& tempName);
+// Whether two open save files would replace the same file.
+bool PzeWin32_SameSaveTarget(int folderA, const std::string& targetA, int folderB, const std::string& targetB);
