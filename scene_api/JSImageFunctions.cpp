@@ -1,13 +1,11 @@
 // The Image module's global functions: making, loading, decoding, encoding
 // and saving images, rendering the screen into one, and image layers.
-#include <windows.h>
-
 #include <memory>
 #include <string>
 
 #include "core/CGame.h"
 #include "data/CBuffer.h"
-#include "data/CFile.h"
+#include "data/CSaveFile.h"
 #include "image/CBitmap.h"
 #include "image/CBitmapProxy.h"
 #include "image/CImageCodec.h"
@@ -102,8 +100,8 @@ duk_ret_t JS_EncodeImage(duk_context* ctx) {
   return 1;
 }
 
-// The file is written only once the whole image is encoded, so a failure
-// leaves no empty or partial file behind and is reported as an Error.
+// The image is encoded in memory first, then saved as a whole: a failure is
+// an Error, and leaves the file that was at the path as it was (or none).
 duk_ret_t JS_SaveImage(duk_context* ctx) {
   const std::string pathBytes = ScriptHost_RequireBytes(ctx, 0);
   const char* path = pathBytes.c_str();
@@ -120,19 +118,17 @@ duk_ret_t JS_SaveImage(duk_context* ctx) {
   if (!codec->WriteBitmap(image, &bytes))
     ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kJSImageSourceName, __LINE__, "Unable to save image file [%s]: %s", path,
                           codec->GetErrorText());
-  bool written;
+  bool saved;
   {
-    CFile file(path, "wb");
+    CSaveFile file(path);
     if (!file.IsOpen())
       ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kJSImageSourceName, __LINE__,
                             "Unable to save image file [%s]: the file cannot be created", path);
-    written = file.Write(bytes.GetData(), bytes.GetSize()) == bytes.GetSize();
+    saved = file.Write(bytes.GetData(), bytes.GetSize()) == bytes.GetSize() && file.Commit();
   }
-  if (!written) {
-    DeleteFileA(path);
+  if (!saved)
     ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kJSImageSourceName, __LINE__,
                           "Unable to save image file [%s]: the file cannot be written", path);
-  }
   return 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/CGame.h"
 #include "data/CFile.h"
+#include "data/CSaveFile.h"
 #include "data/GameDataFailure.h"
 #include "render/CTileLayer.h"
 #include "render/CTileLayers.h"
@@ -60,19 +61,21 @@ bool StartsAsTileMap(CDataBin* stream) {
 
 }  // namespace
 
-// A plain file at the path the script gives. The properties are encoded
-// first: that can run script code, and the file is written in one go after.
+// A plain file at the path the script gives, saved as a whole: a file that
+// cannot be made or written is -1 and leaves the previous one as it was. The
+// properties are encoded first: that can run script code, and the file is
+// written in one go after.
 duk_ret_t JS_TileLayers_Save(duk_context* ctx) {
   if (!JSTiles_ThisSet()) return -4;
   const std::string name = ScriptHost_RequireBytes(ctx, 0);
   const std::optional<std::string> properties = PropertiesText(ctx);
   CTileLayers* set = JSTiles_ThisSet();
   if (!set) return -4;
-  CFile file(name.c_str(), "wb");
-  if (!file.IsOpen() || !file.CanWrite()) return -1;
+  CSaveFile file(name.c_str());
+  if (!file.CanWrite()) return -1;
   set->Write(file);
   if (properties) CTileLayers::WriteProperties(file, *properties);
-  return 0;
+  return file.Commit() ? 0 : -1;
 }
 
 // Replaces the set's layers with the file's. The old layers' objects are

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "script/ScriptHost.h"
+#include "support/ChildProcess.h"
 #include "support/RunningGame.h"
 #include "ScriptErrorTexts.h"
 
@@ -301,6 +302,34 @@ TEST_F(ImageFiles, FailedSavesReportAndLeaveNoFile) {
     }
   }
   EXPECT_EQ(ReadFile(kept), (std::vector<uint8_t>{'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'}));
+}
+
+// The disk refuses the bytes part way (a file-size limit below the encoded
+// size): an Error, and the file already at the path stays byte for byte,
+// with no temporary file beside it.
+TEST_F(ImageFiles, ASaveTheDiskRefusesKeepsTheOldFile) {
+  // Pixels that no codec packs into the limit.
+  ASSERT_EQ(Error("var big = new Image(64, 64); for (var i = 0; i < 4096; ++i)"
+                  " big.SetPixel(i % 64, i >> 6, RGBA8(i * 37 & 255, i * 91 & 255, i * 13 & 255, 255));"),
+            "");
+  const std::vector<uint8_t> old(300, 0x5A);
+  for (const char* name : {"shot.bmp", "shot.jpg", "shot.qoi"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(run.folder() / name, std::ios::binary).write(reinterpret_cast<const char*>(old.data()), old.size());
+    const std::string expected = std::string("ERROR: Error: Unable to save image file [") + name + "]: the file cannot be written";
+    EXPECT_EQ(testsupport::InChildWithFileSizeLimit(200, [&] {
+                return Error(std::string("SaveImage('") + name + "', big)").substr(0, expected.size()) == expected ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(ReadFile(run.folder() / name), old);
+  }
+  for (const auto& entry : fs::directory_iterator(run.folder())) {
+    EXPECT_NE(entry.path().filename().string().rfind(".pze-save-", 0), 0u) << entry.path();
+  }
+  // Without the limit the same saves replace the files.
+  ASSERT_EQ(Error("SaveImage('shot.bmp', big); SaveImage('shot.qoi', big);"), "");
+  EXPECT_EQ(ReadFile(run.folder() / "shot.bmp").size(), 54u + 64 * 64 * 4);
+  EXPECT_EQ(Value("pixels(DecodeImage(FORMAT_QOI, ReadTextFile('shot.qoi'))) === pixels(big)"), "true");
 }
 
 TEST_F(ImageFiles, EncodeAndDecodeRoundTrips) {

@@ -18,6 +18,7 @@
 #include "render/CTileLayer.h"
 #include "render/CTileLayers.h"
 #include "script/ScriptHost.h"
+#include "support/ChildProcess.h"
 #include "support/RunningGame.h"
 #include "support/SpriteFixtures.h"
 #include "ScriptErrorTexts.h"
@@ -347,6 +348,30 @@ TEST_F(TilesScript, ASavedSetLoadsBackWithItsPropertiesAndData) {
   ASSERT_EQ(Error("var third = new TileLayers(); third.Load('level.PZT');"), "");
   EXPECT_EQ(Value("third.count + ',' + third.properties.title"), "2,Caves");
   EXPECT_EQ(Error("DestroyLayers(loaded); DestroyLayers(third);"), "");
+}
+
+// A file that cannot be made, or that the disk refuses part way (a file-size
+// limit), is an Error (rc -1), and the previous file stays byte for byte,
+// with no temporary file beside it.
+TEST_F(TilesScript, ASaveThatFailsKeepsTheOldFile) {
+  ASSERT_EQ(Error("ground.SetTile(1, 1, 0, 0); set.properties.level = 1; set.Save('level.pzt');"), "");
+  const std::string old = ReadFile(run.folder() / "level.pzt");
+  ASSERT_GT(old.size(), 40u);
+  ASSERT_EQ(Error("set.AddLayer('big', 64, 64); set.properties.level = 2;"), "");
+  EXPECT_EQ(testsupport::InChildWithFileSizeLimit(old.size() + 100, [&] {
+              return Error("set.Save('level.pzt')") == kFailed ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(ReadFile(run.folder() / "level.pzt"), old);
+  EXPECT_EQ(Error("set.Save('no/such/folder/level.pzt')"), kFailed);
+  std::filesystem::create_directories(run.folder() / "folder.pzt");
+  EXPECT_EQ(Error("set.Save('folder.pzt')"), kFailed);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(run.folder())) {
+    EXPECT_NE(entry.path().filename().string().rfind(".pze-save-", 0), 0u) << entry.path();
+  }
+  ASSERT_EQ(Error("var back = new TileLayers(); back.Load('level.pzt');"), "");
+  EXPECT_EQ(Value("back.count + ',' + back.properties.level"), "1,1");
+  EXPECT_EQ(Error("DestroyLayers(back)"), "");
 }
 
 TEST_F(TilesScript, LoadReplacesTheLayersAndKeepsWhatAFailedFileGave) {
