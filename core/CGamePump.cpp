@@ -10,6 +10,7 @@
 #include "render/CScreen.h"
 #include "render/CTileLayers.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptHostOutcome.h"
 #include "sound/CSoundManager.h"
 
 namespace {
@@ -35,6 +36,9 @@ void CGame::MarkTime() {
 }
 
 bool CGame::MessagePump(unsigned firstMessage, unsigned lastMessage) {
+  // A frame: the script runs on, so what it dropped while an error may have
+  // been on its way is settled (ScriptHostOutcome.h).
+  ScriptHost_GameGoesOn();
   MSG message;
   while (PeekMessageA(&message, nullptr, firstMessage, lastMessage, PM_REMOVE)) {
     if (message.message == WM_QUIT) {

@@ -1,8 +1,10 @@
 #include "script/JSFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/CDataBin.h"
 #include "data/CFile.h"
@@ -10,6 +12,7 @@
 #include "data/CZIPCrypt.h"
 #include "script/RecordFile.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptHostOutcome.h"
 
 namespace {
 
@@ -27,32 +30,108 @@ class RecordFile {
  public:
   RecordFile(std::string path, CDataBin* stream, CSaveFile* save)
       : m_Path(std::move(path)), m_Stream(stream), m_Save(save), m_Reader(save ? nullptr : new CRecordReader(stream)),
-        m_Writer(stream) {}
+        m_Writer(stream) {
+    if (m_Save) OpenWriters().push_back(this);
+  }
+  ~RecordFile() { Forget(); }
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
 
   CDataBin* Stream() { return m_Stream.get(); }
   CRecordReader& Reader() { return *m_Reader; }
   CRecordWriter& Writer() { return m_Writer; }
   const std::string& Path() const { return m_Path; }
+  bool IsOpenWriter() const { return m_Save != nullptr; }
 
   // False when a writer's file could not be completed; the previous file
   // then stays.
   bool Close() {
     const bool saved = !m_Save || m_Save->Commit();
-    m_Reader.reset();
-    m_Stream.reset();
+    Release();
     return saved;
   }
 
+  // Closes a writer without saving: the previous file stays. False when it
+  // was closed already.
+  bool Discard() {
+    if (!m_Save) return false;
+    Release();
+    return true;
+  }
+
+  // A writer whose script object is gone, waiting for the game's outcome.
+  void SetCollected() { m_Collected = true; }
+
+  // The collected writers that would put their files where this open writer
+  // puts its own.
+  std::vector<RecordFile*> CollectedWithMyTarget() const {
+    std::vector<RecordFile*> found;
+    for (RecordFile* other : OpenWriters()) {
+      if (other != this && other->m_Collected && m_Save && m_Save->HasTargetOf(*other->m_Save)) {
+        found.push_back(other);
+      }
+    }
+    return found;
+  }
+
+  // The writers whose streams are open, oldest first, also those collected
+  // and waiting for the game's outcome.
+  static std::vector<RecordFile*>& OpenWriters() {
+    static std::vector<RecordFile*> writers;
+    return writers;
+  }
+
  private:
+  void Release() {
+    Forget();
+    m_Reader.reset();
+    m_Stream.reset();
+    m_Save = nullptr;
+  }
+  void Forget() {
+    std::vector<RecordFile*>& open = OpenWriters();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  }
+
   std::string m_Path;
   std::unique_ptr<CDataBin> m_Stream;
   CSaveFile* m_Save;
   std::unique_ptr<CRecordReader> m_Reader;
   CRecordWriter m_Writer;
+  bool m_Collected = false;
 };
 
+void ReportSaveFailed(const RecordFile& file) {
+  std::fprintf(stderr, "Couldn't save file [%s]\n", file.Path().c_str());
+}
+
+void ReportDiscarded(const RecordFile& file) {
+  std::fprintf(stderr, "Couldn't save file [%s]: the game ended on a script error before the file was closed\n",
+               file.Path().c_str());
+}
+
+// A writer collected while an engine entry ran: saved once the game goes on,
+// discarded when the error being caught there ends the game.
+class CollectedWriter : public CScriptHeldWork {
+ public:
+  explicit CollectedWriter(std::unique_ptr<RecordFile> file) : m_File(std::move(file)) { m_File->SetCollected(); }
+  void Settle(bool gameGoesOn) override {
+    if (!gameGoesOn) {
+      if (m_File->Discard()) ReportDiscarded(*m_File);
+    } else if (!m_File->Close()) {
+      ReportSaveFailed(*m_File);
+    }
+  }
+
+ private:
+  std::unique_ptr<RecordFile> m_File;
+};
+
+// The file of this while its stream is open (a writer discarded at shutdown
+// keeps its object, without a stream).
 RecordFile* ThisFile(const ScriptClass& cls) {
-  return static_cast<RecordFile*>(ScriptHost_GetNativePtr(kScriptThis, cls));
+  auto* file = static_cast<RecordFile*>(ScriptHost_GetNativePtr(kScriptThis, cls));
+  return file && file->Stream() ? file : nullptr;
 }
 
 // The stream for the password argument, when one was passed.
@@ -96,23 +175,34 @@ duk_ret_t JS_FileWriter(duk_context* ctx) {
   ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kSourceName, __LINE__, "Couldn't save file [%s]", path.c_str());
 }
 
+// Writers collected earlier for the same file, still waiting for the game's
+// outcome, would put older data over this one's: once it is saved they are
+// dropped, as saving them first would have come to the same.
 duk_ret_t JS_File_Close(duk_context* ctx) {
   std::unique_ptr<RecordFile> file(ThisFile(kRecordFileClass));
   if (!file) return 0;
   ScriptHost_ClearNativePtr(kScriptThis);
+  const std::vector<RecordFile*> older = file->CollectedWithMyTarget();
   if (!file->Close()) ThrowSaveFailed(ctx, file->Path());
+  for (RecordFile* other : older) other->Discard();
   return 0;
 }
 
 // Also at heap destruction, which hands the prototypes over too: those have
 // no stream of their own. A save that fails here has nobody to tell but the
-// game maker's terminal.
+// game maker's terminal. While an engine entry runs, this may be where its
+// script's error is being caught, so a writer then waits for the game's
+// outcome.
 duk_ret_t JSFile_Finalizer(duk_context* ctx) {
   if (!duk_is_object(ctx, 0) || !duk_has_prop_string(ctx, 0, "_ptr")) return 0;
   std::unique_ptr<RecordFile> file(static_cast<RecordFile*>(ScriptHost_GetNativePtr(0, kRecordFileClass)));
   if (!file) return 0;
   ScriptHost_ClearNativePtr(0);
-  if (!file->Close()) std::fprintf(stderr, "Couldn't save file [%s]\n", file->Path().c_str());
+  if (file->IsOpenWriter() && ScriptHost_InEntry()) {
+    ScriptHost_HoldUntilSettled(std::make_unique<CollectedWriter>(std::move(file)));
+    return 0;
+  }
+  if (!file->Close()) ReportSaveFailed(*file);
   return 0;
 }
 
@@ -287,6 +377,17 @@ bool JSFileReader_Register() {
     ScriptHost_DefineAccessor(-1, "valid", JS_File_GetValid, nullptr);
   });
   return true;
+}
+
+// Before the heap goes: when the scripts ended on an error, no writer still
+// open is saved (the heap's finalizers would save them, and after a failed
+// heap nothing would close them).
+void JSFileWriter_Shutdown() {
+  if (!ScriptHost_EndedOnError()) return;
+  const std::vector<RecordFile*> open = RecordFile::OpenWriters();
+  for (RecordFile* file : open) {
+    if (file->Discard()) ReportDiscarded(*file);
+  }
 }
 
 bool JSFileWriter_Register() {

@@ -293,3 +293,5 @@ bool JSSystem_Register() {
   }
   return JSFileReader_Register() && JSFileWriter_Register();
 }
+
+void JSSystem_Shutdown() { JSFileWriter_Shutdown(); }

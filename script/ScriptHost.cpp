@@ -49,6 +49,7 @@ void ScriptHost_Shutdown() {
   if (g_mainContext && !g_heapDead) duk_destroy_heap(g_mainContext);
   g_mainContext = nullptr;
   ScriptHost_ForgetBoundObjects();
+  ScriptHost_SettleAtShutdown();
 }
 
 void ScriptHost_FatalHandler(void* heapUserData, const char* message) {
@@ -66,7 +67,10 @@ void ScriptHost_FatalHandler(void* heapUserData, const char* message) {
       }
     }
   }
-  if (!heapUserData) g_heapDead = true;
+  if (!heapUserData) {
+    g_heapDead = true;
+    ScriptHost_HeapFailed();
+  }
   throw Format("%s: %s\n", ScriptHost_ErrorTitle(heapUserData).c_str(), text.c_str());
 }
 

@@ -1,8 +1,10 @@
 #include "script/ScriptHostErrors.h"
 
 #include <cstring>
+#include <exception>
 
 #include "data/StringUtils.h"
+#include "script/ScriptHostInternal.h"
 #include "script/ScriptHostTrace.h"
 
 namespace {
@@ -146,9 +148,12 @@ void ScriptHost_ThrowReportedError(duk_context* ctx, const char* fileName, int l
   __builtin_unreachable();  // Duktape's throw never returns
 }
 
-ScriptEntry::ScriptEntry() { ++g_entryDepth; }
+ScriptEntry::ScriptEntry() : m_uncaught(std::uncaught_exceptions()) { ++g_entryDepth; }
 
-ScriptEntry::~ScriptEntry() { --g_entryDepth; }
+ScriptEntry::~ScriptEntry() {
+  --g_entryDepth;
+  if (std::uncaught_exceptions() == m_uncaught) ScriptHost_EntryReturned(g_entryDepth == 0);
+}
 
 bool ScriptEntry::IsOutermost() const { return g_entryDepth == 1; }
 
@@ -156,5 +161,8 @@ void ScriptEntry::Fail(duk_context* ctx) {
   if (!IsOutermost()) duk_throw(ctx);
   std::string text = ScriptHost_ErrorText(ctx, -1, nullptr);
   duk_pop(ctx);
+  ScriptHost_EndOnError();
   throw text;
 }
+
+bool ScriptHost_InEntry() { return g_entryDepth > 0; }

@@ -50,4 +50,12 @@ class ScriptEntry {
 
   // True when no other entry is running further up.
   bool IsOutermost() const;
+
+ private:
+  // Exceptions already in flight when the entry began: one more at its end
+  // means an error is going on past it.
+  int m_uncaught;
 };
+
+// True while an engine-to-script entry runs.
+bool ScriptHost_InEntry();

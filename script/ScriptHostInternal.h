@@ -13,3 +13,16 @@ void ScriptHost_ResetCallbackCounter();
 
 // Empties the record of bound objects: the heap they lived in is gone.
 void ScriptHost_ForgetBoundObjects();
+
+// The game's outcome for held work (ScriptHostOutcome.h). An entry returned
+// without an error going on: held work is done, and an outermost one clears
+// an earlier end on an error.
+void ScriptHost_EntryReturned(bool outermost);
+// An error that no script caught ended the outermost entry: held work is
+// dropped.
+void ScriptHost_EndOnError();
+// The game heap failed: nothing of it runs again.
+void ScriptHost_HeapFailed();
+// After the heap is gone: settles what is still held by how the scripts
+// ended, and forgets how they ended.
+void ScriptHost_SettleAtShutdown();

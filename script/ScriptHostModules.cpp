@@ -44,7 +44,7 @@ const std::initializer_list<ScriptModule> kScriptModules = {
     {JSBuckets_Register, nullptr},
     {JSDrawingElement_Register, nullptr},
     {JSImage_Register, nullptr},
-    {JSSystem_Register, nullptr},
+    {JSSystem_Register, JSSystem_Shutdown},
     {JSGUIElement_Register, nullptr},
     {JSNinePatchRect_Register, nullptr},
     {JSSound_Register, JSSound_Shutdown},

@@ -384,3 +384,119 @@ TEST_F(RecordFileTest, ASaveGoesWhereItWasOpenedAfterTheDirectoryChanges) {
   std::sort(inSlot.begin(), inSlot.end());
   EXPECT_EQ(inSlot, (std::vector<std::string>{"slot/save.dat", "slot/slot"}));
 }
+
+namespace {
+
+const char* const kDiscarded =
+    "Couldn't save file [save.dat]: the game ended on a script error before the file was closed\n";
+
+// Calls its function argument through the host, as the engine calls an
+// element's handler from inside a native such as "Display": a nested entry
+// whose error goes on into the calling script.
+duk_ret_t CallNested(duk_context* ctx) {
+  duk_dup(ctx, 0);
+  ScriptHost_Call(0);
+  return 0;
+}
+
+// Calls its function argument as the engine calls a global handler: an
+// error is reported and the game goes on.
+duk_ret_t CallSurviving(duk_context* ctx) {
+  duk_dup(ctx, 0);
+  std::string error;
+  ScriptHost_CallCatching(0, &error, nullptr);
+  duk_push_boolean(ctx, !error.empty());
+  return 1;
+}
+
+}  // namespace
+
+// A save cut short by an error that no script catches ends the game: the
+// writer, open or already dropped, is not saved; the previous file stays and
+// one line on stderr names the file. Each way a save can be left: a global
+// writer, one in the failing function's frame, one in a cycle that only the
+// collector finds, one in a handler the engine called from a native, and one
+// whose heap failed.
+TEST_F(RecordFileTest, AWriterLeftByAnUncaughtErrorIsNotSaved) {
+  const char* const kSaves[] = {
+      "var w = new FileWriter('save.dat'); w.Write(1, 2, 3); throw new Error('cut short');",
+      "(function () { var w = new FileWriter('save.dat');"
+      " for (var i = 0; i < 1500; i++) { w.Write(i); if (i == 1000) throw new Error('cut short'); } })();",
+      "(function () { var w = new FileWriter('save.dat'); w.self = w; w.Write(1); throw 'cut short'; })();",
+      "CallNested(function () { var w = new FileWriter('save.dat'); w.Write(1); throw new Error('cut short'); });",
+      "function Save() { var w = new FileWriter('save.dat'); w.Write(1); null.x; } Save();",
+      // A finalizer that runs as the heap goes finds the writer closed.
+      "var w = new FileWriter('save.dat'); w.Write(1); var keeper = {};"
+      " Duktape.fin(keeper, function () { w.Write(2); w.Close(); }); throw new Error('cut short');",
+  };
+  duk_push_c_function(Ctx(), CallNested, 1);
+  duk_put_global_string(Ctx(), "CallNested");
+  for (const char* save : kSaves) {
+    SCOPED_TRACE(save);
+    folder.Write("save.dat", "OLD");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(ErrorOf(save), "");
+    const std::string beforeShutdown = folder.Read("save.dat");
+    ScriptHost_Shutdown();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kDiscarded);
+    EXPECT_EQ(beforeShutdown, "OLD");
+    EXPECT_EQ(folder.Read("save.dat"), "OLD");
+    EXPECT_EQ(folder.Listing(), "save.dat");
+    ASSERT_TRUE(ScriptHost_Init(nullptr));
+    duk_push_c_function(Ctx(), CallNested, 1);
+    duk_put_global_string(Ctx(), "CallNested");
+  }
+
+  // An error outside any entry kills the heap: it is never destroyed, yet
+  // its open writer leaves no temporary file.
+  folder.Write("save.dat", "OLD");
+  ASSERT_EQ(ErrorOf("var w = new FileWriter('save.dat'); w.Write(1);"), "");
+  duk_push_string(Ctx(), "text");
+  EXPECT_THROW(duk_require_int(Ctx(), -1), std::string);
+  testing::internal::CaptureStderr();
+  ScriptHost_Shutdown();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kDiscarded);
+  EXPECT_EQ(folder.Read("save.dat"), "OLD");
+  EXPECT_EQ(folder.Listing(), "save.dat");
+  ASSERT_TRUE(ScriptHost_Init(nullptr));
+}
+
+// When the game goes on, a writer that an error dropped is saved as any
+// collected writer is: the script caught the error (also one that came out
+// of a handler the engine called), or the engine reported a global handler's
+// error and carried on.
+TEST_F(RecordFileTest, AWriterDroppedByAnErrorTheGameSurvivesIsSaved) {
+  duk_push_c_function(Ctx(), CallNested, 1);
+  duk_put_global_string(Ctx(), "CallNested");
+  duk_push_c_function(Ctx(), CallSurviving, 1);
+  duk_put_global_string(Ctx(), "CallSurviving");
+  const char* const kThrows = "function () { var w = new FileWriter('save.dat'); w.Write(7); throw new Error('x'); }";
+  const std::string kSaves[] = {
+      std::string("try { (") + kThrows + ")(); } catch (e) {}",
+      std::string("try { CallNested(") + kThrows + "); } catch (e) {}",
+      std::string("if (!CallSurviving(") + kThrows + ")) throw new Error('no error');",
+  };
+  for (const std::string& save : kSaves) {
+    SCOPED_TRACE(save);
+    folder.Write("save.dat", "OLD");
+    ASSERT_EQ(ErrorOf(save.c_str()), "");
+    EXPECT_EQ(Hex(folder.Read("save.dat")), "49 07 00 00 00");
+    EXPECT_EQ(folder.Listing(), "save.dat");
+  }
+}
+
+// A writer collected while the script runs is saved when the engine's call
+// into the script ends; a newer save of the same file closed before then is
+// not overwritten by it, and the collected writers of other files are saved.
+TEST_F(RecordFileTest, ACollectedWriterNeverOverwritesANewerSave) {
+  folder.Write("save.dat", "OLD");
+  ASSERT_EQ(ErrorOf("function Forget(name, value) { var w = new FileWriter(name); w.Write(value); }"
+                    "Forget('save.dat', 1); Forget('other.dat', 2);"
+                    "var newer = new FileWriter('SAVE.dat'); newer.Write(3); newer.Close();"
+                    "Forget('last.dat', 4);"),
+            "");
+  EXPECT_EQ(Hex(folder.Read("save.dat")), "49 03 00 00 00");
+  EXPECT_EQ(Hex(folder.Read("other.dat")), "49 02 00 00 00");
+  EXPECT_EQ(Hex(folder.Read("last.dat")), "49 04 00 00 00");
+  EXPECT_EQ(folder.Listing(), "last.dat,other.dat,save.dat");
+}
