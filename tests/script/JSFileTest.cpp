@@ -415,8 +415,7 @@ duk_ret_t CallSurviving(duk_context* ctx) {
 // writer, open or already dropped, is not saved; the previous file stays and
 // one line on stderr names the file. Each way a save can be left: a global
 // writer, one in the failing function's frame, one in a cycle that only the
-// collector finds, one in a handler the engine called from a native, and one
-// whose heap failed.
+// collector finds, one in a handler the engine called from a native.
 TEST_F(RecordFileTest, AWriterLeftByAnUncaughtErrorIsNotSaved) {
   const char* const kSaves[] = {
       "var w = new FileWriter('save.dat'); w.Write(1, 2, 3); throw new Error('cut short');",
@@ -446,9 +445,12 @@ TEST_F(RecordFileTest, AWriterLeftByAnUncaughtErrorIsNotSaved) {
     duk_push_c_function(Ctx(), CallNested, 1);
     duk_put_global_string(Ctx(), "CallNested");
   }
+}
 
-  // An error outside any entry kills the heap: it is never destroyed, yet
-  // its open writer leaves no temporary file.
+// An error outside any entry kills the heap: it is never destroyed (the
+// sanitizer build leaves this test out for that leak), yet its open writer
+// is not saved and leaves no temporary file.
+TEST_F(RecordFileTest, AFailedHeapSavesNothingAndLeavesNoTemporaryFile) {
   folder.Write("save.dat", "OLD");
   ASSERT_EQ(ErrorOf("var w = new FileWriter('save.dat'); w.Write(1);"), "");
   duk_push_string(Ctx(), "text");
