@@ -2,17 +2,13 @@
 // without a password, every cut of every record, lengths a file cannot hold,
 // and saves that are interrupted or fail (the previous file survives).
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
-#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "ScratchFolder.h"
 #include "ScriptTestHeap.h"
 
@@ -245,24 +241,9 @@ TEST_F(RecordFileTest, AWriterNobodyClosesIsSavedWhenCollected) {
   EXPECT_EQ(folder.Listing(), "end.dat,gc.dat");
 }
 
-namespace {
-
-// Runs the code in a child process that ends without any clean-up; its exit
-// status is the number of the first expectation that failed (0: none).
-int InChild(const std::function<int()>& body) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) _exit(body());
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
-
-}  // namespace
-
 TEST_F(RecordFileTest, AnInterruptedSaveLeavesTheOldFile) {
   folder.Write("save.dat", "OLD");
-  EXPECT_EQ(InChild([&] {
+  EXPECT_EQ(testsupport::InChild([&] {
               ScriptHost_Eval("var w = new FileWriter('save.dat'); w.Write('new data', 1, 2, 3);", "child");
               return 0;  // the process ends between the writes and the close
             }),
@@ -276,10 +257,7 @@ TEST_F(RecordFileTest, AnInterruptedSaveLeavesTheOldFile) {
 TEST_F(RecordFileTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
   folder.Write("save.dat", "OLD");
   const auto limited = [&](const char* code, const char* expected) {
-    return InChild([&] {
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{200, 200};
-      setrlimit(RLIMIT_FSIZE, &limit);
+    return testsupport::InChildWithFileSizeLimit(200, [&] {
       const std::string result = ErrorOf(code);
       return FirstLine(result) == expected ? 0 : 1;
     });
