@@ -64,9 +64,13 @@ if [ $xvfb -eq 1 ]; then
     echo "SKIPPED: xvfb-run is missing (scripts/deps.sh installs xvfb)"
     exit 77
   fi
-  unset PZE_HEADLESS SDL_VIDEODRIVER
-  export SDL_AUDIODRIVER=dummy
-  launcher=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  # x11 only: SDL would otherwise fall back to its offscreen driver when
+  # the display cannot be opened, and the game would pass without a window.
+  unset PZE_HEADLESS
+  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+  # -noreset: the server would reset whenever its last client leaves and
+  # drop the connections that arrive meanwhile.
+  launcher=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 elif [ $headless -eq 1 ]; then
   export PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 else

@@ -23,7 +23,9 @@ if [ -z "${PZE_IN_XVFB:-}" ]; then
   cp -r "$game"/. "$work"/
   cd "$work" || exit 1
   # A 24-bit screen: the default 8-bit one would quantise the colour.
-  PZE_IN_XVFB=1 xvfb-run -a -s "-screen 0 800x600x24" "$self" "$pze" "$game" "$colour" "$min_pixels"
+  # -noreset: the server would reset whenever its last client leaves and
+  # drop the connections that arrive meanwhile.
+  PZE_IN_XVFB=1 xvfb-run -a -s "-screen 0 800x600x24 -noreset" "$self" "$pze" "$game" "$colour" "$min_pixels"
   exit $?
 fi
 

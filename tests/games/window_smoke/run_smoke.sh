@@ -74,4 +74,7 @@ unset PZE_HEADLESS SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 screen_depth=$bits
 [ "$bits" = 32 ] && screen_depth=24
-timeout 60 xvfb-run -a -s "-screen 0 1280x1024x$screen_depth" "$0" --inside-xvfb "$pze" "$ending" "$close_tool" "$bits"
+# -noreset: an X server resets itself whenever its last client leaves and
+# drops the connections that arrive meanwhile, so the probes' short
+# connections made the game's own fail now and then.
+timeout 60 xvfb-run -a -s "-screen 0 1280x1024x$screen_depth -noreset" "$0" --inside-xvfb "$pze" "$ending" "$close_tool" "$bits"
