@@ -15,17 +15,6 @@ bool IsBlank(char c) {
 
 bool IsOperatorOrBlank(char c) { return c == '^' || c == '~' || c == '=' || IsBlank(c); }
 
-// The first occurrence of the pattern in s at or after pos, or npos. The
-// place itself is tried first: occurrences that follow one another (a rule
-// doubling a run of its letter) then cost no search each.
-size_t FindFrom(const std::string& s, const std::string& pattern, size_t pos) {
-  if (pos > s.size() || s.size() - pos < pattern.size()) return std::string::npos;
-  size_t same = 0;
-  while (same < pattern.size() && s[pos + same] == pattern[same]) ++same;
-  if (same == pattern.size()) return pos;
-  return s.find(pattern, pos + 1);
-}
-
 // One line without its line feed: leading blanks gone; trailing blanks gone
 // too unless it was the file's last line without a line feed.
 void ParseLine(std::string line, std::vector<SubstitutionEntry>& entries) {
@@ -77,10 +66,9 @@ Step ApplyPrefix(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
 
 // The occurrences "~" replaces: each searched right after the one before.
 uint64_t CountEvery(const std::string& s, const std::string& from) {
-  if (from.size() == 1) return static_cast<uint64_t>(std::count(s.begin(), s.end(), from[0]));
   uint64_t count = 0;
-  for (size_t found = FindFrom(s, from, 0); found != std::string::npos;
-       found = FindFrom(s, from, found + from.size())) {
+  for (size_t found = s.find(from); found != std::string::npos;
+       found = s.find(from, found + from.size())) {
     ++count;
   }
   return count;
@@ -97,7 +85,7 @@ Step ApplyEvery(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
   std::string out(length, '\0');
   char* put = out.data();
   size_t done = 0;
-  for (size_t found = FindFrom(s, e.from, 0); found != std::string::npos; found = FindFrom(s, e.from, done)) {
+  for (size_t found = s.find(e.from); found != std::string::npos; found = s.find(e.from, done)) {
     put = std::copy(s.data() + done, s.data() + found, put);
     put = std::copy(e.to.begin(), e.to.end(), put);
     done = found + e.from.size();
@@ -115,8 +103,8 @@ uint64_t LengthenedWords(const std::string& s, const SubstitutionEntry& e, uint6
   const uint64_t growth = e.to.size() - e.from.size();
   uint64_t length = s.size();
   size_t replacedUpTo = 0;
-  for (size_t found = FindFrom(s, e.from, 0); found != std::string::npos && length <= limit;
-       found = FindFrom(s, e.from, found)) {
+  for (size_t found = s.find(e.from); found != std::string::npos && length <= limit;
+       found = s.find(e.from, found)) {
     const bool startsWord = found == 0 || IsBlank(found == replacedUpTo ? e.to.back() : s[found - 1]);
     const size_t after = found + e.from.size();
     const bool endsWord = after == s.size() || IsBlank(s[after]);
@@ -135,7 +123,7 @@ uint64_t LengthenedWords(const std::string& s, const SubstitutionEntry& e, uint6
 // apply. The text is rebuilt in one pass: `out` holds what is done, s[i..]
 // what is left, and together they are the text as it stands.
 Step ApplyWords(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
-  size_t found = FindFrom(s, e.from, 0);
+  size_t found = s.find(e.from);
   if (found == std::string::npos) return Step::NEXT_RULE;
   // Counted only when the text could pass the bound, that is when it would
   // were it made of occurrences end to end.
@@ -149,7 +137,7 @@ Step ApplyWords(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
   out.reserve(length);
   size_t i = 0;
   Step step = Step::NEXT_RULE;
-  for (; found != std::string::npos; found = FindFrom(s, e.from, found)) {
+  for (; found != std::string::npos; found = s.find(e.from, found)) {
     const bool startsWord = found == i ? (out.empty() || IsBlank(out.back())) : IsBlank(s[found - 1]);
     const size_t after = found + e.from.size();
     const bool endsWord = after == s.size() || IsBlank(s[after]);
