@@ -2,8 +2,9 @@
 # the build tree (XDG_DATA_HOME). A first run clicks right of the pillar,
 # opens the options window, drags it by its title bar, saves a screenshot,
 # turns the sound off with its check box, clicks its walk-speed field and
-# steps it up with the Up key, and saves a second screenshot: the player
-# must have walked toward the click (it starts at 120,200 on the picture),
+# steps it up with the Up key, clicks low on the grass right of the pillar
+# and saves a second screenshot: the player must have walked toward the
+# clicks (it starts at 120,200 on the picture),
 # and the screenshots and the settings file must be there. A second run opens
 # the window with Escape, closes it with its "x" button, opens it with O and
 # closes it with its "Close" button.
