@@ -1,5 +1,6 @@
 #include "script/ScriptHostBytes.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -36,6 +37,21 @@ size_t SequenceLength(const unsigned char* p, size_t left) {
 int ByteOfForm(const unsigned char* p, size_t left) {
   if (left < 3 || p[0] != 0xE0 || (p[1] != 0x82 && p[1] != 0x83) || !IsContinuation(p[2])) return -1;
   return ((p[1] & 0x03) << 6) | (p[2] & 0x3F);
+}
+
+// The longest string Duktape holds.
+constexpr size_t kMaxScriptStringBytes = 0x7FFFFFFF;
+
+// The length of the script form of the bytes, counted without making it.
+uint64_t ScriptFormLength(const char* bytes, size_t size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+  uint64_t length = 0;
+  for (size_t i = 0; i < size;) {
+    const size_t sequence = p[i] < 0x80 ? 1 : SequenceLength(p + i, size - i);
+    length += sequence ? sequence : 3;
+    i += sequence ? sequence : 1;
+  }
+  return length;
 }
 
 bool IsAscii(const char* bytes, size_t size) {
@@ -87,6 +103,11 @@ std::string ScriptHost_BytesOf(const char* text, size_t size) {
 }
 
 void ScriptHost_PushBytes(duk_context* ctx, const char* bytes, size_t size) {
+  // Every byte can take three in the form: bytes that could pass Duktape's
+  // limit are measured before the form is made.
+  if (size > kMaxScriptStringBytes / 3 && ScriptFormLength(bytes, size) > kMaxScriptStringBytes) {
+    duk_error(ctx, DUK_ERR_RANGE_ERROR, "a string of more than %zu bytes", kMaxScriptStringBytes);
+  }
   const std::string form = ScriptHost_ScriptFormOf(bytes, size);
   duk_push_lstring(ctx, form.data(), form.size());
 }
