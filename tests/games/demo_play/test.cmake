@@ -42,3 +42,15 @@ add_test(NAME games.demo_play.saved_frames_show_the_sound_box_and_the_standing_p
                  --setup "cp -r '${CMAKE_BINARY_DIR}/demo' demo && (cd demo && ${first}) && cp '${demo_frames_home}/PZE demo/screenshot-1.bmp' DATA/ticked.bmp && cp '${demo_frames_home}/PZE demo/screenshot-2.bmp' DATA/standing.bmp"
                  --expect "^Alert: box ticked then empty, player standing$"
                  --timeout 60)
+# In the options window Tab moves the focus between the hotspot list and the
+# walk-speed field alone: three Tabs, each followed by Up, step the speed
+# twice (from 2 to 4).
+set(demo_tab_home ${CMAKE_CURRENT_BINARY_DIR}/demo_play_tab)
+add_test(NAME games.demo_play.tab_moves_the_focus_between_the_list_and_the_speed_field
+         COMMAND ${PZE_GAME_RUNNER} --pze $<TARGET_FILE:${PZE_GAME_PZE}> --game ${CMAKE_BINARY_DIR}/demo
+                 --setup "rm -rf '${demo_tab_home}'"
+                 --env "XDG_DATA_HOME=${demo_tab_home}"
+                 --env "PZE_INPUT=${CMAKE_CURRENT_LIST_DIR}/tab_run.txt"
+                 --expect "^Alert: player at 120,200, sound on volume 200 speed 4, options open at 60,37 \\(opened 1, closed 0\\)$"
+                 --timeout 60
+                 -- report)
