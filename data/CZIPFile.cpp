@@ -11,6 +11,7 @@
 #include "data/CFile.h"
 #include "data/CSegment.h"
 #include "data/CZIPCrypt.h"
+#include "data/FileSystem.h"
 #include "data/GameDataFailure.h"
 #include "data/Inflate.h"
 
@@ -22,9 +23,18 @@ constexpr uint32_t DATA_DESCRIPTOR_SIZE = 16;
 uint32_t U16(const uint8_t* p) { return p[0] | p[1] << 8; }
 uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
 
+// From the root, or from the one drive's.
+bool IsAbsolute(const std::string& path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\' ||
+                           (path.size() >= 2 && (path[0] == 'C' || path[0] == 'c') && path[1] == ':'));
+}
+
 }  // namespace
 
-CZIPFile::CZIPFile(const std::string& path) : m_path(path), m_name("[ZIP:" + path + "]") {}
+CZIPFile::CZIPFile(const std::string& path)
+    : m_path(path),
+      m_filePath(path.empty() || IsAbsolute(path) ? path : GetCurrentDir() + "\\" + path),
+      m_name("[ZIP:" + path + "]") {}
 
 std::string CZIPFile::NormaliseName(std::string name) {
   for (char& c : name) {
@@ -52,7 +62,7 @@ bool CZIPFile::Scan() {
 }
 
 void CZIPFile::ReadHeaders(uint64_t& position) {
-  CFile archive(m_path.c_str(), "rb");
+  CFile archive(m_filePath.c_str(), "rb");
   const uint64_t archiveSize = archive.GetSize();
   for (;;) {
     uint8_t header[LOCAL_HEADER_SIZE] = {};
@@ -136,7 +146,7 @@ CDataBin* CZIPFile::Open(const std::string& path) {
     return nullptr;
   }
 
-  auto* segment = new CSegment(new CFile(m_path.c_str(), "rb"), entry.dataOffset, entry.compressedSize);
+  auto* segment = new CSegment(new CFile(m_filePath.c_str(), "rb"), entry.dataOffset, entry.compressedSize);
   const uint32_t present = segment->GetSize();
   CDataBin* stream = segment;
   if (entry.encrypted) {

@@ -48,7 +48,9 @@ struct SZIPEntry {
 
 class CZIPFile : public CFileFolder {
  public:
-  // Nothing is read until the first Exists or Open.
+  // Nothing is read until the first Exists or Open. A relative path is taken
+  // from the current directory of now: a later change of it (the script's
+  // "SetCurrentDirectory") does not lose the archive.
   explicit CZIPFile(const std::string& path);
 
   // A local-header signature accepted besides the ZIP one.
@@ -83,7 +85,8 @@ class CZIPFile : public CFileFolder {
   std::unordered_map<std::string, size_t> m_index;  // name -> first entry
   bool m_scanned = false;
   bool m_complete = false;
-  std::string m_path;
+  std::string m_path;      // as given, for the messages
+  std::string m_filePath;  // absolute: the archive is opened again for each member
   std::string m_name;
   uint32_t m_signature = ZIP_LOCAL_HEADER_SIGNATURE;
   std::string m_password;

@@ -131,6 +131,22 @@ TEST_F(FoldersTest, CompoundFolderIgnoresNullAndOwnsItsMembers) {
   EXPECT_EQ(source.GetName().rfind("[CF:", 0), 0u);
 }
 
+// The archive is read again for each member: a change of the current
+// directory after start-up must not lose it.
+TEST_F(FoldersTest, AnArchiveNamedRelativelyOutlivesAChangeOfDirectory) {
+  auto source = DataSource();
+  CZIPFile zip("GAME.DAT");
+  zip.SetSignature(ZIP_TXMB_SIGNATURE);
+  std::filesystem::create_directories("elsewhere");
+  std::filesystem::current_path("elsewhere");
+  EXPECT_TRUE(zip.Exists("lib.txt")) << "scanned only now";
+  EXPECT_EQ(Contents(zip.Open("lib.txt")), "archive lib");
+  EXPECT_EQ(zip.GetName(), "[ZIP:GAME.DAT]") << "still named as given";
+  EXPECT_EQ(Contents(source->OpenFile("zip-only.txt")), "from archive");
+  EXPECT_EQ(Contents(source->OpenFile("only-data.txt")), "from data");
+  std::filesystem::current_path(dir_.path());
+}
+
 TEST_F(FoldersTest, ExistenceTests) {
   EXPECT_TRUE(FileExists("DATA"));
   EXPECT_TRUE(FileExists("data\\room.TXT"));
