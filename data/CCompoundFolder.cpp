@@ -19,6 +19,13 @@ bool CCompoundFolder::Exists(const std::string& path) {
   return false;
 }
 
+bool CCompoundFolder::HasFile(const std::string& path) {
+  for (CFileFolder* member : m_members) {
+    if (member->HasFile(path)) return true;
+  }
+  return false;
+}
+
 CDataBin* CCompoundFolder::Open(const std::string& path) {
   for (CFileFolder* member : m_members) {
     if (CDataBin* stream = member->Open(path)) return stream;

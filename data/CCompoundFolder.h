@@ -16,6 +16,8 @@ class CCompoundFolder : public CFileFolder {
   void AddFolder(CFileFolder* folder);
 
   bool Exists(const std::string& path) override;
+  // Whether a member's own Open gives a stream, asked in the same order.
+  bool HasFile(const std::string& path) override;
   // Asks each member's own Open; the members' local-first flags play no part.
   CDataBin* Open(const std::string& path) override;
   std::string GetName() override { return m_name; }

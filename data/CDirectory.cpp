@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "data/CFile.h"
 #include "data/FileSystem.h"
 
@@ -17,6 +19,9 @@ CDirectory::CDirectory(const std::string& path) {
 }
 
 bool CDirectory::Exists(const std::string& path) { return FileExists(m_root + "\\" + path); }
+
+// The open decides, as for the loose files; nothing is read.
+bool CDirectory::HasFile(const std::string& path) { return std::unique_ptr<CDataBin>(Open(path)) != nullptr; }
 
 CDataBin* CDirectory::Open(const std::string& path) {
   auto* file = new CFile((m_root + "\\" + path).c_str(), "rb");

@@ -13,7 +13,10 @@ class CDirectory : public CFileFolder {
   // directory.
   explicit CDirectory(const std::string& path);
 
+  // True for a sub-directory too.
   bool Exists(const std::string& path) override;
+  // Files only, as Open takes them.
+  bool HasFile(const std::string& path) override;
   // Unlike the loose-file base, an empty file is a valid stream here.
   CDataBin* Open(const std::string& path) override;
   std::string GetName() override { return m_name; }

@@ -1,9 +1,12 @@
 #include "data/CFileFolder.h"
 
+#include <memory>
+
 #include "data/CFile.h"
 
-CDataBin* CFileFolder::Open(const std::string& path) {
+CDataBin* CFileFolder::OpenLooseFile(const std::string& path) {
   auto* file = new CFile(path.c_str(), "rb");
+  // A file that did not open has the size 0 too.
   if (file->GetSize() == 0) {
     delete file;
     return nullptr;
@@ -11,9 +14,15 @@ CDataBin* CFileFolder::Open(const std::string& path) {
   return file;
 }
 
+// The open itself decides: it is what refuses a directory, a FIFO or a file
+// that cannot be read, exactly as for the loader. The file's bytes stay unread.
+bool CFileFolder::IsLooseFile(const std::string& path) {
+  return std::unique_ptr<CDataBin>(OpenLooseFile(path)) != nullptr;
+}
+
 CDataBin* CFileFolder::OpenFile(const std::string& path, std::string* resolved) {
   if (m_localFirst) {
-    if (CDataBin* loose = CFileFolder::Open(path)) {
+    if (CDataBin* loose = OpenLooseFile(path)) {
       if (resolved) *resolved = path;
       return loose;
     }
@@ -23,7 +32,7 @@ CDataBin* CFileFolder::OpenFile(const std::string& path, std::string* resolved) 
     return own;
   }
   if (!m_localFirst) {
-    CDataBin* loose = CFileFolder::Open(path);
+    CDataBin* loose = OpenLooseFile(path);
     if (resolved) *resolved = path;
     return loose;
   }

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "data/CFile.h"
 #include "data/CFileFolder.h"
-#include "data/FileSystem.h"
 #include "data/GameDataFailure.h"
 #include "render/CFont.h"
 #include "render/CPicture.h"
@@ -42,16 +40,16 @@ CDataBin* CResourceCache::OpenFile(const char* name, const char* extension) {
   const std::string fileName = ResourceFileName(name, extension);
   if (m_LooseFiles) {
     // An empty or missing loose file does not hide the data source's.
-    auto loose = std::make_unique<CFile>(fileName.c_str(), "rb");
-    if (loose->GetSize() != 0) return loose.release();
+    if (CDataBin* loose = CFileFolder::OpenLooseFile(fileName)) return loose;
   }
   return m_pDataSource ? m_pDataSource->OpenFile(fileName) : nullptr;
 }
 
+// The same two steps as OpenFile, so that an Exists answer is what a load finds.
 bool CResourceCache::FileExists(const char* fileName) {
   if (!fileName) return false;
-  if (m_LooseFiles && ::FileExists(fileName)) return true;
-  return m_pDataSource && m_pDataSource->Exists(fileName);
+  if (m_LooseFiles && CFileFolder::IsLooseFile(fileName)) return true;
+  return m_pDataSource && m_pDataSource->Finds(fileName);
 }
 
 bool CResourceCache::Exists(const char* name, const char* extension) {

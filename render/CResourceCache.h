@@ -43,6 +43,7 @@ class CResourceCache {
   // loose files are on, else the data source's file. A new stream the caller
   // owns, or null.
   CDataBin* OpenFile(const char* name, const char* extension);
+  // Whether OpenFile would find the file, by the same steps; nothing is read.
   bool FileExists(const char* fileName);
   bool Exists(const char* name, const char* extension);
 

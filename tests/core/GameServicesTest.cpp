@@ -151,6 +151,66 @@ TEST_F(GameServicesTest, AGameWithoutItsDefaultFontStartsAndTakesTheFirstFontItU
   EXPECT_EQ(title->refCount, 2);
 }
 
+// The default font's own test of existence sees the loose file that the
+// cache would load.
+TEST_F(GameServicesTest, ALooseDefaultFontBesideTheDataIsTaken) {
+  const std::vector<uint8_t> font = FontFile();
+  startuptest::WriteFile(dir.path() / "0.PZF", std::string(font.begin(), font.end()));
+  Start();
+  ASSERT_NE(game->GetDefaultFont(), nullptr);
+  EXPECT_EQ(game->GetDefaultFont()->refCount, 2);
+}
+
+// Each Exists test of the game against the opening its loader does: for a
+// loose file, an empty one, one of DATA, one of the archive and one that is
+// nowhere; then in another current directory, as "SetCurrentDirectory" makes
+// it.
+TEST_F(GameServicesTest, TheExistsTestsAnswerWhatTheLoadersOpen) {
+  const struct {
+    const char* kind;
+    bool (CGame::*exists)(const char*);
+    const char* extension;
+  } kinds[] = {{"font", &CGame::FontExists, "PZF"},       {"tile map", &CGame::LayersetExists, "PZT"},
+               {"picture", &CGame::PictureExists, "PZP"}, {"script", &CGame::ScriptExists, "PZS"},
+               {"view", &CGame::ViewExists, "PZV"},       {"sound", &CGame::SoundExists, "WAV"},
+               {"sound", &CGame::SoundExists, "PZA"}};
+  std::vector<startuptest::Member> packed;
+  for (const auto& k : kinds) {
+    const std::string e = std::string(".") + k.extension;
+    startuptest::WriteFile(dir.path() / ("loose" + e), "x");
+    startuptest::WriteFile(dir.path() / ("empty" + e), "");
+    startuptest::WriteFile(dir.path() / "DATA" / ("data" + e), "x");
+    startuptest::WriteFile(dir.path() / "other" / ("moved" + e), "x");
+    startuptest::WriteFile(dir.path() / "other" / ("empty" + e), "");
+    packed.push_back({std::string("packed") + e, "x"});
+  }
+  startuptest::WriteArchive(dir.path() / "GAME.DAT", packed);
+  Start();
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  auto check = [&](const char* where, std::initializer_list<Case> cases) {
+    for (const auto& k : kinds) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(where) + ": " + k.kind + " " + c.name + "." + k.extension);
+        const std::string file = std::string(c.name) + "." + k.extension;
+        std::unique_ptr<CDataBin> opened(game->OpenFile(file.c_str()));
+        std::unique_ptr<CDataBin> resource(game->GetResourceCache()->OpenFile(c.name, k.extension));
+        EXPECT_EQ(opened != nullptr, c.found);
+        EXPECT_EQ(resource != nullptr, c.found);
+        EXPECT_EQ((game.get()->*k.exists)(c.name), c.found);
+      }
+    }
+  };
+  check("at start", {{"loose", true}, {"LOOSE", true}, {"empty", false}, {"data", true}, {"Packed", true},
+                     {"nowhere", false}});
+  ASSERT_TRUE(SetCurrentDirectoryA("other"));
+  game->EnableLooseFiles(true);
+  check("in other", {{"moved", true}, {"empty", false}, {"..\\loose", true}, {"loose", false}, {"data", true},
+                     {"packed", true}, {"nowhere", false}});
+}
+
 TEST_F(GameServicesTest, TheSettingsNameTheDefaultFont) {
   WriteData(dir, "title.PZF", FontFile());
   std::ofstream(dir.path() / "DATA/settings.xml") << "<settings><default font=\"title\"/></settings>";

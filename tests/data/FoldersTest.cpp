@@ -131,6 +131,41 @@ TEST_F(FoldersTest, CompoundFolderIgnoresNullAndOwnsItsMembers) {
   EXPECT_EQ(source.GetName().rfind("[CF:", 0), 0u);
 }
 
+// Finds is the existence test of the game's resources: it must answer true
+// exactly when OpenFile gives a stream, with the flag set or clear.
+TEST_F(FoldersTest, FindsExactlyWhatOpenFileOpens) {
+  WriteFile("loose-only.txt", "loose");
+  WriteFile("Loose/Inner.txt", "loose in a folder");
+  WriteFile("empty-loose.txt", "");
+  WriteFile("room.txt", "");  // empty over DATA's
+  WriteFile("DATA/empty.txt", "");
+  WriteFile("Library/Sub/deep.txt", "deep");
+  std::filesystem::create_directories("DATA/dir.txt");
+  const struct {
+    const char* path;
+    bool found;
+  } cases[] = {
+      {"loose-only.txt", true},      {"LOOSE-ONLY.TXT", true},       {"loose\\INNER.txt", true},
+      {"DATA\\..\\loose-only.txt", true}, {"empty-loose.txt", false}, {"room.txt", true},
+      {"empty.txt", true},           {"only-data.txt", true},        {"views/hero.PZV", true},
+      {"sub\\DEEP.txt", true},       {"zip-only.txt", true},         {"ZIP-ONLY.TXT", true},
+      {"dir.txt", false},            {"Views", false},               {"nowhere.txt", false},
+      {"", false},
+  };
+  for (const bool localFirst : {true, false}) {
+    auto source = DataSource();
+    source->SetLocalFirst(localFirst);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.path) + (localFirst ? ", local first" : ", loose files last"));
+      std::unique_ptr<CDataBin> opened(source->OpenFile(c.path));
+      EXPECT_EQ(opened != nullptr, c.found);
+      EXPECT_EQ(source->Finds(c.path), c.found);
+    }
+  }
+  EXPECT_TRUE(CDirectory("DATA").Exists("dir.txt")) << "Exists still counts a directory";
+  EXPECT_FALSE(CDirectory("DATA").HasFile("dir.txt"));
+}
+
 // The archive is read again for each member: a change of the current
 // directory after start-up must not lose it.
 TEST_F(FoldersTest, AnArchiveNamedRelativelyOutlivesAChangeOfDirectory) {
@@ -142,6 +177,7 @@ TEST_F(FoldersTest, AnArchiveNamedRelativelyOutlivesAChangeOfDirectory) {
   EXPECT_TRUE(zip.Exists("lib.txt")) << "scanned only now";
   EXPECT_EQ(Contents(zip.Open("lib.txt")), "archive lib");
   EXPECT_EQ(zip.GetName(), "[ZIP:GAME.DAT]") << "still named as given";
+  EXPECT_TRUE(source->Finds("zip-only.txt"));
   EXPECT_EQ(Contents(source->OpenFile("zip-only.txt")), "from archive");
   EXPECT_EQ(Contents(source->OpenFile("only-data.txt")), "from data");
   std::filesystem::current_path(dir_.path());

@@ -324,7 +324,9 @@ TEST_F(ResourceCacheTest, LooseFilesWinWhenOnAndNotEmpty) {
   };
 
   EXPECT_EQ(text("intro"), "packed");
-  EXPECT_FALSE(cache->Exists("only", "PZS"));
+  // The data source's own fallback takes the loose file already.
+  EXPECT_EQ(text("only"), "only loose");
+  EXPECT_TRUE(cache->Exists("only", "PZS"));
 
   cache->EnableLooseFiles(true);
   EXPECT_EQ(text("intro"), "loose");
@@ -332,6 +334,36 @@ TEST_F(ResourceCacheTest, LooseFilesWinWhenOnAndNotEmpty) {
   EXPECT_EQ(text("only"), "only loose");
   EXPECT_TRUE(cache->Exists("only", "PZS"));
   EXPECT_TRUE(cache->Exists("intro", "PZS"));
+}
+
+// Exists answers what OpenFile finds, with the cache's loose files off and
+// on, over the data source and over none (the cache's loose files alone).
+TEST_F(ResourceCacheTest, ExistsAnswersWhatOpenFileFinds) {
+  CurrentDirectory cwd;
+  cwd.Write("loose.PZS", "loose");
+  cwd.Write("void.PZS", "");
+  cwd.Write("empty.PZS", "");
+  folder.Put("empty.PZS", std::string("packed"));
+  folder.Put("packed.PZS", std::string("packed"));
+  folder.Put("blank.PZS", std::string());  // an empty file of the data source is still a file
+  CResourceCache alone(&screen, &sounds, nullptr);
+  const struct {
+    const char* name;
+    bool overSource;  // found over the data source, whether loose files are on or off
+  } cases[] = {{"loose", true}, {"void", false}, {"empty", true}, {"packed", true}, {"blank", true}, {"nowhere", false}};
+  for (const bool loose : {false, true}) {
+    for (CResourceCache* c : {cache.get(), &alone}) {
+      c->EnableLooseFiles(loose);
+      for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.name) + (c == &alone ? " alone" : " over the data source") +
+                     (loose ? ", loose files on" : ""));
+        const bool found = c == &alone ? loose && std::string(k.name) == "loose" : k.overSource;
+        std::unique_ptr<CDataBin> stream(c->OpenFile(k.name, "PZS"));
+        EXPECT_EQ(stream != nullptr, found);
+        EXPECT_EQ(c->Exists(k.name, "PZS"), found);
+      }
+    }
+  }
 }
 
 TEST(ScriptText, LoadsTheWholeStreamZeroTerminated) {
