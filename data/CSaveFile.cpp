@@ -5,26 +5,40 @@
 #include <cstdint>
 
 CSaveFile::CSaveFile(const char* path) {
-  m_file = PzeWin32_OpenSaveFile(path, &m_folder, &m_tempName, &m_targetName);
+  m_file = PzeWin32_OpenSaveFile(path, &m_folder, &m_tempName, &m_target.name);
+  if (!m_file) return;
+  if (!PzeWin32_SaveFolderIdentity(m_folder, &m_target.folderDevice, &m_target.folderInode)) {
+    PzeWin32_DiscardSaveFile(m_file, m_folder, m_tempName);
+    m_file = nullptr;
+    return;
+  }
+  m_openedAt = SaveCommits_Opened();
 }
 
 CSaveFile::~CSaveFile() {
-  if (m_file) PzeWin32_DiscardSaveFile(m_file, m_folder, m_tempName);
+  if (m_file) Discard();
 }
 
-bool CSaveFile::HasTargetOf(const CSaveFile& other) const {
-  return m_file && other.m_file && PzeWin32_SameSaveTarget(m_folder, m_targetName, other.m_folder, other.m_targetName);
+void CSaveFile::Discard() {
+  PzeWin32_DiscardSaveFile(m_file, m_folder, m_tempName);
+  m_file = nullptr;
+  SaveCommits_Ended(m_openedAt);
 }
+
+bool CSaveFile::NewerSaveCommitted() const { return m_file && SaveCommits_CommittedSince(m_target, m_openedAt); }
 
 bool CSaveFile::Commit() {
   if (!m_file) return false;
-  FILE* file = m_file;
-  m_file = nullptr;
   if (m_failed) {
-    PzeWin32_DiscardSaveFile(file, m_folder, m_tempName);
+    Discard();
     return false;
   }
-  return PzeWin32_CommitSaveFile(file, m_folder, m_tempName, m_targetName);
+  FILE* file = m_file;
+  m_file = nullptr;
+  SaveCommits_Ended(m_openedAt);
+  const bool committed = PzeWin32_CommitSaveFile(file, m_folder, m_tempName, m_target.name);
+  if (committed) SaveCommits_Committed(m_target);
+  return committed;
 }
 
 void CSaveFile::Seek(uint32_t position) {

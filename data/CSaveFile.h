@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/CDataBin.h"
+#include "data/SaveCommits.h"
 
 class CSaveFile : public CDataBin {
  public:
@@ -23,9 +24,10 @@ class CSaveFile : public CDataBin {
   // target's place. The stream is closed afterwards either way.
   bool Commit();
 
-  // True when both streams are open and would take the place of the same
-  // file.
-  bool HasTargetOf(const CSaveFile& other) const;
+  // True while the stream is open when a save of the same file (its folder,
+  // however the path to it was spelled, and its name) took the file's place
+  // after this stream was opened: this one's bytes would be older.
+  bool NewerSaveCommitted() const;
 
   void Seek(uint32_t position) override;
   uint32_t Tell() override;
@@ -37,10 +39,14 @@ class CSaveFile : public CDataBin {
   bool CanRead() override { return false; }
 
  private:
+  // Closes the temporary file and removes it.
+  void Discard();
+
   FILE* m_file = nullptr;
   int m_folder = -1;
   std::string m_tempName;
-  std::string m_targetName;
+  SSaveTarget m_target;
+  uint64_t m_openedAt = 0;
   // Set by a short write: the file would not hold what was written.
   bool m_failed = false;
 };

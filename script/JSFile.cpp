@@ -59,20 +59,9 @@ class RecordFile {
     return true;
   }
 
-  // A writer whose script object is gone, waiting for the game's outcome.
-  void SetCollected() { m_Collected = true; }
-
-  // The collected writers that would put their files where this open writer
-  // puts its own.
-  std::vector<RecordFile*> CollectedWithMyTarget() const {
-    std::vector<RecordFile*> found;
-    for (RecordFile* other : OpenWriters()) {
-      if (other != this && other->m_Collected && m_Save && m_Save->HasTargetOf(*other->m_Save)) {
-        found.push_back(other);
-      }
-    }
-    return found;
-  }
+  // True for an open writer when a save of its file took the file's place
+  // after the writer opened.
+  bool NewerSaveCommitted() const { return m_Save && m_Save->NewerSaveCommitted(); }
 
   // The writers whose streams are open, oldest first, also those collected
   // and waiting for the game's outcome.
@@ -98,28 +87,47 @@ class RecordFile {
   CSaveFile* m_Save;
   std::unique_ptr<CRecordReader> m_Reader;
   CRecordWriter m_Writer;
-  bool m_Collected = false;
 };
 
 void ReportSaveFailed(const RecordFile& file) {
   std::fprintf(stderr, "Couldn't save file [%s]\n", file.Path().c_str());
 }
 
-void ReportDiscarded(const RecordFile& file) {
-  std::fprintf(stderr, "Couldn't save file [%s]: the game ended on a script error before the file was closed\n",
-               file.Path().c_str());
+void ReportDiscarded(const RecordFile& file, const char* why) {
+  std::fprintf(stderr, "Couldn't save file [%s]: %s\n", file.Path().c_str(), why);
 }
 
-// A writer collected while an engine entry ran: saved once the game goes on,
-// discarded when the error being caught there ends the game.
+const char* const kGameEnded = "the game ended on a script error before the file was closed";
+
+// A writer whose script object was collected is saved, as a closed one is,
+// unless a save of its file was made after it opened: its bytes would put
+// older data over newer.
+void SaveCollected(RecordFile& file) {
+  if (file.NewerSaveCommitted()) {
+    file.Discard();
+    ReportDiscarded(file, "a newer save of the file was made while this writer was open, and it was never closed");
+  } else if (!file.Close()) {
+    ReportSaveFailed(file);
+  }
+}
+
+// A writer collected while an engine entry ran: saved once that entry is
+// seen to go on, discarded when the error it ended on reached the engine
+// (ScriptHostOutcome.h).
 class CollectedWriter : public CScriptHeldWork {
  public:
-  explicit CollectedWriter(std::unique_ptr<RecordFile> file) : m_File(std::move(file)) { m_File->SetCollected(); }
-  void Settle(bool gameGoesOn) override {
-    if (!gameGoesOn) {
-      if (m_File->Discard()) ReportDiscarded(*m_File);
-    } else if (!m_File->Close()) {
-      ReportSaveFailed(*m_File);
+  explicit CollectedWriter(std::unique_ptr<RecordFile> file) : m_File(std::move(file)) {}
+  void Settle(ScriptOutcome outcome) override {
+    switch (outcome) {
+      case ScriptOutcome::GOES_ON:
+        SaveCollected(*m_File);
+        return;
+      case ScriptOutcome::ERROR_REPORTED:
+        if (m_File->Discard()) ReportDiscarded(*m_File, "the script ended on an error before the file was closed");
+        return;
+      case ScriptOutcome::GAME_ENDED:
+        if (m_File->Discard()) ReportDiscarded(*m_File, kGameEnded);
+        return;
     }
   }
 
@@ -175,16 +183,12 @@ duk_ret_t JS_FileWriter(duk_context* ctx) {
   ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kSourceName, __LINE__, "Couldn't save file [%s]", path.c_str());
 }
 
-// Writers collected earlier for the same file, still waiting for the game's
-// outcome, would put older data over this one's: once it is saved they are
-// dropped, as saving them first would have come to the same.
+// Saved whatever was saved of the same file meanwhile: the script's own order.
 duk_ret_t JS_File_Close(duk_context* ctx) {
   std::unique_ptr<RecordFile> file(ThisFile(kRecordFileClass));
   if (!file) return 0;
   ScriptHost_ClearNativePtr(kScriptThis);
-  const std::vector<RecordFile*> older = file->CollectedWithMyTarget();
   if (!file->Close()) ThrowSaveFailed(ctx, file->Path());
-  for (RecordFile* other : older) other->Discard();
   return 0;
 }
 
@@ -202,7 +206,7 @@ duk_ret_t JSFile_Finalizer(duk_context* ctx) {
     ScriptHost_HoldUntilSettled(std::make_unique<CollectedWriter>(std::move(file)));
     return 0;
   }
-  if (!file->Close()) ReportSaveFailed(*file);
+  SaveCollected(*file);
   return 0;
 }
 
@@ -386,7 +390,7 @@ void JSFileWriter_Shutdown() {
   if (!ScriptHost_EndedOnError()) return;
   const std::vector<RecordFile*> open = RecordFile::OpenWriters();
   for (RecordFile* file : open) {
-    if (file->Discard()) ReportDiscarded(*file);
+    if (file->Discard()) ReportDiscarded(*file, kGameEnded);
   }
 }
 

@@ -23,8 +23,8 @@
 // ScriptHost_CallCatching (ScriptHostCalls.h) is the variant for the global
 // handlers "onMouseEvent", "onMouseWheel" and "onResize": it always catches and
 // gives the text back. Work that finalizers held while an entry ran
-// (ScriptHostOutcome.h) is done when an entry returns and dropped when an
-// error ends the outermost one.
+// (ScriptHostOutcome.h) is done when that entry returns and dropped when its
+// error reaches the engine.
 //
 // A real fatal error (Duktape's fatal path, e.g. an error raised outside any
 // entry, or out of memory while handling an error) reaches

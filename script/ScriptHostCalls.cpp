@@ -113,6 +113,7 @@ bool ScriptHost_CallCatching(duk_idx_t nargs, std::string* errorText, bool* recu
     if (recursionLimit) *recursionLimit = ScriptHost_IsRecursionLimitError(ctx, -1);
     if (errorText) *errorText = ScriptHost_ErrorText(ctx, -1, nullptr);
     duk_pop(ctx);
+    entry.ErrorReported(ctx);
     return false;
   }
   duk_pop(ctx);

@@ -63,6 +63,8 @@ void ScriptHost_CallMethod(duk_idx_t nargs);
 // script failed; true otherwise (also when there is no usable heap, in which
 // case nothing runs). *recursionLimit, when given, tells whether the failure
 // was the heap's limit of nested native calls (the call could not be made).
+// A failed call's held work (a writer it dropped) is dropped with it
+// (ScriptHostOutcome.h).
 bool ScriptHost_CallCatching(duk_idx_t nargs, std::string* errorText, bool* recursionLimit = nullptr);
 
 // Pops one value.

@@ -152,7 +152,13 @@ ScriptEntry::ScriptEntry() : m_uncaught(std::uncaught_exceptions()) { ++g_entryD
 
 ScriptEntry::~ScriptEntry() {
   --g_entryDepth;
-  if (std::uncaught_exceptions() == m_uncaught) ScriptHost_EntryReturned(g_entryDepth == 0);
+  if (std::uncaught_exceptions() != m_uncaught) {
+    ScriptHost_EntryUnwound(g_entryDepth);
+  } else if (m_errorReported) {
+    ScriptHost_EntryErrorReported(g_entryDepth);
+  } else {
+    ScriptHost_EntryReturned(g_entryDepth);
+  }
 }
 
 bool ScriptEntry::IsOutermost() const { return g_entryDepth == 1; }
@@ -165,4 +171,14 @@ void ScriptEntry::Fail(duk_context* ctx) {
   throw text;
 }
 
+void ScriptEntry::ErrorReported(duk_context* ctx) {
+  // A value that the error dropped in a reference cycle (a writer that an
+  // inner function of the failed one uses) waits for a collection: made now,
+  // it finalizes those values while this entry still runs.
+  duk_gc(ctx, 0);
+  m_errorReported = true;
+}
+
 bool ScriptHost_InEntry() { return g_entryDepth > 0; }
+
+int ScriptHost_EntryDepth() { return g_entryDepth; }

@@ -48,6 +48,11 @@ class ScriptEntry {
   // a nested one rethrows the value into the script that called the native.
   [[noreturn]] void Fail(duk_context* ctx);
 
+  // The failed call's error, taken off the stack of ctx, is reported by the
+  // engine, which goes on (a global handler's): what the entry dropped is
+  // not saved (ScriptHostOutcome.h).
+  void ErrorReported(duk_context* ctx);
+
   // True when no other entry is running further up.
   bool IsOutermost() const;
 
@@ -55,6 +60,7 @@ class ScriptEntry {
   // Exceptions already in flight when the entry began: one more at its end
   // means an error is going on past it.
   int m_uncaught;
+  bool m_errorReported = false;
 };
 
 // True while an engine-to-script entry runs.

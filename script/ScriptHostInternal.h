@@ -14,11 +14,20 @@ void ScriptHost_ResetCallbackCounter();
 // Empties the record of bound objects: the heap they lived in is gone.
 void ScriptHost_ForgetBoundObjects();
 
-// The game's outcome for held work (ScriptHostOutcome.h). An entry returned
-// without an error going on: held work is done, and an outermost one clears
-// an earlier end on an error.
-void ScriptHost_EntryReturned(bool outermost);
-// An error that no script caught ended the outermost entry: held work is
+// The number of engine-to-script entries running.
+int ScriptHost_EntryDepth();
+
+// How each entry ends, for held work (ScriptHostOutcome.h). depth: the
+// entries still running once it has ended.
+// It returned without an error going on: its held work is done, and an
+// outermost one clears an earlier end on an error.
+void ScriptHost_EntryReturned(int depth);
+// An error goes on past it, into the script that called the native it ran
+// in: its held work waits for that script's entry.
+void ScriptHost_EntryUnwound(int depth);
+// Its error was reported and the game goes on: its held work is dropped.
+void ScriptHost_EntryErrorReported(int depth);
+// An error that no script caught ended the outermost entry: all held work is
 // dropped.
 void ScriptHost_EndOnError();
 // The game heap failed: nothing of it runs again.

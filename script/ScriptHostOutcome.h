@@ -1,33 +1,53 @@
 // Whether the game goes on after a script error, for work that must not be
-// done once an error has ended the game's scripts (putting a save in place).
+// done once an error has cut the script's work short (putting a save in
+// place).
 //
 // A finalizer runs where its object is dropped, and that may be where an
 // engine entry is catching its script's error: Duktape frees the failed
-// frames' values there, before anybody knows whether the error ends the game.
-// So work that a finalizer finds while an entry runs is held. It is done once
-// the game is seen to go on: an entry returns (also one whose error the
-// engine reports and survives, as a global handler's), or a frame pumps its
-// messages. It is dropped when an error that no script caught ends the
-// outermost entry, or the heap fails. Whatever is still held at shutdown is
-// settled by how the scripts ended.
+// frames' values there, before anybody knows where the error ends. So work
+// that a finalizer finds while an entry runs is held, by the innermost entry
+// running then, and settled by how that entry ends:
+//  - it returns normally (its script caught whatever was thrown inside it):
+//    the work is done;
+//  - its error goes on into the script that called the native it ran in (an
+//    element method, callback or "Quit ()" run inside "Animate"): the work
+//    passes to the entry of that script, and is settled as that one ends;
+//  - its error reaches the engine, which reports it and goes on (a global
+//    handler's): the work is dropped (ERROR_REPORTED). The heap's garbage is
+//    collected first, so what the error left in reference cycles (a writer
+//    held by an inner function of the failed one) is dropped with it;
+//  - its error reaches the engine and ends the game (the outermost entry
+//    fails): everything held is dropped (GAME_ENDED).
+// A frame's message pump means that every running entry is going on (Run's
+// loop never returns): everything held is done there. What is still held at
+// shutdown is done when the scripts ended normally and dropped when an error
+// ended them or the heap failed. An error thrown inside a finalizer never
+// reaches the engine (the interpreter drops it), and neither does a script
+// module's: that one reaches the calling script as the native's error.
 #pragma once
 
 #include <memory>
+
+enum class ScriptOutcome {
+  GOES_ON,         // the entry returned, or a frame pumped its messages
+  ERROR_REPORTED,  // the entry's error was reported and the game goes on
+  GAME_ENDED,      // an error ended the game's scripts, or the heap failed
+};
 
 class CScriptHeldWork {
  public:
   virtual ~CScriptHeldWork() = default;
   // Called once; the work is deleted right after.
-  virtual void Settle(bool gameGoesOn) = 0;
+  virtual void Settle(ScriptOutcome outcome) = 0;
 };
 
-// Holds the work until the game's outcome is known (see above). Work that
-// is settled together is settled in the order it was held.
+// Holds the work for the innermost entry running (see above). Work that is
+// settled together is settled in the order it was held.
 void ScriptHost_HoldUntilSettled(std::unique_ptr<CScriptHeldWork> work);
 
-// The game goes on: every held work is done.
+// A frame pumps its messages: every held work is done.
 void ScriptHost_GameGoesOn();
 
 // True once an error that no script caught has ended the outermost entry
-// (until an outermost entry succeeds again), and after the heap failed.
+// (until an outermost entry returns again), and after the heap failed.
 bool ScriptHost_EndedOnError();

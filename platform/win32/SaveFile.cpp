@@ -145,8 +145,10 @@ void PzeWin32_DiscardSaveFile(FILE* file, int folder, const std::string& tempNam
   close(folder);
 }
 
-bool PzeWin32_SameSaveTarget(int folderA, const std::string& targetA, int folderB, const std::string& targetB) {
-  struct stat a, b;
-  return targetA == targetB && fstat(folderA, &a) == 0 && fstat(folderB, &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
+bool PzeWin32_SaveFolderIdentity(int folder, uint64_t* device, uint64_t* inode) {
+  struct stat st;
+  if (fstat(folder, &st) != 0) return false;
+  *device = static_cast<uint64_t>(st.st_dev);
+  *inode = static_cast<uint64_t>(st.st_ino);
+  return true;
 }

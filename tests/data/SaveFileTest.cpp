@@ -195,19 +195,56 @@ TEST(SaveFile, ACommitThatCannotRenameFailsCleanly) {
   EXPECT_TRUE(Temporaries(scratch.path()).empty());
 }
 
-TEST(SaveFile, KnowsTwoStreamsForTheSameFile) {
+// A stream knows when the same file was saved after it opened: its folder
+// however the path was spelled (letter case, backslashes, another current
+// directory, a link to the folder, an absolute path), and its name. Another
+// name, a folder of the same name elsewhere, a save that failed, and one
+// committed before the stream opened do not count.
+TEST(SaveFile, KnowsANewerSaveOfTheSameFile) {
   datatest::ScratchDir scratch;
   WriteFile("sub/save.dat", "old");
+  fs::create_directories("sub/sub");
+  fs::create_directory_symlink("sub", "link");
+  const std::string absolute = (scratch.path() / "sub" / "save.dat").string();
+  const struct {
+    const char* newer;   // the path of the other save, committed after the stream opened
+    const char* moveTo;  // the current directory for the other save
+    bool same;
+  } cases[] = {
+      {"sub/save.dat", ".", true},
+      {".\\SUB\\SAVE.dat", ".", true},
+      {"save.dat", "sub", true},
+      {"link/Save.DAT", ".", true},
+      {absolute.c_str(), "sub/sub", true},
+      {"sub/other.dat", ".", false},
+      {"sub/save.dat", "sub", false},  // sub/sub/save.dat
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.newer) + " from " + c.moveTo);
+    CSaveFile first("sub/save.dat");
+    ASSERT_TRUE(first.IsOpen());
+    fs::current_path(c.moveTo);
+    {
+      CSaveFile other(c.newer);
+      ASSERT_TRUE(Save(other, "new"));
+    }
+    fs::current_path(scratch.path());
+    EXPECT_EQ(first.NewerSaveCommitted(), c.same);
+    CSaveFile later("sub/save.dat");
+    EXPECT_FALSE(later.NewerSaveCommitted());
+    EXPECT_TRUE(Save(first, "first"));
+    EXPECT_FALSE(first.NewerSaveCommitted());  // a committed stream is closed
+  }
+  // A save of the file that fails, or that is dropped, is no newer save.
   CSaveFile first("sub/save.dat");
-  CSaveFile sameFile(".\\SUB\\SAVE.dat");
-  CSaveFile otherName("sub/other.dat");
-  fs::current_path("sub");
-  CSaveFile sameNameElsewhere("save.dat");  // sub/save.dat
-  CSaveFile nested("sub/save.dat");         // sub/sub/save.dat: no such folder
-  EXPECT_TRUE(first.HasTargetOf(sameFile));
-  EXPECT_TRUE(first.HasTargetOf(sameNameElsewhere));
-  EXPECT_FALSE(first.HasTargetOf(otherName));
-  EXPECT_FALSE(first.HasTargetOf(nested));
-  ASSERT_TRUE(Save(sameFile, "new"));
-  EXPECT_FALSE(first.HasTargetOf(sameFile));  // a committed stream is closed
+  {
+    CSaveFile dropped("sub/save.dat");
+    CSaveFile failing("sub/save.dat");
+    ASSERT_TRUE(dropped.IsOpen() && failing.IsOpen());
+    fs::remove("sub/save.dat");
+    fs::create_directories("sub/save.dat/inside");
+    EXPECT_FALSE(Save(failing, "new"));
+  }
+  EXPECT_FALSE(first.NewerSaveCommitted());
+  EXPECT_TRUE(Temporaries(scratch.path()).size() == 1);  // first's own
 }

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "data/StringUtils.h"
 #include "support/ChildProcess.h"
 #include "ScratchFolder.h"
 #include "ScriptTestHeap.h"
+#include "script/ScriptHostOutcome.h"
 
 namespace {
 
@@ -441,20 +443,16 @@ TEST_F(RecordFileTest, AFailedHeapSavesNothingAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(ScriptHost_Init(nullptr));
 }
 
-// When the game goes on, a writer that an error dropped is saved as any
-// collected writer is: the script caught the error (also one that came out
-// of a handler the engine called), or the engine reported a global handler's
-// error and carried on.
-TEST_F(RecordFileTest, AWriterDroppedByAnErrorTheGameSurvivesIsSaved) {
+// When the script catches the error (also one that came out of a handler the
+// engine called from a native), a writer that the error dropped is saved as
+// any collected writer is.
+TEST_F(RecordFileTest, AWriterDroppedByAnErrorTheScriptCatchesIsSaved) {
   duk_push_c_function(Ctx(), CallNested, 1);
   duk_put_global_string(Ctx(), "CallNested");
-  duk_push_c_function(Ctx(), CallSurviving, 1);
-  duk_put_global_string(Ctx(), "CallSurviving");
   const char* const kThrows = "function () { var w = new FileWriter('save.dat'); w.Write(7); throw new Error('x'); }";
   const std::string kSaves[] = {
       std::string("try { (") + kThrows + ")(); } catch (e) {}",
       std::string("try { CallNested(") + kThrows + "); } catch (e) {}",
-      std::string("if (!CallSurviving(") + kThrows + ")) throw new Error('no error');",
   };
   for (const std::string& save : kSaves) {
     SCOPED_TRACE(save);
@@ -467,16 +465,202 @@ TEST_F(RecordFileTest, AWriterDroppedByAnErrorTheGameSurvivesIsSaved) {
 
 // A writer collected while the script runs is saved when the engine's call
 // into the script ends; a newer save of the same file closed before then is
-// not overwritten by it, and the collected writers of other files are saved.
+// not overwritten by it (one line on stderr says so), and the collected
+// writers of other files are saved.
 TEST_F(RecordFileTest, ACollectedWriterNeverOverwritesANewerSave) {
   folder.Write("save.dat", "OLD");
+  testing::internal::CaptureStderr();
   ASSERT_EQ(ErrorOf("function Forget(name, value) { var w = new FileWriter(name); w.Write(value); }"
                     "Forget('save.dat', 1); Forget('other.dat', 2);"
                     "var newer = new FileWriter('SAVE.dat'); newer.Write(3); newer.Close();"
                     "Forget('last.dat', 4);"),
             "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Couldn't save file [save.dat]: a newer save of the file was made while this writer was open, and it "
+            "was never closed\n");
   EXPECT_EQ(Hex(folder.Read("save.dat")), "49 03 00 00 00");
   EXPECT_EQ(Hex(folder.Read("other.dat")), "49 02 00 00 00");
   EXPECT_EQ(Hex(folder.Read("last.dat")), "49 04 00 00 00");
   EXPECT_EQ(folder.Listing(), "last.dat,other.dat,save.dat");
+}
+
+namespace {
+
+const char* const kCutShort =
+    "Couldn't save file [save.dat]: the script ended on an error before the file was closed\n";
+
+// A frame's message pump, which a game loop that never returns reaches.
+duk_ret_t Pump(duk_context*) {
+  ScriptHost_GameGoesOn();
+  return 0;
+}
+
+struct EntryEnding {
+  const char* what;
+  const char* script;  // run at the top, which goes on to its end
+  bool saved;          // else discarded with the line kCutShort
+};
+
+// The save: a writer of one record, and an error before its close.
+#define SAVE_CUT_SHORT "var w = new FileWriter('save.dat'); w.Write(7); throw new Error('cut short');"
+
+const EntryEnding kEntryEndings[] = {
+    {"a global handler's error is reported", "CallSurviving(function () { " SAVE_CUT_SHORT " });", false},
+    {"a handler catches its own error",
+     "CallSurviving(function () { try { (function () { " SAVE_CUT_SHORT " })(); } catch (e) {} });", true},
+    {"the writer is in a cycle with an inner function of the handler",
+     "CallSurviving(function () { var w = new FileWriter('save.dat'); function put(v) { w.Write(v); }"
+     " put(7); throw new Error('cut short'); });",
+     false},
+    {"a writer the handler dropped before its error",
+     "CallSurviving(function () { var w = new FileWriter('save.dat'); w.Write(7); w = null;"
+     " throw new Error('later'); });",
+     false},
+    {"an element method's error goes on into the handler, which ends on it",
+     "CallSurviving(function () { CallNested(function () { " SAVE_CUT_SHORT " }); });", false},
+    {"an element method's error goes on into the handler, which catches it",
+     "CallSurviving(function () { try { CallNested(function () { " SAVE_CUT_SHORT " }); } catch (e) {} });", true},
+    {"two methods deep, the one between catches",
+     "CallSurviving(function () { CallNested(function () {"
+     " try { CallNested(function () { " SAVE_CUT_SHORT " }); } catch (e) {} }); });",
+     true},
+    {"two methods deep, the error goes on through both into the handler",
+     "CallSurviving(function () { CallNested(function () { CallNested(function () { " SAVE_CUT_SHORT " }); }); });",
+     false},
+    {"two methods deep, the script at the top catches",
+     "try { CallNested(function () { CallNested(function () { " SAVE_CUT_SHORT " }); }); } catch (e) {}", true},
+    {"a method that returned before the handler's error",
+     "CallSurviving(function () { CallNested(function () { var w = new FileWriter('save.dat'); w.Write(7); });"
+     " throw new Error('later'); });",
+     true},
+    {"the writer outlives the handler's error and is closed later",
+     "CallSurviving(function () { kept = new FileWriter('save.dat'); kept.Write(7); throw new Error('x'); });"
+     " kept.Close();",
+     true},
+    {"a loop that never returns reaches its next frame after catching",
+     "try { (function () { " SAVE_CUT_SHORT " })(); } catch (e) {} Pump();"
+     " var r = new FileReader('save.dat'); if (r.size != 5) throw new Error('not saved at the frame');",
+     true},
+    // The interpreter drops an error thrown inside a finalizer: nothing
+    // reaches the engine, and the handler returns.
+    {"a finalizer's error inside the handler",
+     "CallSurviving(function () { var o = {}; Duktape.fin(o, function () { " SAVE_CUT_SHORT " }); o = null; });",
+     true},
+};
+
+#undef SAVE_CUT_SHORT
+
+}  // namespace
+
+// Where the error that cut a save short ends decides: an error that reaches
+// the engine (here a global handler's, which is reported while the game goes
+// on) drops every writer collected during that entry, also those its methods
+// dropped, and those only the collector finds; an error a script catches
+// leaves them to be saved.
+TEST_F(RecordFileTest, AWriterCollectedAsAnEntryEndsOnAnErrorIsNotSaved) {
+  const std::pair<const char*, duk_c_function> kNatives[] = {
+      {"CallNested", CallNested}, {"CallSurviving", CallSurviving}, {"Pump", Pump}};
+  for (const auto& [name, function] : kNatives) {
+    duk_push_c_function(Ctx(), function, name == std::string("Pump") ? 0 : 1);
+    duk_put_global_string(Ctx(), name);
+  }
+  for (const EntryEnding& c : kEntryEndings) {
+    SCOPED_TRACE(c.what);
+    folder.Write("save.dat", "OLD");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ErrorOf(c.script), "");
+    duk_gc(Ctx(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.saved ? "" : kCutShort);
+    EXPECT_EQ(Hex(folder.Read("save.dat")), c.saved ? "49 07 00 00 00" : Hex("OLD"));
+    EXPECT_EQ(folder.Listing(), "save.dat");
+  }
+}
+
+namespace {
+
+const char* const kSuperseded =
+    "Couldn't save file [%s]: a newer save of the file was made while this writer was open, and it was never "
+    "closed\n";
+
+std::string Superseded(const char* path) { return Format(kSuperseded, path); }
+
+}  // namespace
+
+// A writer dropped without "Close" never puts its data over a save of the
+// same file made after it was opened, whichever of the two came first to the
+// collector, and however the path of either was spelled; an explicit "Close"
+// is the script's own order and always saves.
+TEST_F(RecordFileTest, AnAbandonedWriterNeverReplacesANewerSave) {
+  std::filesystem::create_directories(folder.path() / "slot");
+  std::filesystem::create_directory_symlink("slot", folder.path() / "link");
+  const std::string absolute = (folder.path() / "slot" / "save.dat").string();
+  const auto newerClose = [](const std::string& older, const std::string& newer) {
+    return "var a = new FileWriter('" + older + "'); a.WriteRaw('OLD'); var b = new FileWriter('" + newer +
+           "'); b.WriteRaw('NEW'); b.Close(); a = null; Duktape.gc();";
+  };
+  const struct {
+    const char* what;
+    std::string script;
+    const char* target;  // in the scratch folder
+    const char* bytes;   // what it begins with at the end
+    std::string line;    // on stderr
+  } cases[] = {
+      {"collected after the newer close", newerClose("save.dat", "save.dat"), "save.dat", "NEW",
+       Superseded("save.dat")},
+      {"collected before the newer one was opened",
+       "var a = new FileWriter('save.dat'); a.WriteRaw('OLD'); a = null;"
+       " var b = new FileWriter('save.dat'); b.WriteRaw('NEW'); b.Close();",
+       "save.dat", "NEW", Superseded("save.dat")},
+      {"the newer one was opened first and closed after the abandoned one opened",
+       "var b = new FileWriter('save.dat'); var a = new FileWriter('save.dat'); a.WriteRaw('OLD');"
+       " b.WriteRaw('NEW'); b.Close(); a = null;",
+       "save.dat", "NEW", Superseded("save.dat")},
+      {"an older writer closed after the newer one",
+       "var a = new FileWriter('save.dat'); a.WriteRaw('OLD');"
+       " var b = new FileWriter('save.dat'); b.WriteRaw('NEW'); b.Close(); a.Close();",
+       "save.dat", "OLD", ""},
+      {"a save of another file",
+       "var a = new FileWriter('save.dat'); a.WriteRaw('NEW'); var b = new FileWriter('other.dat'); b.Close();"
+       " a = null;",
+       "save.dat", "NEW", ""},
+      {"a newer SaveImage of the file",
+       "var a = new FileWriter('shot.bmp'); a.WriteRaw('OLD'); SaveImage('shot.bmp', new Image(1, 1)); a = null;",
+       "shot.bmp", "BM", Superseded("shot.bmp")},
+      {"letter case and a backslash", newerClose("save.dat", ".\\\\SAVE.Dat"), "save.dat", "NEW",
+       Superseded("save.dat")},
+      {"a symbolic link to the folder", newerClose("slot/save.dat", "link/save.dat"), "slot/save.dat", "NEW",
+       Superseded("slot/save.dat")},
+      {"an absolute path", newerClose("link/save.dat", absolute), "slot/save.dat", "NEW",
+       Superseded("link/save.dat")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write(c.target, "FIRST");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ErrorOf(c.script.c_str()), "");
+    duk_gc(Ctx(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    EXPECT_EQ(folder.Read(c.target).substr(0, std::string(c.bytes).size()), c.bytes);
+    std::filesystem::remove(folder.path() / "other.dat");
+  }
+  EXPECT_EQ(folder.Listing(), "link,save.dat,shot.bmp,slot");
+}
+
+// The engine's own collection, outside any entry, after the current
+// directory changed: the same holds.
+TEST_F(RecordFileTest, AWriterCollectedOutsideTheScriptsNeverReplacesANewerSave) {
+  std::filesystem::create_directories(folder.path() / "slot");
+  folder.Write("save.dat", "FIRST");
+  ASSERT_EQ(ErrorOf("var a = new FileWriter('save.dat'); a.WriteRaw('OLD');"), "");
+  std::filesystem::current_path(folder.path() / "slot");
+  // In a cycle, the writer waits for the collector.
+  ASSERT_EQ(ErrorOf("var b = new FileWriter('../SAVE.dat'); b.WriteRaw('NEW'); b.Close(); a.self = a; a = null;"),
+            "");
+  std::filesystem::current_path(folder.path());
+  EXPECT_EQ(folder.Read("save.dat"), "NEW");
+  testing::internal::CaptureStderr();
+  duk_gc(Ctx(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), Superseded("save.dat"));
+  EXPECT_EQ(folder.Read("save.dat"), "NEW");
+  EXPECT_EQ(folder.Listing(), "save.dat,slot");
 }

@@ -4,6 +4,7 @@
 // exist under its exact name matches an existing one case-insensitively.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -116,5 +117,7 @@ bool PzeWin32_MatchWildcard(const char* pattern, const char* name);
 FILE* PzeWin32_OpenSaveFile(const char* path, int* folder, std::string* tempName, std::string* targetName);
 bool PzeWin32_CommitSaveFile(FILE* file, int folder, const std::string& tempName, const std::string& targetName);
 void PzeWin32_DiscardSaveFile(FILE* file, int folder, const std::string& tempName);
-// Whether two open save files would replace the same file.
-bool PzeWin32_SameSaveTarget(int folderA, const std::string& targetA, int folderB, const std::string& targetB);
+// What tells the folder of an open save file apart from every other folder,
+// however its path was spelled (the device and inode of the folder held
+// open); false when it cannot be read.
+bool PzeWin32_SaveFolderIdentity(int folder, uint64_t* device, uint64_t* inode);
