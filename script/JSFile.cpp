@@ -183,7 +183,8 @@ duk_ret_t JS_FileWriter(duk_context* ctx) {
   ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kSourceName, __LINE__, "Couldn't save file [%s]", path.c_str());
 }
 
-// Saved whatever was saved of the same file meanwhile: the script's own order.
+// Puts the file in place also after a newer save of it: the script's own
+// order.
 duk_ret_t JS_File_Close(duk_context* ctx) {
   std::unique_ptr<RecordFile> file(ThisFile(kRecordFileClass));
   if (!file) return 0;
@@ -195,8 +196,8 @@ duk_ret_t JS_File_Close(duk_context* ctx) {
 // Also at heap destruction, which hands the prototypes over too: those have
 // no stream of their own. A save that fails here has nobody to tell but the
 // game maker's terminal. While an engine entry runs, this may be where its
-// script's error is being caught, so a writer then waits for the game's
-// outcome.
+// script's error is being caught, so a writer then waits for how that entry
+// ends.
 duk_ret_t JSFile_Finalizer(duk_context* ctx) {
   if (!duk_is_object(ctx, 0) || !duk_has_prop_string(ctx, 0, "_ptr")) return 0;
   std::unique_ptr<RecordFile> file(static_cast<RecordFile*>(ScriptHost_GetNativePtr(0, kRecordFileClass)));
