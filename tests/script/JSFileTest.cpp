@@ -520,6 +520,10 @@ const EntryEnding kEntryEndings[] = {
      "CallSurviving(function () { CallNested(function () { " SAVE_CUT_SHORT " }); });", false},
     {"an element method's error goes on into the handler, which catches it",
      "CallSurviving(function () { try { CallNested(function () { " SAVE_CUT_SHORT " }); } catch (e) {} });", true},
+    {"the handler catches a method's error, runs another method, then ends on an error",
+     "CallSurviving(function () { try { CallNested(function () { " SAVE_CUT_SHORT " }); } catch (e) {}"
+     " CallNested(function () {}); throw new Error('later'); });",
+     false},
     {"two methods deep, the one between catches",
      "CallSurviving(function () { CallNested(function () {"
      " try { CallNested(function () { " SAVE_CUT_SHORT " }); } catch (e) {} }); });",
