@@ -24,7 +24,8 @@
 #include "script/JSColour.h"
 #include "script/ScriptHost.h"
 
-const ScriptClass kGUIElementClass = {"GUIElement", nullptr};
+// Every GUI class stores a CGUIElement* and takes the root's destroy.
+const ScriptClass kGUIElementClass = {"GUIElement", nullptr, JS_DestroyGUIElement};
 const ScriptClass kWindowClass = {"Window", &kGUIElementClass};
 const ScriptClass kLabelClass = {"Label", &kGUIElementClass};
 // A check box is no label: Label's own members fail on it with rc -6.

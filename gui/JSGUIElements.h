@@ -20,7 +20,8 @@ bool JSGUIElement_Register();
 // destroyed).
 bool JSGUIElement_IsGUIElement(duk_context* ctx, duk_idx_t index);
 
-// "DestroyWindow", "DestroyLabel" and the other destroy functions, and the
-// finalizer of every GUI object: destroys the element with its subtree. A
-// second destroy does nothing; anything but a GUI object is -6.
+// "DestroyWindow", "DestroyLabel" and the other destroy functions, the
+// prototype's finalizer and the destroy of every GUI class: destroys the
+// element with its subtree. A second destroy does nothing; anything but a GUI
+// object is -6 (its class test reads the host's record only).
 duk_ret_t JS_DestroyGUIElement(duk_context* ctx);

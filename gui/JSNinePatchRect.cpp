@@ -14,7 +14,8 @@ const char* const kBindingPrefix = "npr@";
 // The Image a NinePatchRect was made from, held by its script object.
 const char* const kImageProperty = "\xFF" "image";
 
-const ScriptClass kNinePatchRectClass = {"NinePatchRect", nullptr};
+duk_ret_t JS_DestroyNinePatchRect(duk_context* ctx);
+const ScriptClass kNinePatchRectClass = {"NinePatchRect", nullptr, JS_DestroyNinePatchRect};
 
 // The nine-patch of this, into ninePatch; the code to return otherwise: -6
 // for an object of another class, -4 once destroyed.
@@ -63,8 +64,9 @@ duk_ret_t JS_CreateNinePatchRect(duk_context* ctx) {
   return 1;
 }
 
-// "DestroyNinePatchRect" and the finalizer. Windows that show it see it go
-// (their link is weak) and draw their frames again.
+// "DestroyNinePatchRect", the prototype's finalizer and the class's destroy
+// (its class test reads the host's record only). Windows that show it see it
+// go (their link is weak) and draw their frames again.
 duk_ret_t JS_DestroyNinePatchRect(duk_context* ctx) {
   if (!ScriptHost_IsOfClass(0, kNinePatchRectClass)) return -6;
   auto* ninePatch = static_cast<NinePatchRect*>(ScriptHost_GetNativePtr(0, kNinePatchRectClass));

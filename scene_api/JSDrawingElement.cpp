@@ -13,9 +13,11 @@ namespace {
 const char* const kPrototypeName = "\xFF" "DrawingElement:proto";
 const char* const kConstructorName = "\xFF" "DrawingElement";
 
-// Both kinds store a CDrawingElement*, so every accessor of the base serves
-// them; the concrete classes tell only what a script made.
-const ScriptClass kDrawingElementClass = {"DrawingElement", nullptr};
+duk_ret_t DestroyBoundDrawingElement(duk_context* ctx);
+
+// Both kinds store a CDrawingElement*, so every accessor of the base, and its
+// destroy, serves them; the concrete classes tell only what a script made.
+const ScriptClass kDrawingElementClass = {"DrawingElement", nullptr, DestroyBoundDrawingElement};
 const ScriptClass kLineClass = {"Line", &kDrawingElementClass};
 const ScriptClass kRectangleClass = {"Rectangle", &kDrawingElementClass};
 
@@ -55,15 +57,21 @@ duk_ret_t NewOf(duk_context* ctx, const char* constructorName) {
 duk_ret_t JS_CreateLine(duk_context* ctx) { return NewOf(ctx, "Line"); }
 duk_ret_t JS_CreateRectangle(duk_context* ctx) { return NewOf(ctx, "Rectangle"); }
 
-// "DestroyLine", "DestroyRectangle" and the finalizer. A second destroy does
-// nothing; the prototypes, which carry no element, are turned away.
-duk_ret_t JS_DestroyDrawingElement(duk_context* ctx) {
-  if (!JSDrawingElement_IsDrawingElement(ctx, 0)) return -6;
+// The class's destroy, for an object the host bound as a line or a
+// rectangle, whatever its prototype now. A second destroy does nothing.
+duk_ret_t DestroyBoundDrawingElement(duk_context* ctx) {
   auto* element = static_cast<CDrawingElement*>(ScriptHost_GetNativePtr(0, kDrawingElementClass));
   if (!element) return 0;
   ScriptHost_ClearNativePtr(0);
   ScriptHost_GetGame()->DestroyDrawingElement(element);
   return 0;
+}
+
+// "DestroyLine", "DestroyRectangle" and the prototype's finalizer: the
+// prototypes, which carry no element, are turned away.
+duk_ret_t JS_DestroyDrawingElement(duk_context* ctx) {
+  if (!JSDrawingElement_IsDrawingElement(ctx, 0)) return -6;
+  return DestroyBoundDrawingElement(ctx);
 }
 
 template <int CDrawingElement::*Field>

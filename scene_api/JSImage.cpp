@@ -23,7 +23,12 @@
 // Unlike the other modules, the image module has always named itself without
 // the folder: scripts that look at an error's file find "JSImage".
 const char* const kJSImageSourceName = "JSImage";
-const ScriptClass kImageClass = {"Image", nullptr};
+
+namespace {
+duk_ret_t DestroyBoundImage(duk_context* ctx);
+}
+
+const ScriptClass kImageClass = {"Image", nullptr, DestroyBoundImage};
 
 namespace {
 
@@ -107,10 +112,9 @@ duk_ret_t JS_Image_ctor(duk_context* ctx) {
   return 0;
 }
 
-// "DestroyImage" and the finalizer. A second destroy does nothing; the
-// prototype, which is no Image, is turned away.
-duk_ret_t JS_DestroyImage(duk_context* ctx) {
-  if (!JSImage_IsImage(ctx, 0)) return -6;
+// The class's destroy, for an object the host bound as an Image, whatever
+// its prototype now. A second destroy does nothing.
+duk_ret_t DestroyBoundImage(duk_context* ctx) {
   CBitmapProxy* image = JSImage_NativeAt(0);
   if (!image) return 0;
   ScriptHost_ClearNativePtr(0);
@@ -118,6 +122,13 @@ duk_ret_t JS_DestroyImage(duk_context* ctx) {
   if (CGame* game = ScriptHost_GetGame()) game->UnregisterImageLayer(image);
   delete image;
   return 0;
+}
+
+// "DestroyImage" and the prototype's finalizer: the prototype, which is no
+// Image, is turned away.
+duk_ret_t JS_DestroyImage(duk_context* ctx) {
+  if (!JSImage_IsImage(ctx, 0)) return -6;
+  return DestroyBoundImage(ctx);
 }
 
 // The drawing methods read every argument before they take the image of

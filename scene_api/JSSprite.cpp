@@ -19,7 +19,11 @@
 #include "scene_api/JSTiles.h"
 #include "script/ScriptHost.h"
 
-const ScriptClass kSpriteClass = {"Sprite", nullptr};
+namespace {
+duk_ret_t DestroyBoundSprite(duk_context* ctx);
+}
+
+const ScriptClass kSpriteClass = {"Sprite", nullptr, DestroyBoundSprite};
 const char* const kJSSpriteSourceName = ".\\JSSprite";
 
 namespace {
@@ -47,15 +51,21 @@ duk_ret_t JS_CreateSprite(duk_context* ctx) {
   return 1;
 }
 
-// "DestroySprite" and the finalizer. A second destroy does nothing; the
-// prototype, which is no Sprite, is turned away.
-duk_ret_t JS_DestroySprite(duk_context* ctx) {
-  if (!JSSprite_IsSprite(ctx, 0)) return -6;
+// The class's destroy, for an object the host bound as a Sprite, whatever
+// its prototype now. A second destroy does nothing.
+duk_ret_t DestroyBoundSprite(duk_context* ctx) {
   auto* sprite = static_cast<CSprite*>(ScriptHost_GetNativePtr(0, kSpriteClass));
   if (!sprite) return 0;
   ScriptHost_ClearNativePtr(0);
   if (CGame* game = Game()) game->DestroySprite(sprite);
   return 0;
+}
+
+// "DestroySprite" and the prototype's finalizer: the prototype, which is no
+// Sprite, is turned away.
+duk_ret_t JS_DestroySprite(duk_context* ctx) {
+  if (!JSSprite_IsSprite(ctx, 0)) return -6;
+  return DestroyBoundSprite(ctx);
 }
 
 // A name, or a number standing for its text; other values do nothing.

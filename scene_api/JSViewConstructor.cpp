@@ -13,7 +13,8 @@ namespace {
 const char* const kSourceName = ".\\JSViewConstructor";
 const char* const kPrototypeName = "\xFF" "View:proto";
 const char* const kConstructorName = "View";
-const ScriptClass kViewClass = {"View", nullptr};
+duk_ret_t DestroyBoundView(duk_context* ctx);
+const ScriptClass kViewClass = {"View", nullptr, DestroyBoundView};
 
 // Scripts have always found these two errors at these lines of the module:
 // they stay there whatever this file's layout.
@@ -40,14 +41,20 @@ duk_ret_t JS_CreateView(duk_context* ctx) {
   return 1;
 }
 
-// "DestroyView" and the finalizer; a second destroy does nothing.
-duk_ret_t JS_DestroyView(duk_context* ctx) {
-  if (!JSViewConstructor_IsView(ctx, 0)) return -6;
+// The class's destroy, whatever the object's prototype now; a second
+// destroy does nothing.
+duk_ret_t DestroyBoundView(duk_context* ctx) {
   CViewConstructor* constructor = NativeAt(0);
   if (!constructor) return 0;
   ScriptHost_ClearNativePtr(0);
   delete constructor;
   return 0;
+}
+
+// "DestroyView" and the prototype's finalizer.
+duk_ret_t JS_DestroyView(duk_context* ctx) {
+  if (!JSViewConstructor_IsView(ctx, 0)) return -6;
+  return DestroyBoundView(ctx);
 }
 
 // NewLoop (): an ordinary loop; NewLoop (n): the mirror of loop n, or an

@@ -9,7 +9,8 @@
 namespace {
 
 const char* const kPrototypeName = "\xFF" "Buckets:proto";
-const ScriptClass kBucketsClass = {"Buckets", nullptr};
+duk_ret_t DestroyBoundBuckets(duk_context* ctx);
+const ScriptClass kBucketsClass = {"Buckets", nullptr, DestroyBoundBuckets};
 
 CBucketArray* ThisBuckets() {
   return static_cast<CBucketArray*>(ScriptHost_GetNativePtr(kScriptThis, kBucketsClass));
@@ -35,13 +36,20 @@ duk_ret_t JS_CreateBuckets(duk_context* ctx) {
   return 1;
 }
 
-duk_ret_t JS_DestroyBuckets(duk_context* ctx) {
-  if (!ScriptHost_IsInstanceOf(ctx, 0, "Buckets")) return -6;
+// The class's destroy, whatever the object's prototype now; a second
+// destroy does nothing.
+duk_ret_t DestroyBoundBuckets(duk_context* ctx) {
   auto* buckets = static_cast<CBucketArray*>(ScriptHost_GetNativePtr(0, kBucketsClass));
   if (!buckets) return 0;
   ScriptHost_ClearNativePtr(0);
   delete buckets;
   return 0;
+}
+
+// "DestroyBuckets" and the prototype's finalizer.
+duk_ret_t JS_DestroyBuckets(duk_context* ctx) {
+  if (!ScriptHost_IsInstanceOf(ctx, 0, "Buckets")) return -6;
+  return DestroyBoundBuckets(ctx);
 }
 
 // A bucket that cannot hold another value is a RangeError.

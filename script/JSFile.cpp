@@ -19,8 +19,11 @@ namespace {
 const char* const kSourceName = ".\\JSFile";
 constexpr uint8_t kCheckByte = 0xFF;
 
-// Close is one native for both classes, so both derive from one class.
-const ScriptClass kRecordFileClass = {"FileReader or FileWriter", nullptr};
+duk_ret_t JSFile_Finalizer(duk_context* ctx);
+
+// Close is one native for both classes, so both derive from one class, which
+// names the finalizer as their destroy.
+const ScriptClass kRecordFileClass = {"FileReader or FileWriter", nullptr, JSFile_Finalizer};
 const ScriptClass kFileReaderClass = {"FileReader", &kRecordFileClass};
 const ScriptClass kFileWriterClass = {"FileWriter", &kRecordFileClass};
 

@@ -16,19 +16,15 @@ constexpr const char* kPtrKey = "_ptr";
 constexpr const char* kFinalizerKey = "\x82" "Finalizer";
 constexpr const char* kBoundFinalizerKey = "boundObjectFinalizer";
 
-// The objects the host bound, by heap address: their class and the destroy
-// function their prototype gave them. Scripts cannot write here, so a plain
-// object never passes a class test, whatever properties it copies. An entry
-// lives exactly as long as its object: it is removed by the object's
-// finalizer, which every bound object carries as its own property that
-// scripts can neither replace nor delete, and Duktape frees no object with a
-// finalizer before running it. So an address is never found again once a
-// new object is made there.
-struct BoundObject {
-  const ScriptClass* scriptClass;
-  duk_c_function destroy;  // null when the class has none
-};
-std::unordered_map<const void*, BoundObject> g_boundObjects;
+// The objects the host bound, by heap address, and the class of each.
+// Scripts cannot write here, so a plain object never passes a class test,
+// whatever properties it copies, and nothing a script reaches changes what
+// destroys an object: that is its class's destroy. An entry lives exactly as
+// long as its object: it is removed by the object's finalizer, which every
+// bound object carries as its own property that scripts can neither replace
+// nor delete, and Duktape frees no object with a finalizer before running
+// it. So an address is never found again once a new object is made there.
+std::unordered_map<const void*, const ScriptClass*> g_boundObjects;
 
 constexpr duk_uint_t kConstantFlags = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE |
                                       DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE |
@@ -82,14 +78,23 @@ bool IsSameOrDerived(const ScriptClass* actual, const ScriptClass& expected) {
 const ScriptClass* BoundClassOf(duk_context* ctx, duk_idx_t index) {
   if (!duk_is_object(ctx, index)) return nullptr;
   const auto found = g_boundObjects.find(duk_get_heapptr(ctx, index));
-  return found == g_boundObjects.end() ? nullptr : found->second.scriptClass;
+  return found == g_boundObjects.end() ? nullptr : found->second;
 }
 
-// The finalizer of every bound object: the class's destroy function, then
-// the entry goes. Duktape ignores errors thrown here; the entry goes anyway.
+// The destroy of the class or of its nearest ancestor that has one.
+duk_c_function DestroyOf(const ScriptClass* scriptClass) {
+  for (; scriptClass; scriptClass = scriptClass->parent) {
+    if (scriptClass->destroy) return scriptClass->destroy;
+  }
+  return nullptr;
+}
+
+// The finalizer of every bound object: the destroy of its class, then the
+// entry goes. Duktape ignores errors thrown here; the entry goes anyway.
 // A script can fetch it with Duktape.fin(object) and call it on a live
 // object: that destroys the object as its Destroy function would, and the
-// object is no longer taken for one of its class.
+// object is no longer taken for one of its class. Set as a prototype's
+// finalizer, it does nothing for the objects that are not bound.
 duk_ret_t FinalizeBoundObject(duk_context* ctx) {
   const void* object = duk_get_heapptr(ctx, 0);
   const auto found = g_boundObjects.find(object);
@@ -98,22 +103,19 @@ duk_ret_t FinalizeBoundObject(duk_context* ctx) {
     const void* object;
     ~Forget() { g_boundObjects.erase(object); }
   } forget{object};
-  if (duk_c_function destroy = found->second.destroy) destroy(ctx);  // argument 0 is the object
+  if (duk_c_function destroy = DestroyOf(found->second)) destroy(ctx);  // argument 0 is the object
   return 0;
 }
 
-// Enters the object on top in the record, taking its prototype's finalizer
-// as its destroy function and giving it its own locked finalizer.
+// Enters the object on top in the record under its class, giving it its own
+// locked finalizer first, so that no entry is made for an object that could
+// go without it.
 void EnterBoundObject(duk_context* ctx, const ScriptClass& scriptClass) {
   const void* object = duk_require_heapptr(ctx, -1);
   if (auto found = g_boundObjects.find(object); found != g_boundObjects.end()) {
-    found->second.scriptClass = &scriptClass;  // bound again (to its native once made)
+    found->second = &scriptClass;  // bound again (to its native once made)
     return;
   }
-  duk_get_finalizer(ctx, -1);
-  const duk_c_function destroy = duk_get_c_function(ctx, -1);
-  duk_pop(ctx);
-  g_boundObjects[object] = {&scriptClass, destroy};
   duk_push_heap_stash(ctx);
   if (!duk_get_prop_string(ctx, -1, kBoundFinalizerKey)) {
     duk_pop(ctx);
@@ -125,6 +127,7 @@ void EnterBoundObject(duk_context* ctx, const ScriptClass& scriptClass) {
   duk_set_finalizer(ctx, -2);
   duk_push_string(ctx, kFinalizerKey);
   duk_def_prop(ctx, -2, DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_HAVE_CONFIGURABLE);
+  g_boundObjects[object] = &scriptClass;
 }
 
 }  // namespace

@@ -25,13 +25,18 @@
 // CGUIElement* for every GUI class), so the void* converts back to the root and
 // is then cast down to the class that the check has just proved.
 //
-// A Destroy function (also the finalizer) tests its argument with the
-// module's instanceof test (-6 when it fails), reads the pointer with
+// Destroying. A class names the function that destroys its natives in its
+// ScriptClass, so only the host's record decides what destroys an object:
+// binding gives the object its own finalizer, which scripts cannot replace
+// (Duktape.fin on it throws a TypeError); it runs the destroy of the class the
+// record holds for the object, whatever its prototype chain has become, then
+// drops the object from the record. That destroy reads the pointer with
 // ScriptHost_GetNativePtr (0 when already null), clears it with
-// ScriptHost_ClearNativePtr, unbinds bound classes and deletes the native.
-// Binding gives the object its own finalizer, which scripts cannot replace
-// (Duktape.fin on it throws a TypeError): it runs the finalizer the prototype
-// had when the object was bound, then drops the object from the record.
+// ScriptHost_ClearNativePtr, unbinds bound classes and deletes the native; it
+// makes no instanceof test, as the record has named the class. The script's
+// Destroy function (also the prototype's finalizer) tests its argument with
+// the module's instanceof test (-6 when it fails) and then runs the same
+// destroy.
 //
 // Binding keys. The engine finds the script object of a native object through
 // the heap stash under "<prefix><address>", the address in upper-case hex at
@@ -59,6 +64,11 @@ constexpr duk_idx_t kScriptThis = INT32_MIN;
 struct ScriptClass {
   const char* name;           // script name, used in the TypeError text
   const ScriptClass* parent;  // the class it inherits from, or null
+  // Destroys the native of an object bound to the class, given as argument
+  // 0: run when the object is collected, when the heap goes, or when a script
+  // calls its finalizer. Null takes the parent's; a class whose natives the
+  // engine owns (a Sound, a TileLayer) has none in its whole chain.
+  duk_c_function destroy = nullptr;
 };
 
 // Constant globals (not writable, enumerable, not configurable). Defining the

@@ -668,3 +668,43 @@ TEST_F(RecordFileTest, AWriterCollectedOutsideTheScriptsNeverReplacesANewerSave)
   EXPECT_EQ(folder.Read("save.dat"), "NEW");
   EXPECT_EQ(folder.Listing(), "save.dat,slot");
 }
+
+// What settles a writer is its class's, not anything a script reaches: with
+// its prototype's finalizer replaced, or its prototype taken away, a writer
+// collected as its function ends is saved, and one dropped by an error that
+// ends the game is not; neither leaves a temporary file.
+TEST_F(RecordFileTest, AWriterIsSettledWhateverItsPrototypeBecame) {
+  const struct {
+    const char* before;  // run first
+    const char* made;    // run with the writer w
+  } kRedirects[] = {
+      {"Duktape.fin(FileWriter.prototype, function () {});", ""},
+      {"Duktape.fin(FileWriter.prototype, Duktape.fin(new FileReader('none.dat')));", ""},
+      {"Duktape.fin(FileWriter.prototype, DestroyBuckets);", ""},
+      {"", "Object.setPrototypeOf(w, null);"},
+  };
+  const struct {
+    const char* end;
+    const char* file;
+    const char* stderrText;
+  } kEndings[] = {
+      {"", "49 07 00 00 00", ""},
+      {"throw new Error('cut short');", "4f 4c 44", kDiscarded},
+  };
+  for (const auto& redirect : kRedirects) {
+    for (const auto& ending : kEndings) {
+      const std::string script = std::string(redirect.before) +
+                                 " (function () { var w = new FileWriter('save.dat'); w.Write(7); " +
+                                 redirect.made + ending.end + " })(); Duktape.gc();";
+      SCOPED_TRACE(script);
+      folder.Write("save.dat", "OLD");
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(ErrorOf(script.c_str()).empty(), *ending.end == '\0');
+      ScriptHost_Shutdown();
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), ending.stderrText);
+      EXPECT_EQ(Hex(folder.Read("save.dat")), ending.file);
+      EXPECT_EQ(folder.Listing(), "save.dat");
+      ASSERT_TRUE(ScriptHost_Init(nullptr));
+    }
+  }
+}

@@ -1,27 +1,49 @@
 // Binding conventions: constants, functions, accessors, native pointers with
-// their class check, finalizers, error codes and binding keys.
+// their class check, finalizers, error codes and binding keys; and that what
+// destroys a collected object is its class's, whatever scripts did to the
+// prototypes, for a test class family and for every engine class.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "ScriptTestHeap.h"
+#include "core/CGame.h"
+#include "support/RunningGame.h"
 
 namespace {
 
 // A native object of a small test class family: Gadget, and Gizmo derived
 // from it; Widget is unrelated.
 struct Gadget {
-  explicit Gadget(int v) : value(v) { live.insert(this); }
-  ~Gadget() { live.erase(this); }
+  explicit Gadget(int v) : value(v) {
+    live.insert(this);
+    ++made;
+  }
+  ~Gadget() {
+    live.erase(this);
+    ++deleted;
+  }
   int value;
   static std::set<Gadget*> live;
+  static int made, deleted;
 };
 std::set<Gadget*> Gadget::live;
+int Gadget::made = 0;
+int Gadget::deleted = 0;
 
-const ScriptClass kGadgetClass = {"Gadget", nullptr};
-const ScriptClass kGizmoClass = {"Gizmo", &kGadgetClass};
-const ScriptClass kWidgetClass = {"Widget", nullptr};
+// A Token's native belongs to the test, not to the script object: its class
+// has no destroy.
+int g_tokenNative;
+
+duk_ret_t DestroyBoundGadget(duk_context* ctx);
+duk_ret_t DestroyBoundWidget(duk_context* ctx);
+
+const ScriptClass kGadgetClass = {"Gadget", nullptr, DestroyBoundGadget};
+const ScriptClass kGizmoClass = {"Gizmo", &kGadgetClass};  // takes Gadget's destroy
+const ScriptClass kWidgetClass = {"Widget", nullptr, DestroyBoundWidget};
 
 duk_ret_t Construct(duk_context* ctx, const ScriptClass& cls) {
   if (!duk_is_constructor_call(ctx)) return -6;
@@ -32,13 +54,28 @@ duk_ret_t JS_Gadget(duk_context* ctx) { return Construct(ctx, kGadgetClass); }
 duk_ret_t JS_Gizmo(duk_context* ctx) { return Construct(ctx, kGizmoClass); }
 duk_ret_t JS_Widget(duk_context* ctx) { return Construct(ctx, kWidgetClass); }
 
-duk_ret_t Destroy(duk_context* ctx, const char* constructor, const ScriptClass& cls) {
-  if (!ScriptHost_IsInstanceOf(ctx, 0, constructor)) return -6;
+const ScriptClass kTokenClass = {"Token", nullptr};
+duk_ret_t JS_Token(duk_context* ctx) {
+  if (!duk_is_constructor_call(ctx)) return -6;
+  ScriptHost_SetNativePtr(&g_tokenNative, kScriptThis, kTokenClass);
+  return 0;
+}
+
+// The classes' destroys, as the host's record runs them: no class test.
+duk_ret_t DestroyBound(duk_context* ctx, const ScriptClass& cls) {
   auto* gadget = static_cast<Gadget*>(ScriptHost_GetNativePtr(0, cls));
   if (!gadget) return 0;
   ScriptHost_ClearNativePtr(0);
   delete gadget;
   return 0;
+}
+duk_ret_t DestroyBoundGadget(duk_context* ctx) { return DestroyBound(ctx, kGadgetClass); }
+duk_ret_t DestroyBoundWidget(duk_context* ctx) { return DestroyBound(ctx, kWidgetClass); }
+
+// The Destroy functions scripts call, also the prototypes' finalizers.
+duk_ret_t Destroy(duk_context* ctx, const char* constructor, const ScriptClass& cls) {
+  if (!ScriptHost_IsInstanceOf(ctx, 0, constructor)) return -6;
+  return DestroyBound(ctx, cls);
 }
 duk_ret_t JS_DestroyGadget(duk_context* ctx) { return Destroy(ctx, "Gadget", kGadgetClass); }
 duk_ret_t JS_DestroyWidget(duk_context* ctx) { return Destroy(ctx, "Widget", kWidgetClass); }
@@ -124,6 +161,7 @@ class BindingTest : public ScriptHeapTest {
     RegisterClass("Gadget", JS_Gadget, nullptr, JS_DestroyGadget);
     RegisterClass("Gizmo", JS_Gizmo, "Gadget", nullptr);  // inherits the finalizer
     RegisterClass("Widget", JS_Widget, nullptr, JS_DestroyWidget);
+    RegisterClass("Token", JS_Token, nullptr, nullptr);
     ScriptHost_RegisterFunction("DestroyGadget", JS_DestroyGadget, 1);
     ScriptHost_RegisterFunction("wantsTwo", JS_WantsTwo, DUK_VARARGS);
     ScriptHost_RegisterFunction("fails", JS_Fails, 0);
@@ -133,8 +171,13 @@ class BindingTest : public ScriptHeapTest {
   void TearDown() override {
     ScriptHeapTest::TearDown();
     EXPECT_TRUE(Gadget::live.empty()) << "the heap's destruction finalizes every gadget";
+    EXPECT_EQ(Gadget::deleted - deletedBefore_, Gadget::made - madeBefore_ - static_cast<int>(Gadget::live.size()))
+        << "a gadget is deleted once";
     for (Gadget* left : std::set<Gadget*>(Gadget::live)) delete left;
   }
+
+ private:
+  const int madeBefore_ = Gadget::made, deletedBefore_ = Gadget::deleted;
 };
 
 }  // namespace
@@ -250,8 +293,7 @@ TEST_F(BindingTest, FinalizerOfABoundObjectCannotBeReplaced) {
 
 // Objects made where collected bound objects were, given their pointers, are
 // not taken for them: the record forgets an object when it is finalized, also
-// one that lost its prototype (whose Destroy function then turns it away and
-// leaves its native).
+// one that lost its prototype (which its class's destroy still destroys).
 TEST_F(BindingTest, NewObjectsAtTheAddressesOfCollectedOnesAreNotBound) {
   ASSERT_EQ(ErrorOf(kAddressesAreReused ? "var addressesAreReused = true" : "var addressesAreReused = false"), "");
   EXPECT_EQ(Value("(function () {\n"
@@ -273,8 +315,7 @@ TEST_F(BindingTest, NewObjectsAtTheAddressesOfCollectedOnesAreNotBound) {
                   "  return (reused > 0 || !addressesAreReused) + ',' + passed;\n"
                   "})()"),
             "true,0");
-  EXPECT_EQ(Gadget::live.size(), 25u) << "the gadgets without a prototype kept their natives";
-  for (Gadget* left : std::set<Gadget*>(Gadget::live)) delete left;
+  EXPECT_TRUE(Gadget::live.empty()) << "the gadgets without a prototype are destroyed too";
 }
 
 // Duktape.fin(object) hands the finalizer to a script; calling it on a live
@@ -285,6 +326,64 @@ TEST_F(BindingTest, FinalizerCalledByAScriptDestroysTheObject) {
   EXPECT_EQ(FirstLine(ErrorOf("g.GetValue()")), "ERROR: TypeError: Gadget expected");
   EXPECT_EQ(Value("DestroyGadget(new Gadget(4)) + ',' + typeof Duktape.fin(new Gizmo(5))"),
             "undefined,function");
+}
+
+// Whatever a script does to the prototypes, a collected object is destroyed
+// once, by the destroy its class names in the host's record: a prototype's
+// finalizer replaced by a bound object's own (which then met itself), by a
+// script's function or by another class's Destroy; the prototype taken away
+// or replaced; the global constructor that the Destroy functions' instanceof
+// test reads replaced. Objects made afterwards are destroyed too, and the
+// objects of a class without a destroy (Token) go without a fault.
+struct Redirect {
+  const char* name;
+  const char* script;
+};
+
+class RedirectedFinalizers : public BindingTest, public ::testing::WithParamInterface<Redirect> {};
+
+TEST_P(RedirectedFinalizers, NeitherRecurseNorLeaveTheNative) {
+  ASSERT_EQ(ErrorOf(GetParam().script), "");
+  ASSERT_EQ(ErrorOf("Duktape.gc(); Duktape.gc();"
+                    "(function () { new Gadget(8); new Gizmo(9); })(); Duktape.gc(); Duktape.gc();"),
+            "");
+  EXPECT_TRUE(Gadget::live.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RedirectedFinalizers,
+    ::testing::Values(
+        Redirect{"TheBoundFinalizerOnThePrototypeCalled",
+                 "var a = new Gadget(1); Duktape.fin(Gadget.prototype, Duktape.fin(a));"
+                 " var b = new Gadget(2); Duktape.fin(b)(b);"
+                 " if (b._ptr) throw new Error('not destroyed'); a = b = null;"},
+        Redirect{"TheBoundFinalizerOnThePrototypeCollected",
+                 "Duktape.fin(Gadget.prototype, Duktape.fin(new Gadget(1))); var b = new Gadget(2); b = null;"},
+        Redirect{"TheBoundFinalizerOnADerivedPrototype",
+                 "Duktape.fin(Gizmo.prototype, Duktape.fin(new Gizmo(1))); var b = new Gizmo(2); b = null;"},
+        Redirect{"TheBoundFinalizerOnAClassWithoutDestroy",
+                 "Duktape.fin(Token.prototype, Duktape.fin(new Gadget(1))); var t = new Token(); t = null;"},
+        Redirect{"AScriptFunction",
+                 "Duktape.fin(Gadget.prototype, function () {}); var b = new Gadget(2); b = null;"},
+        Redirect{"AnotherClassesDestroy",
+                 "Duktape.fin(Gadget.prototype, Duktape.fin(Widget.prototype)); var b = new Gadget(2); b = null;"},
+        Redirect{"NoPrototype", "var b = new Gadget(2); Object.setPrototypeOf(b, null); b = null;"},
+        Redirect{"AnotherClassesPrototype",
+                 "var b = new Gizmo(2); Object.setPrototypeOf(b, Widget.prototype); b = null;"},
+        Redirect{"TheGlobalConstructorReplaced",
+                 "var G = Gadget; Gadget = null; var b = new G(2); b = null; Duktape.gc(); Gadget = G;"}),
+    [](const ::testing::TestParamInfo<Redirect>& info) { return std::string(info.param.name); });
+
+// At the heap's destruction every bound object is finalized once, also those
+// whose prototypes a script changed and those made by finalizers meanwhile.
+TEST_F(BindingTest, HeapDestructionDestroysEveryBoundObjectOnce) {
+  ASSERT_EQ(ErrorOf("var kept = [new Gadget(1), new Gizmo(2), new Gadget(3), new Gadget(4)];"
+                    "Object.setPrototypeOf(kept[2], null); Object.setPrototypeOf(kept[3], Widget.prototype);"
+                    "Duktape.fin(Gadget.prototype, Duktape.fin(kept[0]));"
+                    "var keeper = {}; Duktape.fin(keeper, function () { kept.push(new Gadget(5), new Gizmo(6)); });"),
+            "");
+  EXPECT_EQ(Gadget::live.size(), 4u);
+  // TearDown checks that Shutdown deleted every one once.
 }
 
 TEST_F(BindingTest, WrongClassErrorNamesTheExpectedClass) {
@@ -365,3 +464,104 @@ TEST_F(BindingTest, PointIsABareObjectWithIntegers) {
   EXPECT_EQ(Value("p.x + ',' + p.y + ',' + Object.getPrototypeOf(p) + ',' + Object.keys(p)"),
             "-3,7,null,x,y");
 }
+
+namespace {
+
+// Every engine class whose prototype has a finalizer, and an expression that
+// makes one (a writer with a record in it).
+struct EngineClass {
+  const char* name;
+  const char* make;
+};
+
+const EngineClass kEngineClasses[] = {
+    {"Sprite", "new Sprite()"},
+    {"Image", "new Image(2, 2)"},
+    {"Line", "new Line()"},
+    {"Rectangle", "new Rectangle()"},
+    {"View", "new View()"},
+    {"Buckets", "new Buckets(4)"},
+    {"FileReader", "new FileReader('DATA/main.pzs')"},
+    {"FileWriter", "(function () { var w = new FileWriter('w.dat'); w.Write(1); return w; })()"},
+    {"Window", "new Window()"},
+    {"Label", "new Label()"},
+    {"Checkbox", "new Checkbox()"},
+    {"Button", "new Button()"},
+    {"GraphicButton", "new GraphicButton()"},
+    {"TextInput", "new TextInput()"},
+    {"ListBox", "new ListBox()"},
+    {"MessageBox", "new MessageBox()"},
+    {"NinePatchRect", "new NinePatchRect(new Image(4, 4), 1)"},
+};
+
+// What scripts did to the prototype of the class (CLASS) before an object of
+// it (MAKE) went.
+const Redirect kEngineRedirects[] = {
+    {"TheBoundFinalizerOnThePrototypeCalled",
+     "var a = MAKE; Duktape.fin(CLASS.prototype, Duktape.fin(a)); var b = MAKE; Duktape.fin(b)(b);"
+     " if (b._ptr) throw new Error('not destroyed'); a = b = null;"},
+    {"TheBoundFinalizerOnThePrototypeCollected",
+     "Duktape.fin(CLASS.prototype, Duktape.fin(MAKE)); var b = MAKE; b = null;"},
+    {"AScriptFunction", "Duktape.fin(CLASS.prototype, function () {}); var b = MAKE; b = null;"},
+    {"NoPrototype", "var b = MAKE; Object.setPrototypeOf(b, null); b = null;"},
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+class EngineFinalizers : public ::testing::TestWithParam<std::tuple<EngineClass, Redirect>> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(run.Start()); }
+  void TearDown() override {
+    for (const auto& box : run.boxes.calls) ADD_FAILURE() << box.caption << ": " << box.text;
+  }
+
+  // Sprites and drawing elements go when collected; GUI elements and
+  // nine-patches are held by their bindings until destroyed or the heap goes.
+  bool NoCollectableNativeLeft() {
+    return run.game().GetSprites().empty() && run.game().GetDrawingElements().empty();
+  }
+  bool NoTemporaryFileLeft() const {
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder())) {
+      if (entry.path().filename().string().rfind(".pze-save-", 0) == 0) return false;
+    }
+    return true;
+  }
+
+  RunningGame run;
+};
+
+// The native goes once: the game's lists are empty (LeakSanitizer finds the
+// other natives), a writer is saved and leaves no temporary file, and the
+// objects made afterwards, of this class and others, go too.
+TEST_P(EngineFinalizers, DestroyTheNativeOnceByItsClass) {
+  const auto& [engineClass, redirect] = GetParam();
+  const std::string script = Replaced(Replaced(redirect.script, "MAKE", engineClass.make), "CLASS", engineClass.name);
+  ASSERT_EQ(RunningGame::ErrorOf(script + " Duktape.gc(); Duktape.gc();"), "") << script;
+  EXPECT_TRUE(NoCollectableNativeLeft());
+  ASSERT_EQ(RunningGame::ErrorOf(Replaced("(function () { MAKE; new Sprite(); new Line(); new Image(1, 1); })();"
+                                          " Duktape.gc(); Duktape.gc();",
+                                          "MAKE", engineClass.make)),
+            "");
+  EXPECT_TRUE(NoCollectableNativeLeft());
+  EXPECT_TRUE(NoTemporaryFileLeft());
+  ScriptHost_Shutdown();
+  EXPECT_TRUE(NoCollectableNativeLeft());
+  EXPECT_TRUE(run.game().GetGUIElements().empty());
+  EXPECT_TRUE(NoTemporaryFileLeft());
+  if (std::string(engineClass.name) == "FileWriter") {
+    std::error_code missing;
+    EXPECT_EQ(std::filesystem::file_size(run.folder() / "w.dat", missing), 5u) << "one record saved";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, EngineFinalizers,
+                         ::testing::Combine(::testing::ValuesIn(kEngineClasses), ::testing::ValuesIn(kEngineRedirects)),
+                         [](const ::testing::TestParamInfo<std::tuple<EngineClass, Redirect>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
