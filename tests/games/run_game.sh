@@ -22,10 +22,32 @@
 #   --xvfb              a real window instead: pze runs on a virtual X server
 #                       (xvfb-run -a, a 24-bit screen); exits 77 (skipped)
 #                       when xvfb-run is missing
+#   --runs N            the whole test N times, each in a fresh copy of the
+#                       game; it passes only when every run passes (a fault
+#                       that shows in some runs only)
 # A message box is written to stderr as "<title>: <text>", so an "Error" box is
 # a line starting with "Error: " and a script reports with alert(), which
 # gives "Alert: <text>".
 set -uo pipefail
+
+# --runs N: this script again for each run, with the other options.
+runs=1 once=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --) once+=("$@"); break ;;
+    *) once+=("$1"); shift ;;
+  esac
+done
+[ "$runs" -ge 1 ] 2>/dev/null || { echo "run_game.sh: --runs takes a count of 1 or more" >&2; exit 2; }
+if [ "$runs" -ne 1 ]; then
+  for ((run = 1; run <= runs; ++run)); do
+    echo "===== run $run of $runs"
+    "$0" "${once[@]}" || { echo "FAIL: run $run of $runs"; exit 1; }
+  done
+  exit 0
+fi
+set -- ${once[@]+"${once[@]}"}
 
 pze="" game="" setup="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0 want_exit=0 headless=1
 xvfb=0
