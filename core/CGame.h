@@ -64,7 +64,10 @@ class CGame {
   bool Init();
   bool InitGame(const char* commandLine);
   void Run();
+  // The script host (its objects' finalizers run), then the default font.
   void ShutdownScripts();
+  // ShutdownScripts, then the services in their fixed order; safe to call
+  // again and on a partly built game.
   void Shutdown();
 
   void SetFullScreen(bool on);

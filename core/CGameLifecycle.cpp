@@ -43,7 +43,6 @@ CSoundManager* CreateSoundManager(HWND window) {
 }  // namespace
 
 CGame::~CGame() {
-  ShutdownScripts();
   Shutdown();
   if (m_pGameWindow) m_pGameWindow->SetGame(nullptr);
   if (g_pGame == this) g_pGame = nullptr;
@@ -199,9 +198,12 @@ void CGame::ShutdownScripts() {
   m_pDefaultFont = nullptr;
 }
 
-// Each service is reported to the probe just before it is deleted, and only
-// when it exists.
+// The script host goes first, whichever way the game ends: the objects the
+// scripts left give their fonts, views, textures and sounds back to the
+// services as the heap goes. Each service is reported to the probe just
+// before it is deleted, and only when it exists.
 void CGame::Shutdown() {
+  ShutdownScripts();
   if (m_pTimer) {
     ReportGameStep(GameStep::DeleteTimer, *this);
     delete m_pTimer;

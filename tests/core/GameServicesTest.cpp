@@ -118,9 +118,8 @@ TEST_F(GameServicesTest, TheDefaultFontIsHeldFromStartToScriptShutdown) {
   EXPECT_EQ(game->GetResourceCache()->GetFontCount(), 0u);
 }
 
-// A failed start shuts the services down without the script shutdown that
-// gives the default font back: the screen goes before the cache, so the
-// font's pages cannot give their textures back, and the device frees them.
+// A failed start shuts the script host down, which gives the default font
+// back while the screen still takes its textures, then the services.
 TEST_F(GameServicesTest, AFailedStartLeavesNoTextureOfTheDefaultFont) {
   WriteData(dir, "0.PZF", FontFile());
   dir.WriteScript("function Init( {");
