@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/win32/InputScript.h"
 #include "platform/win32/Joystick.h"
@@ -14,8 +15,23 @@
 #include "win32/pze_internal.h"
 
 namespace {
+
 bool g_started = false;
+
+// SDL's drivers that show no window: offscreen, and dummy with its evdev
+// variant.
+bool IsWindowless(const char* driver) {
+  return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+                    SDL_strcasecmp(driver, "evdev") == 0);
 }
+
+// PZE_HEADLESS=1, or SDL_VIDEODRIVER naming the driver to use.
+bool DriverChosenByUser() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return PzeWin32_IsHeadless() || (driver && *driver);
+}
+
+}  // namespace
 
 bool PzeWin32_IsHeadless() {
   const char* value = std::getenv("PZE_HEADLESS");
@@ -38,6 +54,14 @@ bool PzeWin32_EnsureSdl() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(wanted) != 0) return false;
+  // Without a display SDL falls back to a driver that shows no window: a
+  // game nobody asked to run unseen would run on, unseen.
+  if (!DriverChosenByUser() && IsWindowless(SDL_GetCurrentVideoDriver())) {
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    SDL_QuitSubSystem(wanted);
+    SDL_SetError("no video driver found one, and SDL chose \"%s\", which shows no window", driver.c_str());
+    return false;
+  }
   win32impl::InstallTerminationSignals();
   g_started = true;
   SDL_StartTextInput();
@@ -65,8 +89,7 @@ namespace win32impl {
 
 bool DriverHasWindowManager() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver) return false;
-  return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  return driver && !IsWindowless(driver);
 }
 
 }  // namespace win32impl

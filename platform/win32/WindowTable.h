@@ -115,8 +115,8 @@ void ActivateTopLevel(HWND topLevel);
 void DeactivateApp();
 void ForgetDestroyedWindow(HWND hwnd);
 
-// The desktop driver: offscreen/dummy have no window manager, so geometry
-// set by the program is final there.
+// The desktop driver: the windowless ones (offscreen, dummy, evdev) have no
+// window manager, so geometry set by the program is final there.
 bool DriverHasWindowManager();
 
 }  // namespace win32impl

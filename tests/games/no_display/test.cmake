@@ -5,3 +5,18 @@ pze_add_game_test(reported --not-headless --errors 1 --exit 1
                   --expect "^Error: The display cannot be opened \\(.+\\)\\. Set PZE_HEADLESS=1 to run without one\\.$"
                   --timeout 30)
 set_tests_properties(games.no_display.reported PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=no_such_driver")
+# Nothing asked for a game without a window, and there is no display: SDL
+# falls back to a driver that shows none, and a game waiting for its player
+# would wait unseen for good. It ends at once, as above.
+pze_add_game_test(windowless_fallback_reported --not-headless --errors 1 --exit 1
+                  --expect "^Error: The display cannot be opened \\(.+ \"offscreen\", which shows no window\\)\\. Set PZE_HEADLESS=1 to run without one\\.$"
+                  --reject "^Alert: running$"
+                  --timeout 10)
+set_tests_properties(games.no_display.windowless_fallback_reported PROPERTIES
+                     ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=unset:;SDL_AUDIODRIVER=set:dummy")
+# SDL_VIDEODRIVER=offscreen asks for a game without a window: it runs.
+pze_add_game_test(offscreen_asked_for --not-headless --env PZE_INPUT=close.txt
+                  --expect "^Alert: running$" --expect "^Alert: closed$"
+                  --timeout 30)
+set_tests_properties(games.no_display.offscreen_asked_for PROPERTIES
+                     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")

@@ -57,7 +57,10 @@ class Present : public D3D8Test {
     return out;
   }
 
+  // Not headless, on the offscreen driver asked for by name: without a
+  // display, SDL's own fallback to it is refused.
   pzetest::ScopedEnv windowed_{"PZE_HEADLESS", nullptr};
+  pzetest::ScopedEnv offscreen_{"SDL_VIDEODRIVER", "offscreen"};
   HWND frame_ = nullptr;
   HWND viewport_ = nullptr;
 };

@@ -13,7 +13,9 @@
 // Starts SDL (video, events, timer) once for the process. Under
 // PZE_HEADLESS=1 it selects the offscreen video and dummy audio drivers
 // first. Every call that needs SDL calls it, so the order of start-up does
-// not matter; false (with SDL_GetError) when SDL cannot start.
+// not matter; false (with SDL_GetError) when SDL cannot start, and when it
+// found no display and fell back to a driver that shows no window while
+// neither PZE_HEADLESS=1 nor SDL_VIDEODRIVER asked for one.
 bool PzeWin32_EnsureSdl();
 // Ends what PzeWin32_EnsureSdl started: destroys the remaining windows
 // (without messages) and quits SDL.
