@@ -54,8 +54,8 @@ bool PzeWin32_EnsureSdl() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(wanted) != 0) return false;
-  // Without a display SDL falls back to a driver that shows no window: a
-  // game nobody asked to run unseen would run on, unseen.
+  // Without a display SDL falls back to a driver that shows no window; a
+  // game that nobody asked to run without one would then run unseen.
   if (!DriverChosenByUser() && IsWindowless(SDL_GetCurrentVideoDriver())) {
     const std::string driver = SDL_GetCurrentVideoDriver();
     SDL_QuitSubSystem(wanted);

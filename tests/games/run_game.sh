@@ -43,7 +43,7 @@ done
 if [ "$runs" -ne 1 ]; then
   for ((run = 1; run <= runs; ++run)); do
     echo "===== run $run of $runs"
-    "$0" "${once[@]}" || { echo "FAIL: run $run of $runs"; exit 1; }
+    "$0" ${once[@]+"${once[@]}"} || { echo "FAIL: run $run of $runs"; exit 1; }
   done
   exit 0
 fi
