@@ -59,7 +59,8 @@ bool PzeWin32_EnsureSdl() {
   if (!DriverChosenByUser() && IsWindowless(SDL_GetCurrentVideoDriver())) {
     const std::string driver = SDL_GetCurrentVideoDriver();
     SDL_QuitSubSystem(wanted);
-    SDL_SetError("no video driver found one, and SDL chose \"%s\", which shows no window", driver.c_str());
+    SDL_SetError("no display was found, and SDL fell back to its \"%s\" driver, which shows no window",
+                 driver.c_str());
     return false;
   }
   win32impl::InstallTerminationSignals();

@@ -9,7 +9,7 @@ set_tests_properties(games.no_display.reported PROPERTIES ENVIRONMENT "SDL_VIDEO
 # falls back to a driver that shows none, and a game waiting for its player
 # would wait unseen for good. It ends at once, as above.
 pze_add_game_test(windowless_fallback_reported --not-headless --errors 1 --exit 1
-                  --expect "^Error: The display cannot be opened \\(.+ \"offscreen\", which shows no window\\)\\. Set PZE_HEADLESS=1 to run without one\\.$"
+                  --expect "^Error: The display cannot be opened \\(.+ \"offscreen\" driver, which shows no window\\)\\. Set PZE_HEADLESS=1 to run without one\\.$"
                   --reject "^Alert: running$"
                   --timeout 10)
 set_tests_properties(games.no_display.windowless_fallback_reported PROPERTIES
