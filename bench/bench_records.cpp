@@ -3,21 +3,30 @@
 // back, against fwrite and fread of the very bytes the record file holds,
 // without and with a password. A save is complete only once it is on the
 // disk, so both sides of the write comparison end with fsync. Also "Apply"
-// of a 50-rule substitution table over 1 MB of text. Ratios at the end.
+// of a 50-rule substitution table over 1 MB of text, and tables that double
+// their text until it would pass the longest script string, each run once
+// by a game's script in a child process: its time and peak memory. Ratios
+// at the end.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
 #include "RatioReporter.h"
 #include "data/CFile.h"
 #include "data/CSaveFile.h"
 #include "data/CZIPCrypt.h"
 #include "script/RecordFile.h"
+#include "script/ScriptHost.h"
 #include "script/SubstitutionTable.h"
 
 namespace {
@@ -180,6 +189,95 @@ void BM_SubstitutionApply(benchmark::State& state) {
   state.counters["rules"] = static_cast<double>(table.entries.size());
 }
 
+// Tables that double their text at every rule until a step would pass the
+// longest script string (a RangeError), applied by a script to "a":
+//  - Every40: one table of 40 lines "a ~ aa"; the text is 2^30 bytes when
+//    rule 31 fails;
+//  - Words40: one table of 40 lines "a = a a" (whole words); the text is
+//    2^31 - 1 bytes, "a a ... a", when rule 31 fails;
+//  - Chained40: 40 tables of the one line "a ~ aa", applied one after the
+//    other; table 31 fails.
+struct GrowthCase {
+  std::map<std::string, std::vector<uint8_t>> files;
+  std::string script;  // leaves its outcome in the global "outcome"
+};
+
+std::string Lines(const char* line, int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += line;
+  return lines;
+}
+
+const char* const kApplyToA =
+    "var outcome; try { outcome = 'made ' + ApplySubstitutionTables('a').length + ' bytes'; }"
+    " catch (e) { outcome = String(e); }";
+
+GrowthCase Every40() {
+  return {{{"grow.tbl", BenchGame::Text(Lines("a ~ aa\n", 40))}},
+          std::string("RegisterSubstitutionTable('grow', 'grow'); ") + kApplyToA};
+}
+
+GrowthCase Words40() {
+  return {{{"grow.tbl", BenchGame::Text(Lines("a = a a\n", 40))}},
+          std::string("RegisterSubstitutionTable('grow', 'grow'); ") + kApplyToA};
+}
+
+GrowthCase Chained40() {
+  return {{{"double.tbl", BenchGame::Text("a ~ aa\n")}},
+          std::string("for (var i = 0; i < 40; i++) RegisterSubstitutionTable('double' + i, 'double', i); ") +
+              kApplyToA};
+}
+
+// What the child saw: the script's time, the peak memory before it ran.
+struct ChildReport {
+  double seconds;
+  long baseKilobytes;
+  char outcome[200];
+};
+
+// Runs the case's script once in a game of a child process; the peak
+// memory is the child's maximum resident set.
+void BM_SubstitutionGrowth(benchmark::State& state, GrowthCase (*makeCase)()) {
+  for (auto _ : state) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) std::abort();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipeEnds[0]);
+      const GrowthCase c = makeCase();
+      BenchGame game(c.files);
+      if (!game.game().InitGame("")) _exit(2);
+      ChildReport report{};
+      rusage use{};
+      getrusage(RUSAGE_SELF, &use);
+      report.baseKilobytes = use.ru_maxrss;
+      const auto start = std::chrono::steady_clock::now();
+      ScriptHost_Eval(c.script.c_str(), "bench");
+      report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      duk_context* ctx = ScriptHost_GetContext();
+      duk_get_global_string(ctx, "outcome");
+      std::snprintf(report.outcome, sizeof report.outcome, "%s", duk_safe_to_string(ctx, -1));
+      _exit(write(pipeEnds[1], &report, sizeof report) == sizeof report ? 0 : 3);
+    }
+    close(pipeEnds[1]);
+    ChildReport report{};
+    const bool reported = read(pipeEnds[0], &report, sizeof report) == sizeof report;
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage use{};
+    wait4(child, &status, 0, &use);
+    if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the child process failed");
+      break;
+    }
+    state.SetIterationTime(report.seconds);
+    state.counters["peak_MiB"] = static_cast<double>(use.ru_maxrss) / 1024;
+    state.counters["base_MiB"] = static_cast<double>(report.baseKilobytes) / 1024;
+    state.SetLabel(report.outcome);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +289,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("FreadRead" + suffix).c_str(), BM_FreadRead, password)->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("SubstitutionApply/50rules/1MB", BM_SubstitutionApply)->Unit(benchmark::kMillisecond);
+  for (const auto& [name, makeCase] : {std::pair{"Every40", &Every40}, {"Words40", &Words40}, {"Chained40", &Chained40}}) {
+    benchmark::RegisterBenchmark((std::string("SubstitutionGrowth/") + name).c_str(), BM_SubstitutionGrowth, makeCase)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
