@@ -4,9 +4,9 @@
 // without and with a password. A save is complete only once it is on the
 // disk, so both sides of the write comparison end with fsync. Also "Apply"
 // of a 50-rule substitution table over 1 MB of text, and tables that double
-// their text until it would pass the longest script string, each run once
-// by a game's script in a child process: its time and peak memory. Ratios
-// at the end.
+// their text, mostly until it would pass the longest script string, each
+// run once in a child process (by a game's script, or by Apply itself):
+// its time and peak memory. Ratios at the end.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -189,18 +189,19 @@ void BM_SubstitutionApply(benchmark::State& state) {
   state.counters["rules"] = static_cast<double>(table.entries.size());
 }
 
-// Tables that double their text at every rule until a step would pass the
-// longest script string (a RangeError), applied by a script to "a":
-//  - Every40: one table of 40 lines "a ~ aa"; the text is 2^30 bytes when
-//    rule 31 fails;
-//  - Words40: one table of 40 lines "a = a a" (whole words); the text is
-//    2^31 - 1 bytes, "a a ... a", when rule 31 fails;
-//  - Chained40: 40 tables of the one line "a ~ aa", applied one after the
-//    other; table 31 fails.
-struct GrowthCase {
-  std::map<std::string, std::vector<uint8_t>> files;
-  std::string script;  // leaves its outcome in the global "outcome"
+// What a growing case did in its child process: how long the rules took,
+// the peak memory before they ran, and their outcome.
+struct GrowthOutcome {
+  double seconds;
+  long baseKilobytes;
+  char text[200];
 };
+
+long PeakKilobytes() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return use.ru_maxrss;
+}
 
 std::string Lines(const char* line, int count) {
   std::string lines;
@@ -208,36 +209,63 @@ std::string Lines(const char* line, int count) {
   return lines;
 }
 
-const char* const kApplyToA =
-    "var outcome; try { outcome = 'made ' + ApplySubstitutionTables('a').length + ' bytes'; }"
-    " catch (e) { outcome = String(e); }";
-
-GrowthCase Every40() {
-  return {{{"grow.tbl", BenchGame::Text(Lines("a ~ aa\n", 40))}},
-          std::string("RegisterSubstitutionTable('grow', 'grow'); ") + kApplyToA};
+// A game's script registers tables of the given files and applies them to
+// "a", catching the error.
+GrowthOutcome RunScript(const std::map<std::string, std::vector<uint8_t>>& files, const std::string& registering) {
+  BenchGame game(files);
+  if (!game.game().InitGame("")) std::abort();
+  const std::string script = registering +
+                             "var outcome; try { outcome = 'made ' + ApplySubstitutionTables('a').length + ' bytes'; }"
+                             " catch (e) { outcome = String(e); }";
+  GrowthOutcome outcome{0, PeakKilobytes(), {}};
+  const auto start = std::chrono::steady_clock::now();
+  ScriptHost_Eval(script.c_str(), "bench");
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  duk_context* ctx = ScriptHost_GetContext();
+  duk_get_global_string(ctx, "outcome");
+  std::snprintf(outcome.text, sizeof outcome.text, "%s", duk_safe_to_string(ctx, -1));
+  return outcome;
 }
 
-GrowthCase Words40() {
-  return {{{"grow.tbl", BenchGame::Text(Lines("a = a a\n", 40))}},
-          std::string("RegisterSubstitutionTable('grow', 'grow'); ") + kApplyToA};
+// Tables that double their text at every rule, applied to "a":
+//  - Every40: one table of 40 lines "a ~ aa", by a script; the text is
+//    2^30 bytes when rule 31 would pass the longest script string and
+//    throws a RangeError;
+//  - Words40: one table of 40 lines "a = a a" (whole words), by a script;
+//    the text is "a a ... a" of 2^31 - 1 bytes when rule 31 throws;
+//  - Chained40: 40 tables of the one line "a ~ aa", by a script; table 31
+//    throws;
+//  - Words29: 29 lines "a = a a" by SubstitutionTable::Apply itself, no
+//    script: a text of 2^30 - 1 bytes made, which no string for the script
+//    doubles in memory.
+GrowthOutcome Every40() {
+  return RunScript({{"grow.tbl", BenchGame::Text(Lines("a ~ aa\n", 40))}}, "RegisterSubstitutionTable('grow', 'grow');");
 }
 
-GrowthCase Chained40() {
-  return {{{"double.tbl", BenchGame::Text("a ~ aa\n")}},
-          std::string("for (var i = 0; i < 40; i++) RegisterSubstitutionTable('double' + i, 'double', i); ") +
-              kApplyToA};
+GrowthOutcome Words40() {
+  return RunScript({{"grow.tbl", BenchGame::Text(Lines("a = a a\n", 40))}}, "RegisterSubstitutionTable('grow', 'grow');");
 }
 
-// What the child saw: the script's time, the peak memory before it ran.
-struct ChildReport {
-  double seconds;
-  long baseKilobytes;
-  char outcome[200];
-};
+GrowthOutcome Chained40() {
+  return RunScript({{"double.tbl", BenchGame::Text("a ~ aa\n")}},
+                   "for (var i = 0; i < 40; i++) RegisterSubstitutionTable('double' + i, 'double', i);");
+}
 
-// Runs the case's script once in a game of a child process; the peak
-// memory is the child's maximum resident set.
-void BM_SubstitutionGrowth(benchmark::State& state, GrowthCase (*makeCase)()) {
+GrowthOutcome Words29() {
+  SubstitutionTable table;
+  table.Parse(Lines("a = a a\n", 29));
+  std::string text = "a";
+  GrowthOutcome outcome{0, PeakKilobytes(), {}};
+  const auto start = std::chrono::steady_clock::now();
+  const bool made = table.Apply(text);
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::snprintf(outcome.text, sizeof outcome.text, made ? "made %zu bytes" : "too long at %zu bytes", text.size());
+  return outcome;
+}
+
+// Runs the case once in a child process, whose maximum resident set is the
+// case's peak memory.
+void BM_SubstitutionGrowth(benchmark::State& state, GrowthOutcome (*run)()) {
   for (auto _ : state) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) std::abort();
@@ -245,24 +273,12 @@ void BM_SubstitutionGrowth(benchmark::State& state, GrowthCase (*makeCase)()) {
     const pid_t child = fork();
     if (child == 0) {
       close(pipeEnds[0]);
-      const GrowthCase c = makeCase();
-      BenchGame game(c.files);
-      if (!game.game().InitGame("")) _exit(2);
-      ChildReport report{};
-      rusage use{};
-      getrusage(RUSAGE_SELF, &use);
-      report.baseKilobytes = use.ru_maxrss;
-      const auto start = std::chrono::steady_clock::now();
-      ScriptHost_Eval(c.script.c_str(), "bench");
-      report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      duk_context* ctx = ScriptHost_GetContext();
-      duk_get_global_string(ctx, "outcome");
-      std::snprintf(report.outcome, sizeof report.outcome, "%s", duk_safe_to_string(ctx, -1));
-      _exit(write(pipeEnds[1], &report, sizeof report) == sizeof report ? 0 : 3);
+      const GrowthOutcome outcome = run();
+      _exit(write(pipeEnds[1], &outcome, sizeof outcome) == sizeof outcome ? 0 : 3);
     }
     close(pipeEnds[1]);
-    ChildReport report{};
-    const bool reported = read(pipeEnds[0], &report, sizeof report) == sizeof report;
+    GrowthOutcome outcome{};
+    const bool reported = read(pipeEnds[0], &outcome, sizeof outcome) == sizeof outcome;
     close(pipeEnds[0]);
     int status = 0;
     rusage use{};
@@ -271,10 +287,10 @@ void BM_SubstitutionGrowth(benchmark::State& state, GrowthCase (*makeCase)()) {
       state.SkipWithError("the child process failed");
       break;
     }
-    state.SetIterationTime(report.seconds);
+    state.SetIterationTime(outcome.seconds);
     state.counters["peak_MiB"] = static_cast<double>(use.ru_maxrss) / 1024;
-    state.counters["base_MiB"] = static_cast<double>(report.baseKilobytes) / 1024;
-    state.SetLabel(report.outcome);
+    state.counters["base_MiB"] = static_cast<double>(outcome.baseKilobytes) / 1024;
+    state.SetLabel(outcome.text);
   }
 }
 
@@ -289,8 +305,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("FreadRead" + suffix).c_str(), BM_FreadRead, password)->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("SubstitutionApply/50rules/1MB", BM_SubstitutionApply)->Unit(benchmark::kMillisecond);
-  for (const auto& [name, makeCase] : {std::pair{"Every40", &Every40}, {"Words40", &Words40}, {"Chained40", &Chained40}}) {
-    benchmark::RegisterBenchmark((std::string("SubstitutionGrowth/") + name).c_str(), BM_SubstitutionGrowth, makeCase)
+  for (const auto& [name, run] : {std::pair{"Every40", &Every40}, {"Words40", &Words40}, {"Chained40", &Chained40},
+                                  {"Words29", &Words29}}) {
+    benchmark::RegisterBenchmark((std::string("SubstitutionGrowth/") + name).c_str(), BM_SubstitutionGrowth, run)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
