@@ -1,17 +1,18 @@
 #include "script/SubstitutionTable.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "data/ReadStream.h"
+#include "script/SubstitutionTableScan.h"
+
+using namespace substitution;
 
 namespace {
 
 std::vector<SubstitutionTable> g_Tables;
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool IsOperatorOrBlank(char c) { return c == '^' || c == '~' || c == '=' || IsBlank(c); }
 
@@ -65,13 +66,39 @@ Step ApplyPrefix(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
 }
 
 // The occurrences "~" replaces: each searched right after the one before.
-uint64_t CountEvery(const std::string& s, const std::string& from) {
+uint64_t CountEvery(std::string_view text, std::string_view from) {
+  if (from.size() == 1) return CountLetter(text, from[0]);
   uint64_t count = 0;
-  for (size_t found = s.find(from); found != std::string::npos;
-       found = s.find(from, found + from.size())) {
+  for (size_t found = FindFrom(text, from, 0); found != std::string::npos;
+       found = FindFrom(text, from, found + from.size())) {
     ++count;
   }
   return count;
+}
+
+// "~" of one letter, written at put: what lies between its runs is copied
+// whole, and each run becomes as many copies of the right side.
+void PutEveryLetter(std::string_view text, char letter, std::string_view to, char* put) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (;;) {
+    const char* const run = FindLetter(p, end, letter);
+    put = PutBytes(std::string_view(p, static_cast<size_t>(run - p)), put);
+    if (run == end) return;
+    p = RunEnd(run, end, letter);
+    put = PutCopies(to, static_cast<uint64_t>(p - run), put);
+  }
+}
+
+// "~" of a longer left side, written at put.
+void PutEvery(std::string_view text, std::string_view from, std::string_view to, char* put) {
+  size_t done = 0;
+  for (size_t found = FindFrom(text, from, 0); found != std::string::npos; found = FindFrom(text, from, done)) {
+    put = PutBytes(text.substr(done, found - done), put);
+    put = PutBytes(to, put);
+    done = found + from.size();
+  }
+  PutBytes(text.substr(done), put);
 }
 
 // "~": every occurrence, the search going on after each replacement. The
@@ -83,14 +110,11 @@ Step ApplyEvery(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
   const uint64_t length = s.size() - count * e.from.size() + count * e.to.size();
   if (PassesBound(s, length, maxBytes)) return Step::TOO_LONG;
   std::string out(length, '\0');
-  char* put = out.data();
-  size_t done = 0;
-  for (size_t found = s.find(e.from); found != std::string::npos; found = s.find(e.from, done)) {
-    put = std::copy(s.data() + done, s.data() + found, put);
-    put = std::copy(e.to.begin(), e.to.end(), put);
-    done = found + e.from.size();
+  if (e.from.size() == 1) {
+    PutEveryLetter(s, e.from[0], e.to, out.data());
+  } else {
+    PutEvery(s, e.from, e.to, out.data());
   }
-  std::copy(s.data() + done, s.data() + s.size(), put);
   s.swap(out);
   return Step::NEXT_RULE;
 }
@@ -99,15 +123,15 @@ Step ApplyEvery(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
 // not empty: no blanks are tidied, and the byte before an occurrence right
 // after a replacement is the right side's last), counted without building
 // it; the count stops once it passes limit.
-uint64_t LengthenedWords(const std::string& s, const SubstitutionEntry& e, uint64_t limit) {
-  const uint64_t growth = e.to.size() - e.from.size();
-  uint64_t length = s.size();
+uint64_t LengthenedWords(std::string_view text, std::string_view from, std::string_view to, uint64_t limit) {
+  const uint64_t growth = to.size() - from.size();
+  uint64_t length = text.size();
   size_t replacedUpTo = 0;
-  for (size_t found = s.find(e.from); found != std::string::npos && length <= limit;
-       found = s.find(e.from, found)) {
-    const bool startsWord = found == 0 || IsBlank(found == replacedUpTo ? e.to.back() : s[found - 1]);
-    const size_t after = found + e.from.size();
-    const bool endsWord = after == s.size() || IsBlank(s[after]);
+  for (size_t found = FindFrom(text, from, 0); found != std::string::npos && length <= limit;
+       found = FindFrom(text, from, found)) {
+    const bool startsWord = found == 0 || IsBlank(found == replacedUpTo ? to.back() : text[found - 1]);
+    const size_t after = found + from.size();
+    const bool endsWord = after == text.size() || IsBlank(text[after]);
     if (!startsWord || !endsWord) {
       ++found;
       continue;
@@ -118,50 +142,80 @@ uint64_t LengthenedWords(const std::string& s, const SubstitutionEntry& e, uint6
   return length;
 }
 
-// "=": occurrences between blanks (or the ends of the text). Removing one
-// tidies the blanks around it; one removed at the very end ends the table's
-// apply. The text is rebuilt in one pass: `out` holds what is done, s[i..]
-// what is left, and together they are the text as it stands.
-Step ApplyWords(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
-  size_t found = s.find(e.from);
-  if (found == std::string::npos) return Step::NEXT_RULE;
-  // Counted only when the text could pass the bound, that is when it would
-  // were it made of occurrences end to end.
-  uint64_t length = s.size();
-  if (e.to.size() > e.from.size() &&
-      PassesBound(s, s.size() + s.size() / e.from.size() * (e.to.size() - e.from.size()), maxBytes)) {
-    length = LengthenedWords(s, e, maxBytes);
-    if (PassesBound(s, length, maxBytes)) return Step::TOO_LONG;
-  }
-  std::string out;
-  out.reserve(length);
+// "=" written at begin; answers the end of what it wrote and whether the
+// table's apply goes on. The new text is made in one pass: what is written
+// holds what is done, text[i..] what is left, and together they are the
+// text as it stands.
+std::pair<char*, Step> PutWords(std::string_view text, std::string_view from, std::string_view to, char* begin) {
+  char* put = begin;
   size_t i = 0;
-  Step step = Step::NEXT_RULE;
-  for (; found != std::string::npos; found = s.find(e.from, found)) {
-    const bool startsWord = found == i ? (out.empty() || IsBlank(out.back())) : IsBlank(s[found - 1]);
-    const size_t after = found + e.from.size();
-    const bool endsWord = after == s.size() || IsBlank(s[after]);
+  for (size_t found = FindFrom(text, from, 0); found != std::string::npos; found = FindFrom(text, from, found)) {
+    const bool startsWord = found == i ? (put == begin || IsBlank(put[-1])) : IsBlank(text[found - 1]);
+    const size_t after = found + from.size();
+    const bool endsWord = after == text.size() || IsBlank(text[after]);
     if (!startsWord || !endsWord) {
       ++found;
       continue;
     }
-    out.append(s, i, found - i);
-    out += e.to;
+    put = PutBytes(text.substr(i, found - i), put);
+    put = PutBytes(to, put);
     i = after;
-    if (e.to.empty()) {
-      if (out.empty()) {
-        while (i < s.size() && IsBlank(s[i])) ++i;
-      } else if (i == s.size()) {
-        while (!out.empty() && IsBlank(out.back())) out.pop_back();
-        step = Step::TABLE_DONE;
-        break;
-      } else if (IsBlank(s[i]) && IsBlank(out.back())) {
+    if (to.empty()) {
+      if (put == begin) {
+        while (i < text.size() && IsBlank(text[i])) ++i;
+      } else if (i == text.size()) {
+        while (put != begin && IsBlank(put[-1])) --put;
+        return {put, Step::TABLE_DONE};
+      } else if (IsBlank(text[i]) && IsBlank(put[-1])) {
         ++i;
       }
     }
     found = i;
   }
-  out.append(s, i, std::string::npos);
+  return {PutBytes(text.substr(i), put), Step::NEXT_RULE};
+}
+
+// "=" of one letter that is not a blank, with a right side, written at
+// put; answers the end of what it wrote. No blank is tidied, and a
+// replacement leaves a blank or the end after it, so the words are the
+// letters of the text with a blank or an end of the text on each side.
+char* PutLetterWords(std::string_view text, char letter, std::string_view to, char* put) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* done = p;
+  for (const char* found = FindLetter(p, end, letter); found != end; found = FindLetter(found + 1, end, letter)) {
+    if ((found == p || IsBlank(found[-1])) && (found + 1 == end || IsBlank(found[1]))) {
+      put = PutBytes(std::string_view(done, static_cast<size_t>(found - done)), put);
+      put = PutBytes(to, put);
+      done = found + 1;
+    }
+  }
+  return PutBytes(std::string_view(done, static_cast<size_t>(end - done)), put);
+}
+
+// "=": occurrences between blanks (or the ends of the text). Removing one
+// tidies the blanks around it; one removed at the very end ends the table's
+// apply. A rule with a longer right side counts its words first, so a text
+// too long is found out before anything is allocated and the new text is
+// made at its size; any other makes a text no longer than its input.
+Step ApplyWords(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
+  if (FindFrom(s, e.from, 0) == std::string::npos) return Step::NEXT_RULE;
+  const bool plainLetter = e.from.size() == 1 && !IsBlank(e.from[0]) && !e.to.empty();
+  uint64_t length = s.size();
+  if (e.to.size() > e.from.size()) {
+    length = plainLetter ? s.size() + CountLetterWords(s, e.from[0]) * (e.to.size() - 1)
+                         : LengthenedWords(s, e.from, e.to, maxBytes);
+    if (PassesBound(s, length, maxBytes)) return Step::TOO_LONG;
+  }
+  std::string out(length, '\0');
+  Step step = Step::NEXT_RULE;
+  char* end;
+  if (plainLetter) {
+    end = PutLetterWords(s, e.from[0], e.to, out.data());
+  } else {
+    std::tie(end, step) = PutWords(s, e.from, e.to, out.data());
+  }
+  out.resize(static_cast<size_t>(end - out.data()));
   s.swap(out);
   return step;
 }

@@ -1,14 +1,20 @@
 // Substitution tables: the rule-file format (operators, blanks, CR LF) and
 // the four ways a rule rewrites text, then the script functions on a running
 // game (files, priorities, reloading, removal).
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "script/SubstitutionTable.h"
+#include "support/ChildProcess.h"
 #include "support/RunningGame.h"
+#include "support/SubstitutionReference.h"
 
 namespace {
 
@@ -226,50 +232,7 @@ TEST_F(SubstitutionScriptTest, ReloadingAndRemoving) {
 
 namespace {
 
-bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// One rule as its description reads, rewriting the text in place; false
-// when it ends the table's apply.
-bool ApplyRuleInPlace(const SubstitutionEntry& e, std::string& s) {
-  if (s == e.from) {
-    s = e.to;
-    return true;
-  }
-  if (e.mode == '^') {
-    if (s.compare(0, e.from.size(), e.from) != 0) return true;
-    size_t end = e.from.size();
-    if (e.to.empty()) {
-      while (end < s.size() && IsBlankByte(s[end])) ++end;
-    }
-    s.replace(0, end, e.to);
-  } else if (e.mode == '~') {
-    for (size_t p = s.find(e.from); p != std::string::npos; p = s.find(e.from, p + e.to.size())) {
-      s.replace(p, e.from.size(), e.to);
-    }
-  } else if (e.mode == '=') {
-    size_t pos = 0;
-    for (size_t p = s.find(e.from, pos); p != std::string::npos; p = s.find(e.from, pos)) {
-      const size_t after = p + e.from.size();
-      if (!((p == 0 || IsBlankByte(s[p - 1])) && (after == s.size() || IsBlankByte(s[after])))) {
-        pos = p + 1;
-        continue;
-      }
-      s.replace(p, e.from.size(), e.to);
-      if (e.to.empty()) {
-        if (p == 0) {
-          while (!s.empty() && IsBlankByte(s[0])) s.erase(0, 1);
-        } else if (p == s.size()) {
-          while (!s.empty() && IsBlankByte(s.back())) s.pop_back();
-          return false;
-        } else if (IsBlankByte(s[p]) && IsBlankByte(s[p - 1])) {
-          s.erase(p, 1);
-        }
-      }
-      pos = p + e.to.size();
-    }
-  }
-  return true;
-}
+using testsupport::ApplyRuleInPlace;
 
 // The longest text a step makes that is longer than the step's input (0
 // when none is), and the text before the first step that makes it.
@@ -324,4 +287,132 @@ TEST(SubstitutionApplyTest, OnePassRewritingMatchesTheRules) {
     ASSERT_FALSE(table.Apply(actual, longest.length - 1)) << "text [" << text << "] round " << round;
     ASSERT_EQ(actual, longest.before) << "text [" << text << "] round " << round;
   }
+}
+
+namespace {
+
+std::string Repeated(const std::string& piece, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+}  // namespace
+
+// Long texts, where the rewriting takes its faster ways (one letter, runs
+// of it, words of it, 16 places at a time), against the rules as they read:
+// dense and sparse occurrences, blanks of every kind, bytes above 0x7F, and
+// lengths across the blocks the scans work in.
+TEST(SubstitutionApplyTest, LongTextsMatchTheRules) {
+  std::string runs;  // runs of every length from 1 to 40, at every place in the blocks
+  for (size_t length = 1; length <= 40; ++length) runs += std::string(length, 'a') + "b";
+  const struct {
+    const char* rules;
+    std::string text;
+  } kCases[] = {
+      {"a~aa\n", Repeated("a", 5000)},
+      {"a~\n", Repeated("a", 4097) + "b" + Repeated("a", 15)},
+      {"a~aa\n", Repeated(runs, 3)},
+      {"a~bcd\n", Repeated("ab", 3000)},
+      {"\xE9~e\xCC\x81\n", Repeated("caf\xE9 ", 1000)},
+      {"a = a a\n", Repeated("a ", 3000)},
+      {"a = a a\n", "a" + Repeated(" a", 2999)},
+      {"a = b\n", Repeated("a\ta\na\va\fa\ra aa ", 400)},
+      {"a = bb\n", Repeated("a\ta\na\va\fa\ra aa ", 400)},
+      {"a =\n", Repeated("a  ", 2000)},
+      {"a =\n", Repeated(" a", 2000)},
+      {"ab = ab ab\n", Repeated("ab ", 2000)},
+      {"ab ~ abab\n", Repeated("ab", 2500)},
+      {"aba ~ x\n", Repeated("ab", 2500)},
+      {"ab = x\n", Repeated("ab", 30) + Repeated(" ab", 2000) + "ab"},
+      {"the = a\ncat~dog\n", Repeated("the cat sat on the mat. ", 300)},
+      {"x~yy\n", Repeated("a", 4000) + "x" + Repeated("a", 31) + "x"},
+      {"\xE9 = \xE9\xE9\n", Repeated("\xE9 ", 2500)},
+  };
+  for (const auto& c : kCases) {
+    SubstitutionTable table;
+    table.Parse(c.rules);
+    std::string expected = c.text, actual = c.text;
+    testsupport::ApplyTableInPlace(table, expected);
+    ASSERT_TRUE(table.Apply(actual)) << c.rules;
+    ASSERT_EQ(actual, expected) << c.rules << " on a text of " << c.text.size() << " bytes";
+  }
+  // Random rules on random texts of up to 700 bytes, with left sides that
+  // may be blanks (which a rule file cannot give).
+  uint32_t seed = 2024;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const char kAlphabet[] = "aab \t\n\xE9";
+  const auto randomText = [&](uint32_t maxLength) {
+    std::string t;
+    for (uint32_t i = next(maxLength + 1); i > 0; --i) t += kAlphabet[next(sizeof kAlphabet - 1)];
+    return t;
+  };
+  for (int round = 0; round < 400; ++round) {
+    SubstitutionTable table;
+    for (int r = next(3) + 1; r > 0; --r) {
+      std::string from = randomText(next(4) == 0 ? 1 : 3);
+      if (from.empty()) from = "a";
+      table.entries.push_back(SubstitutionEntry{from, next(4) == 0 ? std::string() : randomText(4), "=~"[next(2)]});
+    }
+    const std::string text = randomText(700);
+    std::string expected = text, actual = text;
+    testsupport::ApplyTableInPlace(table, expected);
+    ASSERT_TRUE(table.Apply(actual));
+    ASSERT_EQ(actual, expected) << "round " << round;
+  }
+}
+
+// Forty doublings of a word, of one letter and of two: the step that would
+// pass the bound fails, and the steps before it ran.
+TEST(SubstitutionApplyTest, WordDoublingRulesStopAtTheBound) {
+  const struct {
+    const char* rule;
+    const char* word;
+  } kCases[] = {{"a = a a\n", "a"}, {"ab = ab ab\n", "ab"}};
+  for (const auto& c : kCases) {
+    SubstitutionTable table;
+    table.Parse(Repeated(c.rule, 40));
+    std::string text = c.word;
+    EXPECT_FALSE(table.Apply(text, size_t{1} << 20)) << c.rule;
+    // The longest "w w ... w" within the bound: 2^k words.
+    size_t words = 1;
+    while ((2 * words) * (std::string(c.word).size() + 1) - 1 <= (size_t{1} << 20)) words *= 2;
+    EXPECT_EQ(text, std::string(c.word) + Repeated(std::string(" ") + c.word, words - 1)) << c.rule;
+  }
+}
+
+// A step that would pass the longest script string is found out before its
+// text is allocated: with the address space capped 256 MiB above its use,
+// each such step fails and leaves the text as it was, where allocating the
+// text of more than 2 GiB would throw.
+TEST(SubstitutionApplyTest, ATextPastTheStringLimitIsFoundWithoutAllocatingIt) {
+  const struct {
+    SubstitutionEntry rule;
+    std::string text;
+  } kCases[] = {
+      {{"a", std::string(1025, 'a'), '~'}, std::string(size_t{1} << 21, 'a')},
+      {{"ab", std::string(1026, 'a'), '~'}, Repeated("ab", size_t{1} << 21)},
+      {{"a", std::string(2049, 'a'), '='}, Repeated("a ", size_t{1} << 20)},
+      {{"ab", std::string(2050, 'a'), '='}, Repeated("ab ", size_t{1} << 20)},
+  };
+  const int failures = testsupport::InChild([&] {
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    const rlim_t cap = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+    const rlimit limit{cap, cap};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 99;
+    int failed = 0;
+    for (const auto& c : kCases) {
+      SubstitutionTable table;
+      table.entries.push_back(c.rule);
+      std::string text = c.text;
+      if (table.Apply(text) || text != c.text) ++failed;
+    }
+    return failed;
+  });
+  EXPECT_EQ(failures, 0);
 }
