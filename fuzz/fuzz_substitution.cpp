@@ -1,11 +1,14 @@
 // Substitution-table files and texts: the first byte says where the rules
-// end and the text begins. The table is applied whole, then rule by rule to
-// check the bound to the byte: a rule that lengthens the text to n bytes
-// passes a bound of n and fails one of n - 1, leaving the text as it was.
+// end and the text begins. The table is applied whole, which must give what
+// the rules rewriting in place occurrence by occurrence give, then rule by
+// rule to check the bound to the byte: a rule that lengthens the text to n
+// bytes passes a bound of n and fails one of n - 1, leaving the text as it
+// was.
 #include <cstdint>
 #include <string>
 
 #include "script/SubstitutionTable.h"
+#include "tests/support/SubstitutionReference.h"
 
 namespace {
 
@@ -22,7 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table.Parse(std::string(reinterpret_cast<const char*>(data) + 1, split - 1));
   const std::string text(reinterpret_cast<const char*>(data) + split, size - split);
   std::string whole = text;
-  table.Apply(whole, kMaxTextBytes);
+  if (table.Apply(whole, kMaxTextBytes)) {
+    std::string reference = text;
+    testsupport::ApplyTableInPlace(table, reference);
+    if (reference != whole) __builtin_trap();
+  }
 
   std::string step = text;
   for (const SubstitutionEntry& entry : table.entries) {
