@@ -22,25 +22,53 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "duktape.h"
 
-// Pushes outside bytes as a string, in the form above.
+// Pushes outside bytes as a string, in the form above: bytes that are their
+// own form straight from where they are, others through their form made
+// once. The bytes must outlive the push, which may run a finalizer: pass a
+// copy of bytes that script code could free (see ScriptHost_PushTextOrNull).
 void ScriptHost_PushBytes(duk_context* ctx, const char* bytes, size_t size);
 void ScriptHost_PushBytes(duk_context* ctx, const std::string& bytes);
+// The same, releasing the bytes before the string is made when a form is
+// built, so that they, their form and the string are never held at once.
+void ScriptHost_PushBytes(duk_context* ctx, std::string&& bytes);
 
 // Pushes a NUL-terminated engine text, or null for a null pointer. The text
 // is copied before the push allocates (which may run a finalizer that frees
 // it).
 void ScriptHost_PushTextOrNull(duk_context* ctx, const char* text);
 
+// The outside bytes of a script string without a copy where the string
+// holds no form: then they are the string's own bytes, valid while the
+// string stays at its index on the value stack; otherwise they are made
+// once. NUL-terminated either way (Duktape ends every string with NUL).
+class ScriptBytes {
+ public:
+  ScriptBytes(const char* text, size_t size);
+  const char* data() const { return bytes_; }
+  const char* c_str() const { return bytes_; }
+  size_t size() const { return size_; }
+  char operator[](size_t i) const { return bytes_[i]; }
+  std::string str() const { return std::string(bytes_, size_); }
+
+ private:
+  std::unique_ptr<char[]> made_;
+  const char* bytes_;
+  size_t size_;
+};
+
 // The bytes of the string at the index (duk_require_lstring: a TypeError for
 // any other value), with each outside byte's form turned back into the byte.
 std::string ScriptHost_RequireBytes(duk_context* ctx, duk_idx_t index);
+ScriptBytes ScriptHost_RequireBytesView(duk_context* ctx, duk_idx_t index);
 
 // The same for any value, converted in place to a string first (duk_to_lstring).
 std::string ScriptHost_ToBytes(duk_context* ctx, duk_idx_t index);
+ScriptBytes ScriptHost_ToBytesView(duk_context* ctx, duk_idx_t index);
 
 // The same conversions on bytes in hand: outside bytes to their script form,
 // and a script string's bytes back to the outside bytes.
