@@ -34,19 +34,14 @@ duk_ret_t JS_GUIElement_parent_get(duk_context* ctx) {
 
 duk_ret_t JS_GUIElement_text_get(duk_context* ctx) {
   return JSGUIElement_Get(kClass, [ctx](CGUIElement* e) {
-    const char* text = e->GetText();
-    if (!text) {
-      duk_push_null(ctx);
-      return;
-    }
-    ScriptHost_PushBytes(ctx, std::string(text));
+    ScriptHost_PushTextOrNull(ctx, e->GetText());
   });
 }
 
 duk_ret_t JS_GUIElement_text_set(duk_context* ctx) {
   return JSGUIElement_Set(
-      kClass, [ctx] { return ScriptHost_ToBytes(ctx, 0); },
-      [](CGUIElement* e, const std::string& text) { e->SetText(text.c_str()); });
+      kClass, [ctx] { return ScriptHost_ToBytesView(ctx, 0); },
+      [](CGUIElement* e, const ScriptBytes& text) { e->SetText(text.c_str()); });
 }
 
 duk_ret_t JS_GUIElement_text_effect_get(duk_context* ctx) {

@@ -113,7 +113,7 @@ CTextLabel* NextLabel() {
 
 duk_ret_t JS_DrawTextAt(duk_context* ctx) {
   const int x = duk_require_int(ctx, 0), y = duk_require_int(ctx, 1);
-  const std::string text = ScriptHost_ToBytes(ctx, 2);
+  const ScriptBytes text = ScriptHost_ToBytesView(ctx, 2);
   CTextLabel* label = NextLabel();
   if (!label) return 0;
   label->SetStyle(g_text.background >> 24 ? STYLE_FLAT : STYLE_NONE);
@@ -146,7 +146,7 @@ duk_ret_t JS_FontHeight(duk_context* ctx) {
 
 duk_ret_t JS_MeasureText(duk_context* ctx) {
   const std::string name = ScriptHost_ToBytes(ctx, 0);
-  const std::string text = ScriptHost_RequireBytes(ctx, 1);
+  const ScriptBytes text = ScriptHost_RequireBytesView(ctx, 1);
   const CFont* font = RequireFont(ctx, name, kMeasureTextLine);
   int width = 0, height = 0;
   font->MeasureString(text.c_str(), &width, &height);
@@ -162,7 +162,7 @@ duk_ret_t JS_MeasureText(duk_context* ctx) {
 // fit in the width, byte by byte.
 duk_ret_t JS_MeasuredText(duk_context* ctx) {
   const std::string name = ScriptHost_ToBytes(ctx, 0);
-  const std::string text = ScriptHost_RequireBytes(ctx, 1);
+  const ScriptBytes text = ScriptHost_RequireBytesView(ctx, 1);
   uint64_t remaining = duk_require_uint(ctx, 2);
   const bool fromEnd = duk_is_number(ctx, 3) && duk_get_number(ctx, 3) == kFromEnd;
   const CFont* font = RequireFont(ctx, name, kMeasuredTextLine);

@@ -268,8 +268,7 @@ duk_ret_t JS_FileReader_Read(duk_context* ctx) {
 duk_ret_t JS_FileReader_ReadRaw(duk_context* ctx) {
   RecordFile* file = ThisFile(kFileReaderClass);
   if (!file) return -4;
-  const std::string bytes = file->Reader().ReadRaw(duk_require_uint(ctx, 0));
-  ScriptHost_PushBytes(ctx, bytes);
+  ScriptHost_PushBytes(ctx, file->Reader().ReadRaw(duk_require_uint(ctx, 0)));
   return 1;
 }
 
@@ -334,7 +333,7 @@ duk_ret_t JS_FileWriter_WriteRaw(duk_context* ctx) {
   if (!file->Stream()->CanWrite()) return -1;
   double total = 0;
   for (duk_idx_t i = 0; i < count; ++i) {
-    const std::string bytes = ScriptHost_RequireBytes(ctx, i);
+    const ScriptBytes bytes = ScriptHost_RequireBytesView(ctx, i);
     uint32_t written = 0;
     if (file->Writer().WriteRaw(bytes.data(), static_cast<uint32_t>(bytes.size()), &written) !=
         RecordWriteResult::OK) {
