@@ -44,7 +44,7 @@ struct BlockBytes {
 // - FormStarts: the bytes where a form (E0, 82 or 83, a continuation byte)
 //   starts. Forms never overlap: neither of a form's last two bytes is E0;
 // - BytesOfForms: the block's bytes, each form's first made its byte;
-// - NoEscapes: whether the chunk at p (reading p[0..79]) holds only ASCII
+// - NoEscapes: whether the chunk at p (reading p[-3..79]) holds only ASCII
 //   and valid sequences, given carry (on true, updated past the chunk);
 // - NoFormLead: whether the chunk at p holds no E0 followed by 82 or 83.
 
@@ -157,40 +157,49 @@ struct SequenceCarry {
   return {{LowHalf(bytes), HighHalf(bytes)}};
 }
 
-// A chunk is checked the other way round, in fewer steps: each lead byte
-// needs continuation bytes after it, exactly the needed bytes are
-// continuation bytes, and no lead is one that starts nothing valid.
+// Lanes that are not zero where the byte is above the given one.
+[[gnu::always_inline]] inline __m128i Above(__m128i v, int byte) { return _mm_subs_epu8(v, Splat(byte)); }
+
+// A chunk is checked the other way round, in fewer steps: the bytes after
+// each lead byte are exactly the continuation bytes, and no lead is one
+// that starts nothing valid. A chunk always has a block before it (see
+// ForEachBlock), so the 3 bytes before it can be read. Faults gather as
+// lanes that are not zero.
 [[gnu::always_inline]] inline bool NoEscapes(const Byte* p, SequenceCarry& carry) {
-  const __m128i zero = _mm_setzero_si128();
-  if (!MaskOf(_mm_or_si128(_mm_or_si128(Load(p), Load(p + 16)), _mm_or_si128(Load(p + 32), Load(p + 48))))) {
+  const __m128i last = Load(p + 48);
+  const __m128i top = _mm_max_epu8(_mm_max_epu8(Load(p), Load(p + 16)), _mm_max_epu8(Load(p + 32), last));
+  if (!MaskOf(top)) {
     carry = SequenceCarry();
     return true;
   }
-  __m128i errors = zero;
-  SequenceCarry leads = carry;  // of the block before, all valid
-  for (size_t block = 0; block < kChunk; block += kBlock) {
-    const __m128i x = Load(p + block), x1 = Load(p + block + 1);
-    const SequenceCarry here = {AtLeast(x, 0xC0), AtLeast(x, 0xE0), AtLeast(x, 0xF0)};
-    const __m128i needed = _mm_or_si128(Up<1>(here.two, leads.two),
-                                        _mm_or_si128(Up<2>(here.three, leads.three), Up<3>(here.four, leads.four)));
-    errors = _mm_or_si128(errors, _mm_xor_si128(Continuation(x), needed));
+  const bool fourBytes = MaskOf(AtLeast(top, 0xF0));
+  __m128i faults = _mm_setzero_si128();
+  for (size_t block = 0; block <= kChunk; block += kBlock) {
+    const Byte* q = p + block;
+    const __m128i x = Load(q);
+    // A continuation byte is needed after C0-FF, two after E0-FF, three
+    // after F0-FF (values of at most 64, positive).
+    const __m128i leads = _mm_or_si128(Above(Load(q - 1), 0xBF), _mm_or_si128(Above(Load(q - 2), 0xDF), Above(Load(q - 3), 0xEF)));
+    const __m128i needed = _mm_cmpgt_epi8(leads, _mm_setzero_si128());
+    if (block == kChunk) {
+      // Of the block after, only the bytes that sequences of the chunk need.
+      const __m128i first3 = _mm_setr_epi8(-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      faults = _mm_or_si128(faults, _mm_andnot_si128(Continuation(x), _mm_and_si128(needed, first3)));
+      break;
+    }
+    faults = _mm_or_si128(faults, _mm_xor_si128(Continuation(x), needed));
     // C0, C1, F5-FF; E0 with less than A0 next; F0 with less than 90, F4
     // with more than 8F.
-    __m128i invalid = _mm_or_si128(_mm_and_si128(here.two, _mm_cmplt_epi8(x, Splat(-62))), AtLeast(x, 0xF5));
-    invalid = _mm_or_si128(invalid, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xE0)), _mm_cmplt_epi8(x1, Splat(-96))));
-    if (MaskOf(here.four)) {
-      invalid = _mm_or_si128(invalid, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xF0)), _mm_cmplt_epi8(x1, Splat(-112))));
-      invalid = _mm_or_si128(invalid, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xF4)), _mm_cmpgt_epi8(x1, Splat(-113))));
+    const __m128i x1 = Load(q + 1);
+    faults = _mm_or_si128(faults, _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(x, Splat(0xFE)), Splat(0xC0)), Above(x, 0xF4)));
+    faults = _mm_or_si128(faults, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xE0)), _mm_subs_epu8(Splat(0xA0), x1)));
+    if (fourBytes) {
+      faults = _mm_or_si128(faults, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xF0)), _mm_subs_epu8(Splat(0x90), x1)));
+      faults = _mm_or_si128(faults, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xF4)), Above(x1, 0x8F)));
     }
-    errors = _mm_or_si128(errors, invalid);
-    leads = here;
   }
-  // The sequences that the last block starts go on into the next.
-  const __m128i needed =
-      _mm_or_si128(Up<1>(zero, leads.two), _mm_or_si128(Up<2>(zero, leads.three), Up<3>(zero, leads.four)));
-  errors = _mm_or_si128(errors, _mm_andnot_si128(Continuation(Load(p + kChunk)), needed));
-  if (MaskOf(errors)) return false;
-  carry = leads;
+  if (MaskOf(_mm_cmpeq_epi8(faults, _mm_setzero_si128())) != 0xFFFF) return false;
+  carry = {AtLeast(last, 0xC0), AtLeast(last, 0xE0), AtLeast(last, 0xF0)};  // all of them valid
   return true;
 }
 
@@ -305,11 +314,12 @@ uint32_t CountBits(uint32_t v) {
 // form cut by the end stays cut). block (window, at, count) gets the block
 // of the count bytes from at (the window is p + at unless padded) and
 // returns whether the block needed no change; after such a block, a chunk
-// for which plain (chunk) is true is passed over whole.
+// for which plain (chunk) is true is passed over whole (so the first block
+// goes alone, and a chunk has a block before it).
 template <class Plain, class Block>
 [[gnu::always_inline]] inline void ForEachBlock(const Byte* p, size_t size, Plain&& plain, Block&& block) {
   size_t at = 0;
-  bool unchanged = true;
+  bool unchanged = false;
   while (at + kWindow <= size) {
     if (unchanged && at + kChunk + kBlock <= size && plain(p + at)) {
       at += kChunk;
