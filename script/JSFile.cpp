@@ -333,13 +333,13 @@ duk_ret_t JS_FileWriter_WriteRaw(duk_context* ctx) {
   if (!file->Stream()->CanWrite()) return -1;
   double total = 0;
   for (duk_idx_t i = 0; i < count; ++i) {
-    const ScriptBytes bytes = ScriptHost_RequireBytesView(ctx, i);
-    uint32_t written = 0;
-    if (file->Writer().WriteRaw(bytes.data(), static_cast<uint32_t>(bytes.size()), &written) !=
-        RecordWriteResult::OK) {
-      return -1;
-    }
-    total += written;
+    const bool ok = ScriptHost_RequireBytesInPieces(ctx, i, [&](const char* bytes, size_t size) {
+      uint32_t written = 0;
+      const RecordWriteResult result = file->Writer().WriteRaw(bytes, static_cast<uint32_t>(size), &written);
+      total += written;
+      return result == RecordWriteResult::OK;
+    });
+    if (!ok) return -1;
   }
   duk_push_number(ctx, total);
   return 1;

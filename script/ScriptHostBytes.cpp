@@ -1,5 +1,6 @@
 #include "script/ScriptHostBytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -9,6 +10,9 @@ namespace {
 
 // The longest string Duktape holds.
 constexpr size_t kMaxScriptStringBytes = 0x7FFFFFFF;
+
+// The bytes of a string handed over in pieces are made this many at a time.
+constexpr size_t kPieceBytes = 64 * 1024;
 
 // Pushes the bytes as they are, or their form made once; owner, when
 // given, holds the bytes and is emptied once the form is made.
@@ -86,6 +90,25 @@ ScriptBytes ScriptHost_RequireBytesView(duk_context* ctx, duk_idx_t index) {
   duk_size_t size = 0;
   const char* text = duk_require_lstring(ctx, index, &size);
   return ScriptBytes(text, size);
+}
+
+bool ScriptHost_RequireBytesInPieces(duk_context* ctx, duk_idx_t index,
+                                     const std::function<bool(const char*, size_t)>& write) {
+  duk_size_t size = 0;
+  const char* text = duk_require_lstring(ctx, index, &size);
+  std::unique_ptr<char[]> made;
+  size_t unchanged = 0;  // the start of the bytes that hold no form, not yet written
+  for (size_t start = 0; start < size;) {
+    const size_t end = ScriptHostBytes_PieceEnd(text, size, std::min(size, start + kPieceBytes));
+    if (ScriptHostBytes_CountForms(text + start, end - start)) {
+      if (start > unchanged && !write(text + unchanged, start - unchanged)) return false;
+      if (!made) made = std::make_unique_for_overwrite<char[]>(kPieceBytes + 2);
+      if (!write(made.get(), ScriptHostBytes_WriteBytes(text + start, end - start, made.get()))) return false;
+      unchanged = end;
+    }
+    start = end;
+  }
+  return size == unchanged || write(text + unchanged, size - unchanged);
 }
 
 std::string ScriptHost_ToBytes(duk_context* ctx, duk_idx_t index) {

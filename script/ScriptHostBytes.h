@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,13 @@ class ScriptBytes {
 // any other value), with each outside byte's form turned back into the byte.
 std::string ScriptHost_RequireBytes(duk_context* ctx, duk_idx_t index);
 ScriptBytes ScriptHost_RequireBytesView(duk_context* ctx, duk_idx_t index);
+
+// Hands the same bytes to write in pieces: the string's own bytes whole
+// when it holds no form, else made a piece of up to 64 KiB at a time, so
+// that no copy of the whole is held. Stops and returns false as soon as
+// write (bytes, size) does.
+bool ScriptHost_RequireBytesInPieces(duk_context* ctx, duk_idx_t index,
+                                     const std::function<bool(const char*, size_t)>& write);
 
 // The same for any value, converted in place to a string first (duk_to_lstring).
 std::string ScriptHost_ToBytes(duk_context* ctx, duk_idx_t index);

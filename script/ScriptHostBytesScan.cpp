@@ -426,7 +426,8 @@ size_t ScriptHostBytes_CountForms(const char* text, size_t size) {
   return count;
 }
 
-void ScriptHostBytes_WriteBytes(const char* text, size_t size, char* out) {
+size_t ScriptHostBytes_WriteBytes(const char* text, size_t size, char* out) {
+  char* const start = out;
   const auto* p = reinterpret_cast<const Byte*>(text);
   size_t copied = 0;
   uint32_t carry = 0;  // the last bytes of a form of the block before
@@ -443,4 +444,15 @@ void ScriptHostBytes_WriteBytes(const char* text, size_t size, char* out) {
         return false;
       });
   if (size > copied) std::memcpy(out, p + copied, size - copied);
+  return static_cast<size_t>(out - start) + (size - copied);
+}
+
+size_t ScriptHostBytes_PieceEnd(const char* text, size_t size, size_t end) {
+  const auto* p = reinterpret_cast<const Byte*>(text);
+  const auto formAt = [&](size_t at) {
+    return at + 3 <= size && p[at] == 0xE0 && (p[at + 1] & 0xFE) == 0x82 && (p[at + 2] & 0xC0) == 0x80;
+  };
+  if (end >= 2 && formAt(end - 2)) return end + 1;
+  if (end >= 1 && formAt(end - 1)) return end + 2;
+  return end;
 }

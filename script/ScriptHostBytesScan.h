@@ -19,6 +19,10 @@ void ScriptHostBytes_WriteForm(const char* bytes, size_t size, char* out);
 // bytes are size - 2 x this many; 0 means the string holds them unchanged.
 size_t ScriptHostBytes_CountForms(const char* text, size_t size);
 
-// Writes the outside bytes of the string to out, which holds exactly their
-// number.
-void ScriptHostBytes_WriteBytes(const char* text, size_t size, char* out);
+// Writes the outside bytes of the string to out, which holds at least their
+// number; returns it.
+size_t ScriptHostBytes_WriteBytes(const char* text, size_t size, char* out);
+
+// Where a piece of the string that ends at end may end without cutting a
+// form: end, or 1 or 2 bytes later.
+size_t ScriptHostBytes_PieceEnd(const char* text, size_t size, size_t end);

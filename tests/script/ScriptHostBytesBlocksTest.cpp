@@ -224,4 +224,39 @@ TEST_F(ScriptBytesView, PushingAMovedStringGivesTheSameString) {
   }
 }
 
+// Bytes handed over in pieces of 64 KiB: a form across a piece's edge stays
+// whole, runs without forms go whole from the string, and a refused piece
+// ends it.
+TEST_F(ScriptBytesView, PiecesJoinToTheBytesWhateverLiesAtTheirEdges) {
+  std::string random(150000, '\0');
+  uint32_t state = 77;
+  for (char& c : random) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+  std::vector<std::string> cases = {random, std::string(200000, 'a')};
+  for (size_t at : {65533u, 65534u, 65535u, 65536u, 65537u}) {
+    std::string bytes(140000, 'a');
+    bytes[at] = '\xFF';
+    bytes[at + 65536] = '\x80';
+    cases.push_back(bytes);
+  }
+  for (const std::string& outside : cases) {
+    ScriptHost_PushBytes(Ctx(), outside);
+    std::string joined;
+    size_t pieces = 0;
+    EXPECT_TRUE(ScriptHost_RequireBytesInPieces(Ctx(), -1, [&](const char* bytes, size_t size) {
+      joined.append(bytes, size);
+      ++pieces;
+      return true;
+    }));
+    EXPECT_EQ(joined, outside);
+    if (outside.find_first_of("\x80\xFF") == std::string::npos) {
+      EXPECT_EQ(pieces, 1u);
+    }
+    const bool onePiece = pieces == 1;
+    pieces = 0;
+    EXPECT_EQ(ScriptHost_RequireBytesInPieces(Ctx(), -1, [&](const char*, size_t) { return ++pieces < 2; }), onePiece);
+    EXPECT_EQ(pieces, onePiece ? 1u : 2u);
+    duk_pop(Ctx());
+  }
+}
+
 }  // namespace
