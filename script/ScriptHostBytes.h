@@ -54,7 +54,6 @@ class ScriptBytes {
   const char* c_str() const { return bytes_; }
   size_t size() const { return size_; }
   char operator[](size_t i) const { return bytes_[i]; }
-  std::string str() const { return std::string(bytes_, size_); }
 
  private:
   std::unique_ptr<char[]> made_;
@@ -67,10 +66,10 @@ class ScriptBytes {
 std::string ScriptHost_RequireBytes(duk_context* ctx, duk_idx_t index);
 ScriptBytes ScriptHost_RequireBytesView(duk_context* ctx, duk_idx_t index);
 
-// Hands the same bytes to write in pieces: the string's own bytes whole
-// when it holds no form, else made a piece of up to 64 KiB at a time, so
-// that no copy of the whole is held. Stops and returns false as soon as
-// write (bytes, size) does.
+// Hands the same bytes to write in pieces, so that no copy of the whole is
+// held: stretches that hold no form straight from the string (all of it in
+// one piece when it holds none), the rest made up to 64 KiB at a time.
+// Stops and returns false as soon as write (bytes, size) does.
 bool ScriptHost_RequireBytesInPieces(duk_context* ctx, duk_idx_t index,
                                      const std::function<bool(const char*, size_t)>& write);
 

@@ -341,7 +341,9 @@ template <class Plain, class Block>
 char* WriteForms(const Byte* window, size_t count, uint32_t escapes, char* dst, bool inPlace) {
   const FormWords words = LayOutForms(window, escapes);
   if (inPlace) {
+#pragma GCC unroll 8
     for (uint64_t pair : words.pairs) {
+#pragma GCC unroll 2
       for (int half = 0; half < 2; ++half, pair >>= 32, escapes >>= 1) {
         const auto word = static_cast<uint32_t>(pair);
         std::memcpy(dst, &word, 4);
@@ -368,7 +370,9 @@ char* WriteBytes(const Byte* window, size_t count, uint32_t interior, char* dst,
   const BlockBytes bytes = BytesOfForms(window);
   if (inPlace) {
     uint32_t kept = ~interior;
+#pragma GCC unroll 2
     for (uint64_t half : bytes.half) {
+#pragma GCC unroll 8
       for (int k = 0; k < 8; ++k, half >>= 8, kept >>= 1) {
         *dst = static_cast<char>(half);
         dst += kept & 1;
