@@ -419,9 +419,13 @@ void ScriptHostBytes_WriteForm(const char* bytes, size_t size, char* out) {
 }
 
 size_t ScriptHostBytes_CountForms(const char* text, size_t size) {
+  // Most strings hold no E0 at all, which the C library finds fastest; no
+  // form starts before the first.
+  const auto* lead = static_cast<const char*>(std::memchr(text, 0xE0, size));
+  if (!lead) return 0;
   size_t count = 0;
   ForEachBlock(
-      reinterpret_cast<const Byte*>(text), size, [](const Byte* chunk) { return NoFormLead(chunk); },
+      reinterpret_cast<const Byte*>(lead), size - (lead - text), [](const Byte* chunk) { return NoFormLead(chunk); },
       [&](const Byte* window, size_t, size_t) {
         const uint32_t starts = FormStarts(window);
         count += CountBits(starts);
