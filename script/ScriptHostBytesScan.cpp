@@ -172,7 +172,7 @@ struct SequenceCarry {
     carry = SequenceCarry();
     return true;
   }
-  const bool fourBytes = MaskOf(AtLeast(top, 0xF0));
+  const bool fourBytes = MaskOf(AtLeast(top, 0xF0));  // and so F4 or F5-FF
   __m128i faults = _mm_setzero_si128();
   for (size_t block = 0; block <= kChunk; block += kBlock) {
     const Byte* q = p + block;
@@ -188,15 +188,17 @@ struct SequenceCarry {
       break;
     }
     faults = _mm_or_si128(faults, _mm_xor_si128(Continuation(x), needed));
-    // C0, C1, F5-FF; E0 with less than A0 next; F0 with less than 90, F4
+    // C0, C1; E0 with less than A0 next; F5-FF; F0 with less than 90, F4
     // with more than 8F.
     const __m128i x1 = Load(q + 1);
-    faults = _mm_or_si128(faults, _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(x, Splat(0xFE)), Splat(0xC0)), Above(x, 0xF4)));
-    faults = _mm_or_si128(faults, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xE0)), _mm_subs_epu8(Splat(0xA0), x1)));
+    __m128i invalid = _mm_cmpeq_epi8(_mm_and_si128(x, Splat(0xFE)), Splat(0xC0));
+    invalid = _mm_or_si128(invalid, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xE0)), _mm_subs_epu8(Splat(0xA0), x1)));
     if (fourBytes) {
-      faults = _mm_or_si128(faults, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xF0)), _mm_subs_epu8(Splat(0x90), x1)));
-      faults = _mm_or_si128(faults, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xF4)), Above(x1, 0x8F)));
+      invalid = _mm_or_si128(invalid, Above(x, 0xF4));
+      invalid = _mm_or_si128(invalid, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xF0)), _mm_subs_epu8(Splat(0x90), x1)));
+      invalid = _mm_or_si128(invalid, _mm_and_si128(_mm_cmpeq_epi8(x, Splat(0xF4)), Above(x1, 0x8F)));
     }
+    faults = _mm_or_si128(faults, invalid);
   }
   if (MaskOf(_mm_cmpeq_epi8(faults, _mm_setzero_si128())) != 0xFFFF) return false;
   carry = {AtLeast(last, 0xC0), AtLeast(last, 0xE0), AtLeast(last, 0xF0)};  // all of them valid
