@@ -100,11 +100,16 @@ bool ScriptHost_RequireBytesInPieces(duk_context* ctx, duk_idx_t index,
   size_t unchanged = 0;  // the start of the bytes that hold no form, not yet written
   for (size_t start = 0; start < size;) {
     const size_t end = ScriptHostBytes_PieceEnd(text, size, std::min(size, start + kPieceBytes));
-    if (ScriptHostBytes_CountForms(text + start, end - start)) {
-      if (start > unchanged && !write(text + unchanged, start - unchanged)) return false;
+    // A piece with an E0 is made straight away (no count first); it held
+    // no form when it comes out as long as it went in.
+    if (std::memchr(text + start, 0xE0, end - start)) {
       if (!made) made = std::make_unique_for_overwrite<char[]>(kPieceBytes + 2);
-      if (!write(made.get(), ScriptHostBytes_WriteBytes(text + start, end - start, made.get()))) return false;
-      unchanged = end;
+      const size_t length = ScriptHostBytes_WriteBytes(text + start, end - start, made.get());
+      if (length < end - start) {
+        if (start > unchanged && !write(text + unchanged, start - unchanged)) return false;
+        if (!write(made.get(), length)) return false;
+        unchanged = end;
+      }
     }
     start = end;
   }
