@@ -8,8 +8,9 @@
 //   FileWriter.WriteRaw (files in /dev/shm where there is one, so the disk
 //   does not decide), ASCII and random.
 // - A text of Thai (three-byte UTF-8) against Latin letters of the same
-//   number of bytes: a label's text set and read, DrawTextAt, MeasureText,
-//   each from a script (target: Thai at most 1.5x Latin).
+//   number of bytes, a page (4 KB) and a line (240 bytes): a label's text
+//   set and read, DrawTextAt, MeasureText, each from a script (target: Thai
+//   at most 1.5x Latin).
 // After the times, the peak memory of one run of each 50 MB case, above what
 // the process held before it (VmHWM reset through /proc/self/clear_refs).
 //
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,10 +58,11 @@ const std::string& Big(bool random) {
   return s;
 }
 
-// About 4 KB of Thai words, and Latin words of exactly as many bytes.
-const std::string& Text(bool thai) {
-  static std::string texts[2];
-  std::string& s = texts[thai];
+// Thai words of about the given bytes (a page: 4 KB; a line: 240), and
+// Latin words of exactly as many bytes.
+const std::string& Text(bool thai, size_t bytes) {
+  static std::map<std::pair<bool, size_t>, std::string> texts;
+  std::string& s = texts[{thai, bytes}];
   if (!s.empty()) return s;
   static const char* const kThai[] = {"\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5",
                                       "\xE0\xB8\x84\xE0\xB8\xA3\xE0\xB8\xB1\xE0\xB8\x9A",
@@ -67,9 +70,9 @@ const std::string& Text(bool thai) {
                                       "\xE0\xB8\x9C\xE0\xB8\xB9\xE0\xB9\x89\xE0\xB9\x80\xE0\xB8\xA5\xE0\xB9\x88\xE0\xB8\x99",
                                       "\xE0\xB8\x9B\xE0\xB8\xA3\xE0\xB8\xB0\xE0\xB8\x95\xE0\xB8\xB9"};
   if (thai) {
-    while (s.size() < 4096) s += std::string(kThai[Next() % 5]) + " ";
+    while (s.size() < bytes) s += std::string(kThai[Next() % 5]) + " ";
   } else {
-    const size_t size = Text(true).size();
+    const size_t size = Text(true, bytes).size();
     while (s.size() < size) s += Next() % 6 ? static_cast<char>('a' + Next() % 26) : ' ';
   }
   return s;
@@ -213,9 +216,11 @@ void BM_CopyFile(benchmark::State& state, bool random) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBigBytes));
 }
 
-void BM_Text(benchmark::State& state, const char* function, bool thai) {
-  for (auto _ : state) benchmark::DoNotOptimize(Call(function, {Text(thai)}, kTextRepeats));
-  state.SetBytesProcessed(int64_t(state.iterations()) * kTextRepeats * int64_t(Text(thai).size()));
+void BM_Text(benchmark::State& state, const char* function, bool thai, size_t bytes) {
+  const std::string& text = Text(thai, bytes);
+  const int repeats = static_cast<int>(kTextRepeats * 4096 / bytes);
+  for (auto _ : state) benchmark::DoNotOptimize(Call(function, {text}, repeats));
+  state.SetBytesProcessed(int64_t(state.iterations()) * repeats * int64_t(text.size()));
 }
 
 long StatusKilobytes(const char* field) {
@@ -248,10 +253,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("ReadRawWriteRaw/" + kind).c_str(), BM_CopyFile, random)->Unit(benchmark::kMillisecond);
   }
   const char* const kTextCases[][2] = {{"Label", "labelText"}, {"DrawTextAt", "drawText"}, {"MeasureText", "measureText"}};
+  const std::pair<const char*, size_t> kTextSizes[] = {{"page", 4096}, {"line", 240}};
   for (const auto& text : kTextCases) {
-    for (bool thai : {false, true}) {
-      benchmark::RegisterBenchmark((std::string(text[0]) + (thai ? "/thai" : "/latin")).c_str(), BM_Text, text[1], thai)
-          ->Unit(benchmark::kMicrosecond);
+    for (const auto& [sizeName, bytes] : kTextSizes) {
+      for (bool thai : {false, true}) {
+        const std::string name = std::string(text[0]) + "/" + sizeName + (thai ? "/thai" : "/latin");
+        benchmark::RegisterBenchmark(name.c_str(), BM_Text, text[1], thai, bytes)->Unit(benchmark::kMicrosecond);
+      }
     }
   }
   benchmark::Initialize(&argc, argv);
@@ -267,8 +275,11 @@ int main(int argc, char** argv) {
   ratio("50 MB random, now / before", "RoundTrip/now/random", "RoundTrip/before/random", "reported");
   ratio("ReadRaw/WriteRaw copy, random / ASCII", "ReadRawWriteRaw/random", "ReadRawWriteRaw/ascii", "reported");
   for (const auto& text : kTextCases) {
-    ratio((std::string(text[0]) + ", Thai / Latin").c_str(), std::string(text[0]) + "/thai",
-          std::string(text[0]) + "/latin", "<= 1.5");
+    for (const auto& [sizeName, bytes] : kTextSizes) {
+      const std::string name = std::string(text[0]) + "/" + sizeName;
+      ratio((name + " (" + std::to_string(Text(true, bytes).size()) + " B), Thai / Latin").c_str(), name + "/thai",
+            name + "/latin", "<= 1.5");
+    }
   }
   if (time("RoundTrip/now/ascii") > 0) {
     std::printf("\nPeak memory of one run above the process's before it (MB; the bytes are %zu MB):\n", kBigBytes >> 20);

@@ -46,7 +46,7 @@ struct BlockBytes {
 // - BytesOfForms: the block's bytes, each form's first made its byte;
 // - NoEscapes: whether the chunk at p (reading p[-3..79]) holds only ASCII
 //   and valid sequences, given carry (on true, updated past the chunk);
-// - NoFormLead: whether the chunk at p holds no E0 followed by 82 or 83.
+// - NoFormLead: true only when no form starts in the chunk at p.
 
 #ifdef __SSE2__
 
@@ -91,12 +91,18 @@ template <int n>
 }
 
 // The lanes of the block before that start sequences of at least 2, at
-// least 3, and of 4 bytes.
+// least 3, and of 4 bytes; after a chunk, the chunk's last block, whose
+// lanes are found when a block needs them.
 struct SequenceCarry {
   __m128i two = _mm_setzero_si128(), three = _mm_setzero_si128(), four = _mm_setzero_si128();
+  const Byte* validBlock = nullptr;
 };
 
 [[gnu::always_inline]] inline uint32_t EscapesOf(const Byte* p, SequenceCarry& carry) {
+  if (carry.validBlock) {
+    const __m128i before = Load(carry.validBlock);
+    carry = {AtLeast(before, 0xC0), AtLeast(before, 0xE0), AtLeast(before, 0xF0)};
+  }
   const __m128i x = Load(p);
   if (!MaskOf(x)) {  // no sequence reaches into ASCII
     carry = SequenceCarry();
@@ -201,14 +207,20 @@ struct SequenceCarry {
     faults = _mm_or_si128(faults, invalid);
   }
   if (MaskOf(_mm_cmpeq_epi8(faults, _mm_setzero_si128())) != 0xFFFF) return false;
-  carry = {AtLeast(last, 0xC0), AtLeast(last, 0xE0), AtLeast(last, 0xF0)};  // all of them valid
+  carry.validBlock = p + kChunk - kBlock;  // all its leads start valid sequences
   return true;
 }
 
+// A form's E0 is followed by less than A0, as no valid sequence's is: lanes
+// not zero there.
+[[gnu::always_inline]] inline __m128i E0BelowA0(const Byte* p) {
+  return _mm_and_si128(_mm_cmpeq_epi8(Load(p), Splat(0xE0)), _mm_subs_epu8(Splat(0xA0), Load(p + 1)));
+}
+
 [[gnu::always_inline]] inline bool NoFormLead(const Byte* p) {
-  const __m128i leads = _mm_or_si128(_mm_or_si128(FormLeads(Load(p), p), FormLeads(Load(p + 16), p + 16)),
-                                     _mm_or_si128(FormLeads(Load(p + 32), p + 32), FormLeads(Load(p + 48), p + 48)));
-  return !MaskOf(leads);
+  const __m128i leads = _mm_or_si128(_mm_or_si128(E0BelowA0(p), E0BelowA0(p + 16)),
+                                     _mm_or_si128(E0BelowA0(p + 32), E0BelowA0(p + 48)));
+  return MaskOf(_mm_cmpeq_epi8(leads, _mm_setzero_si128())) == 0xFFFF;
 }
 
 #else
