@@ -23,17 +23,11 @@ constexpr uint32_t DATA_DESCRIPTOR_SIZE = 16;
 uint32_t U16(const uint8_t* p) { return p[0] | p[1] << 8; }
 uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
 
-// From the root, or from the one drive's.
-bool IsAbsolute(const std::string& path) {
-  return !path.empty() && (path[0] == '/' || path[0] == '\\' ||
-                           (path.size() >= 2 && (path[0] == 'C' || path[0] == 'c') && path[1] == ':'));
-}
-
 }  // namespace
 
 CZIPFile::CZIPFile(const std::string& path)
     : m_path(path),
-      m_filePath(path.empty() || IsAbsolute(path) ? path : GetCurrentDir() + "\\" + path),
+      m_filePath(path.empty() ? path : AbsolutePath(path)),
       m_name("[ZIP:" + path + "]") {}
 
 std::string CZIPFile::NormaliseName(std::string name) {

@@ -17,3 +17,10 @@ std::string GetCurrentDir() {
   dir.resize(length < needed ? length : 0);
   return dir;
 }
+
+std::string AbsolutePath(const std::string& path) {
+  const bool fromRoot = !path.empty() && (path[0] == '/' || path[0] == '\\');
+  const bool fromDrive = path.size() >= 2 && (path[0] == 'C' || path[0] == 'c') && path[1] == ':' &&
+                         (path.size() == 2 || path[2] == '/' || path[2] == '\\');
+  return fromRoot || fromDrive ? path : GetCurrentDir() + "\\" + path;
+}

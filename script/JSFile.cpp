@@ -100,7 +100,11 @@ void ReportDiscarded(const RecordFile& file, const char* why) {
   std::fprintf(stderr, "Couldn't save file [%s]: %s\n", file.Path().c_str(), why);
 }
 
+// Why a writer dropped without "Close" was not saved.
 const char* const kGameEnded = "the game ended on a script error before the file was closed";
+const char* const kScriptEnded = "the script ended on an error before the file was closed";
+const char* const kSuperseded =
+    "a newer save of the file was made while this writer was open, and it was never closed";
 
 // A writer whose script object was collected is saved, as a closed one is,
 // unless a save of its file was made after it opened: its bytes would put
@@ -108,7 +112,7 @@ const char* const kGameEnded = "the game ended on a script error before the file
 void SaveCollected(RecordFile& file) {
   if (file.NewerSaveCommitted()) {
     file.Discard();
-    ReportDiscarded(file, "a newer save of the file was made while this writer was open, and it was never closed");
+    ReportDiscarded(file, kSuperseded);
   } else if (!file.Close()) {
     ReportSaveFailed(file);
   }
@@ -126,7 +130,7 @@ class CollectedWriter : public CScriptHeldWork {
         SaveCollected(*m_File);
         return;
       case ScriptOutcome::ERROR_REPORTED:
-        if (m_File->Discard()) ReportDiscarded(*m_File, "the script ended on an error before the file was closed");
+        if (m_File->Discard()) ReportDiscarded(*m_File, kScriptEnded);
         return;
       case ScriptOutcome::GAME_ENDED:
         if (m_File->Discard()) ReportDiscarded(*m_File, kGameEnded);

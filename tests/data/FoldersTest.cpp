@@ -193,4 +193,22 @@ TEST_F(FoldersTest, ExistenceTests) {
   EXPECT_EQ(GetCurrentDir(), std::filesystem::current_path().string());
 }
 
+TEST_F(FoldersTest, AbsolutePathsFromTheRootOrTheCurrentDirectory) {
+  const std::string here = GetCurrentDir() + "\\";
+  const struct {
+    const char* path;
+    std::string expected;
+  } kCases[] = {
+      {"/tmp/GAME.DAT", "/tmp/GAME.DAT"},
+      {"\\tmp\\GAME.DAT", "\\tmp\\GAME.DAT"},
+      {"C:\\GAME.DAT", "C:\\GAME.DAT"},
+      {"c:/GAME.DAT", "c:/GAME.DAT"},
+      {"C:", "C:"},
+      {"GAME.DAT", here + "GAME.DAT"},
+      {"sub\\GAME.DAT", here + "sub\\GAME.DAT"},
+      {"C:GAME.DAT", here + "C:GAME.DAT"},  // no drive-relative paths: a name
+  };
+  for (const auto& c : kCases) EXPECT_EQ(AbsolutePath(c.path), c.expected) << c.path;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/SubstitutionTable.h"
@@ -17,6 +18,28 @@
 #include "support/SubstitutionReference.h"
 
 namespace {
+
+// Numbers below n and texts of up to a length over an alphabet, the same at
+// every run.
+class RandomTexts {
+ public:
+  RandomTexts(uint32_t seed, std::string alphabet) : m_seed(seed), m_alphabet(std::move(alphabet)) {}
+  uint32_t Next(uint32_t n) {
+    m_seed = m_seed * 1664525u + 1013904223u;
+    return (m_seed >> 8) % n;
+  }
+  std::string Text(uint32_t maxLength) {
+    std::string t;
+    for (uint32_t i = Next(maxLength + 1); i > 0; --i) {
+      t += m_alphabet[Next(static_cast<uint32_t>(m_alphabet.size()))];
+    }
+    return t;
+  }
+
+ private:
+  uint32_t m_seed;
+  std::string m_alphabet;
+};
 
 std::string Rules(const std::string& file) {
   SubstitutionTable table;
@@ -255,25 +278,16 @@ void ApplyInPlace(const std::vector<SubstitutionEntry>& entries, std::string& s,
 // The one-pass rewriting against the in-place one, on random words, blanks
 // and rules of the three kinds, and the bound on the longest text a step makes.
 TEST(SubstitutionApplyTest, OnePassRewritingMatchesTheRules) {
-  uint32_t seed = 12345;
-  const auto next = [&seed](uint32_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % n;
-  };
-  const char kAlphabet[] = "ab \t";
-  const auto randomText = [&](uint32_t maxLength) {
-    std::string t;
-    for (uint32_t i = next(maxLength + 1); i > 0; --i) t += kAlphabet[next(4)];
-    return t;
-  };
+  RandomTexts random(12345, "ab \t");
   for (int round = 0; round < 20000; ++round) {
     SubstitutionTable table;
-    for (int r = next(3) + 1; r > 0; --r) {
-      std::string from = randomText(3);
+    for (int r = random.Next(3) + 1; r > 0; --r) {
+      std::string from = random.Text(3);
       if (from.empty()) from = "a";
-      table.entries.push_back(SubstitutionEntry{from, next(3) == 0 ? std::string() : randomText(3), "=~^"[next(3)]});
+      std::string to = random.Next(3) == 0 ? std::string() : random.Text(3);
+      table.entries.push_back(SubstitutionEntry{from, to, "=~^"[random.Next(3)]});
     }
-    const std::string text = randomText(12);
+    const std::string text = random.Text(12);
     std::string expected = text, actual = text;
     Longest longest;
     ApplyInPlace(table.entries, expected, longest);
@@ -339,25 +353,16 @@ TEST(SubstitutionApplyTest, LongTextsMatchTheRules) {
   }
   // Random rules on random texts of up to 700 bytes, with left sides that
   // may be blanks (which a rule file cannot give).
-  uint32_t seed = 2024;
-  const auto next = [&seed](uint32_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % n;
-  };
-  const char kAlphabet[] = "aab \t\n\xE9";
-  const auto randomText = [&](uint32_t maxLength) {
-    std::string t;
-    for (uint32_t i = next(maxLength + 1); i > 0; --i) t += kAlphabet[next(sizeof kAlphabet - 1)];
-    return t;
-  };
+  RandomTexts random(2024, "aab \t\n\xE9");
   for (int round = 0; round < 400; ++round) {
     SubstitutionTable table;
-    for (int r = next(3) + 1; r > 0; --r) {
-      std::string from = randomText(next(4) == 0 ? 1 : 3);
+    for (int r = random.Next(3) + 1; r > 0; --r) {
+      std::string from = random.Text(random.Next(4) == 0 ? 1 : 3);
       if (from.empty()) from = "a";
-      table.entries.push_back(SubstitutionEntry{from, next(4) == 0 ? std::string() : randomText(4), "=~"[next(2)]});
+      std::string to = random.Next(4) == 0 ? std::string() : random.Text(4);
+      table.entries.push_back(SubstitutionEntry{from, to, "=~"[random.Next(2)]});
     }
-    const std::string text = randomText(700);
+    const std::string text = random.Text(700);
     std::string expected = text, actual = text;
     testsupport::ApplyTableInPlace(table, expected);
     ASSERT_TRUE(table.Apply(actual));

@@ -45,12 +45,26 @@ add_test(NAME games.demo_play.saved_frames_show_the_sound_box_and_the_standing_p
 # In the options window Tab moves the focus between the hotspot list and the
 # walk-speed field alone: three Tabs, each followed by Up, step the speed
 # twice (from 2 to 4).
-set(demo_tab_home ${CMAKE_CURRENT_BINARY_DIR}/demo_play_tab)
-add_test(NAME games.demo_play.tab_moves_the_focus_between_the_list_and_the_speed_field
-         COMMAND ${PZE_GAME_RUNNER} --pze $<TARGET_FILE:${PZE_GAME_PZE}> --game ${CMAKE_BINARY_DIR}/demo
-                 --setup "rm -rf '${demo_tab_home}'"
-                 --env "XDG_DATA_HOME=${demo_tab_home}"
-                 --env "PZE_INPUT=${CMAKE_CURRENT_LIST_DIR}/tab_run.txt"
-                 --expect "^Alert: player at 120,200, sound on volume 200 speed 4, options open at 60,37 \\(opened 1, closed 0\\)$"
-                 --timeout 60
-                 -- report)
+# The same in a real window, whose keyboard focus the window system gives.
+foreach(window IN ITEMS headless _in_a_real_window)
+  set(where)
+  if(window STREQUAL "headless")
+    set(window "")
+  else()
+    set(where --xvfb)
+  endif()
+  set(demo_tab_home ${CMAKE_CURRENT_BINARY_DIR}/demo_play_tab${window})
+  set(test games.demo_play.tab_moves_the_focus_between_the_list_and_the_speed_field${window})
+  add_test(NAME ${test}
+           COMMAND ${PZE_GAME_RUNNER} --pze $<TARGET_FILE:${PZE_GAME_PZE}> --game ${CMAKE_BINARY_DIR}/demo
+                   ${where}
+                   --setup "rm -rf '${demo_tab_home}'"
+                   --env "XDG_DATA_HOME=${demo_tab_home}"
+                   --env "PZE_INPUT=${CMAKE_CURRENT_LIST_DIR}/tab_run.txt"
+                   --expect "^Alert: player at 120,200, sound on volume 200 speed 4, options open at 60,37 \\(opened 1, closed 0\\)$"
+                   --timeout 60
+                   -- report)
+  if(window)
+    set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK xvfb)
+  endif()
+endforeach()
