@@ -33,6 +33,7 @@
 #include "pzpack/FontWriter.h"
 #include "script/ScriptHost.h"
 
+#include "BenchGame.h"
 #include "RatioReporter.h"
 
 namespace {
@@ -126,37 +127,20 @@ function copyFile(from, to) {
 }
 )";
 
-// The game the script cases run in, headless, in a folder of its own.
-struct ScriptGame {
-  fs::path previous = fs::current_path();
-  std::unique_ptr<CGame> game;
+// The game the script cases run in, headless, in a folder of its own,
+// started by the first case that needs it.
+std::unique_ptr<BenchGame> g_game;
 
-  ScriptGame() {
-    setenv("PZE_HEADLESS", "1", 1);
-    const fs::path folder = Scratch() / "game";
-    fs::create_directories(folder / "DATA");
-    std::ofstream(folder / "DATA" / "main.pzs") << kScript;
-    const std::vector<uint8_t> font = FontFile();
-    std::ofstream(folder / "DATA" / "0.PZF", std::ios::binary)
-        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
-    fs::current_path(folder);
-    game = std::make_unique<CGame>();
-    if (!game->Init() || !game->InitGame("")) std::abort();
-  }
-  ~ScriptGame() {
-    game.reset();
-    fs::current_path(previous);
-  }
-};
-
-ScriptGame& Game() {
-  static ScriptGame game;
-  return game;
+void StartGame() {
+  if (g_game) return;
+  g_game = std::make_unique<BenchGame>(
+      std::map<std::string, std::vector<uint8_t>>{{"main.pzs", BenchGame::Text(kScript)}, {"0.PZF", FontFile()}});
+  if (!g_game->game().InitGame("")) std::abort();
 }
 
 // Calls a function of the game's script with string arguments and a count.
 double Call(const char* function, const std::vector<std::string>& strings, int count = -1) {
-  Game();
+  StartGame();
   duk_context* ctx = ScriptHost_GetContext();
   duk_get_global_string(ctx, function);
   for (const std::string& s : strings) duk_push_lstring(ctx, s.data(), s.size());
@@ -204,7 +188,7 @@ void CopyFile(bool random) {
 }
 
 void BM_RoundTrip(benchmark::State& state, bool now, bool random) {
-  Game();
+  StartGame();
   const std::string& bytes = Big(random);
   for (auto _ : state) now ? RoundTripNow(bytes) : RoundTripBefore(bytes);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
@@ -291,7 +275,7 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::Shutdown();
-  Game().game.reset();
+  g_game.reset();
   std::error_code ignored;
   fs::remove_all(Scratch(), ignored);
   return 0;
