@@ -23,6 +23,7 @@
 #include "render/CScriptText.h"
 #include "render/CWalkMap.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptHostOutcome.h"
 #include "sound/CSoundManagerFMOD.h"
 #include "sound/CSoundManagerWin32.h"
 
@@ -192,8 +193,13 @@ void CGame::TakeDefaultFont() {
   }
 }
 
+// An error that ends the game while the heap goes (a "Quit ()" that a
+// finalizer's message pump ran) has no caller to show it: it is shown here,
+// while the window still stands.
 void CGame::ShutdownScripts() {
   ScriptHost_Shutdown();
+  const std::string errorAtShutdown = ScriptHost_TakeErrorAtShutdown();
+  if (!errorAtShutdown.empty()) ShowError(errorAtShutdown.c_str(), true);
   if (m_pResourceCache && m_pDefaultFont) m_pResourceCache->ReleaseFont(m_pDefaultFont);
   m_pDefaultFont = nullptr;
 }

@@ -25,7 +25,7 @@ void CSaveFile::Discard() {
   SaveCommits_Ended(m_openedAt);
 }
 
-bool CSaveFile::NewerSaveCommitted() const { return m_file && SaveCommits_CommittedSince(m_target, m_openedAt); }
+bool CSaveFile::LaterSaveCommitted() const { return m_file && SaveCommits_LaterSaveCommitted(m_target, m_openedAt); }
 
 bool CSaveFile::Commit() {
   if (!m_file) return false;
@@ -37,7 +37,7 @@ bool CSaveFile::Commit() {
   m_file = nullptr;
   SaveCommits_Ended(m_openedAt);
   const bool committed = PzeWin32_CommitSaveFile(file, m_folder, m_tempName, m_target.name);
-  if (committed) SaveCommits_Committed(m_target);
+  if (committed) SaveCommits_Committed(m_target, m_openedAt);
   return committed;
 }
 

@@ -25,9 +25,10 @@ class CSaveFile : public CDataBin {
   bool Commit();
 
   // True while the stream is open when a save of the same file (its folder,
-  // however the path to it was spelled, and its name) took the file's place
-  // after this stream was opened: this one's bytes would be older.
-  bool NewerSaveCommitted() const;
+  // however the path to it was spelled, and its name) that was opened after
+  // this stream has already taken the file's place: this one's bytes would
+  // be older.
+  bool LaterSaveCommitted() const;
 
   void Seek(uint32_t position) override;
   uint32_t Tell() override;

@@ -1,6 +1,7 @@
-// The saves committed in this process, by the file each replaced, for as long
-// as a save that opened before them is still open: what tells an open save
-// that its file was saved again after it opened.
+// The order in which the saves of this process were opened, and, for as
+// long as a save is open, the newest-opened save of each file that took the
+// file's place: what tells an open save that a save begun after it has
+// already replaced the file, so its own bytes would be older.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,12 @@ struct SSaveTarget {
   std::string name;
 };
 
-// A save opened: the stamp it keeps until it ends.
+// A save opened: its stamp, greater than that of every save opened before.
 uint64_t SaveCommits_Opened();
 // The save of the stamp ended (committed, discarded or dropped).
 void SaveCommits_Ended(uint64_t stamp);
-// A save of the target took its place.
-void SaveCommits_Committed(const SSaveTarget& target);
-// True when a save of the target took its place after the save of the stamp
-// opened.
-bool SaveCommits_CommittedSince(const SSaveTarget& target, uint64_t stamp);
+// The save of the stamp took the target's place.
+void SaveCommits_Committed(const SSaveTarget& target, uint64_t stamp);
+// True when a save of the target opened after the save of the stamp has
+// already taken the target's place.
+bool SaveCommits_LaterSaveCommitted(const SSaveTarget& target, uint64_t stamp);

@@ -32,8 +32,8 @@ const ScriptClass kFileWriterClass = {"FileWriter", &kRecordFileClass};
 class RecordFile {
  public:
   RecordFile(std::string path, CDataBin* stream, CSaveFile* save)
-      : m_Path(std::move(path)), m_Stream(stream), m_Save(save), m_Reader(save ? nullptr : new CRecordReader(stream)),
-        m_Writer(stream) {
+      : m_Path(std::move(path)), m_OpenedAt(ScriptHost_Moment()), m_Stream(stream), m_Save(save),
+        m_Reader(save ? nullptr : new CRecordReader(stream)), m_Writer(stream) {
     if (m_Save) OpenWriters().push_back(this);
   }
   ~RecordFile() { Forget(); }
@@ -44,6 +44,8 @@ class RecordFile {
   CRecordReader& Reader() { return *m_Reader; }
   CRecordWriter& Writer() { return m_Writer; }
   const std::string& Path() const { return m_Path; }
+  // The moment of the scripts' run it was opened at (ScriptHostOutcome.h).
+  uint64_t OpenedAt() const { return m_OpenedAt; }
   bool IsOpenWriter() const { return m_Save != nullptr; }
 
   // False when a writer's file could not be completed; the previous file
@@ -62,9 +64,9 @@ class RecordFile {
     return true;
   }
 
-  // True for an open writer when a save of its file took the file's place
-  // after the writer opened.
-  bool NewerSaveCommitted() const { return m_Save && m_Save->NewerSaveCommitted(); }
+  // True for an open writer when a save of its file that was opened after
+  // the writer has already taken the file's place.
+  bool LaterSaveCommitted() const { return m_Save && m_Save->LaterSaveCommitted(); }
 
   // The writers whose streams are open, oldest first, also those collected
   // and waiting for the game's outcome.
@@ -86,6 +88,7 @@ class RecordFile {
   }
 
   std::string m_Path;
+  uint64_t m_OpenedAt;
   std::unique_ptr<CDataBin> m_Stream;
   CSaveFile* m_Save;
   std::unique_ptr<CRecordReader> m_Reader;
@@ -104,13 +107,18 @@ void ReportDiscarded(const RecordFile& file, const char* why) {
 const char* const kGameEnded = "the game ended on a script error before the file was closed";
 const char* const kScriptEnded = "the script ended on an error before the file was closed";
 const char* const kSuperseded =
-    "a newer save of the file was made while this writer was open, and it was never closed";
+    "a save of the file begun after this writer was opened has already been made, and this writer was never "
+    "closed";
 
 // A writer whose script object was collected is saved, as a closed one is,
-// unless a save of its file was made after it opened: its bytes would put
-// older data over newer.
+// unless an error has ended the game (its data may be cut short), or a save
+// of its file that began after it has been made already: its bytes would
+// put older data over newer. So of the writers of one file that are saved,
+// the one opened last wins, whatever order they are collected in.
 void SaveCollected(RecordFile& file) {
-  if (file.NewerSaveCommitted()) {
+  if (ScriptHost_EndedOnError()) {
+    if (file.Discard()) ReportDiscarded(file, kGameEnded);
+  } else if (file.LaterSaveCommitted()) {
     file.Discard();
     ReportDiscarded(file, kSuperseded);
   } else if (!file.Close()) {
@@ -119,18 +127,23 @@ void SaveCollected(RecordFile& file) {
 }
 
 // A writer collected while an engine entry ran: saved once that entry is
-// seen to go on, discarded when the error it ended on reached the engine
-// (ScriptHostOutcome.h).
+// seen to go on, discarded when the error it ended on reached the engine and
+// the writer was opened during that entry (ScriptHostOutcome.h). One opened
+// before it is no part of the work the error cut short.
 class CollectedWriter : public CScriptHeldWork {
  public:
   explicit CollectedWriter(std::unique_ptr<RecordFile> file) : m_File(std::move(file)) {}
-  void Settle(ScriptOutcome outcome) override {
-    switch (outcome) {
+  void Settle(const SScriptSettlement& settlement) override {
+    switch (settlement.outcome) {
       case ScriptOutcome::GOES_ON:
         SaveCollected(*m_File);
         return;
       case ScriptOutcome::ERROR_REPORTED:
-        if (m_File->Discard()) ReportDiscarded(*m_File, kScriptEnded);
+        if (!settlement.MadeDuringFailedEntry(m_File->OpenedAt())) {
+          SaveCollected(*m_File);
+        } else if (m_File->Discard()) {
+          ReportDiscarded(*m_File, kScriptEnded);
+        }
         return;
       case ScriptOutcome::GAME_ENDED:
         if (m_File->Discard()) ReportDiscarded(*m_File, kGameEnded);

@@ -24,6 +24,7 @@ constexpr duk_uint_t kEvalFlags =
 bool ScriptHost_Init(CGame* game) {
   ScriptHost_ResetCallbackCounter();
   ScriptHost_ForgetBoundObjects();
+  ScriptHost_ForgetOutcome();
   g_heapDead = false;
   g_mainContext = duk_create_heap(nullptr, nullptr, nullptr, nullptr, ScriptHost_FatalHandler);
   if (!g_mainContext) return false;
@@ -46,7 +47,11 @@ bool ScriptHost_Eval(const char* code, const char* sourceName) {
 
 void ScriptHost_Shutdown() {
   ScriptHostModules_Shutdown();
-  if (g_mainContext && !g_heapDead) duk_destroy_heap(g_mainContext);
+  if (g_mainContext && !g_heapDead) {
+    ScriptHost_DestroyingHeap(true);
+    duk_destroy_heap(g_mainContext);
+    ScriptHost_DestroyingHeap(false);
+  }
   g_mainContext = nullptr;
   ScriptHost_ForgetBoundObjects();
   ScriptHost_SettleAtShutdown();

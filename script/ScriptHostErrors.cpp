@@ -5,6 +5,7 @@
 
 #include "data/StringUtils.h"
 #include "script/ScriptHostInternal.h"
+#include "script/ScriptHostOutcome.h"
 #include "script/ScriptHostTrace.h"
 
 namespace {
@@ -148,14 +149,16 @@ void ScriptHost_ThrowReportedError(duk_context* ctx, const char* fileName, int l
   __builtin_unreachable();  // Duktape's throw never returns
 }
 
-ScriptEntry::ScriptEntry() : m_uncaught(std::uncaught_exceptions()) { ++g_entryDepth; }
+ScriptEntry::ScriptEntry() : m_uncaught(std::uncaught_exceptions()), m_began(ScriptHost_Moment()) {
+  ++g_entryDepth;
+}
 
 ScriptEntry::~ScriptEntry() {
   --g_entryDepth;
   if (std::uncaught_exceptions() != m_uncaught) {
     ScriptHost_EntryUnwound(g_entryDepth);
   } else if (m_errorReported) {
-    ScriptHost_EntryErrorReported(g_entryDepth);
+    ScriptHost_EntryErrorReported(g_entryDepth, m_began);
   } else {
     ScriptHost_EntryReturned(g_entryDepth);
   }
@@ -167,7 +170,7 @@ void ScriptEntry::Fail(duk_context* ctx) {
   if (!IsOutermost()) duk_throw(ctx);
   std::string text = ScriptHost_ErrorText(ctx, -1, nullptr);
   duk_pop(ctx);
-  ScriptHost_EndOnError();
+  ScriptHost_EndOnError(text);
   throw text;
 }
 

@@ -2,6 +2,7 @@
 // engine-to-script entry reports its error (see ScriptHost.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "duktape.h"
@@ -49,8 +50,8 @@ class ScriptEntry {
   [[noreturn]] void Fail(duk_context* ctx);
 
   // The failed call's error, taken off the stack of ctx, is reported by the
-  // engine, which goes on (a global handler's): what the entry dropped is
-  // not saved (ScriptHostOutcome.h).
+  // engine, which goes on (a global handler's): what the entry made and
+  // dropped is not saved (ScriptHostOutcome.h).
   void ErrorReported(duk_context* ctx);
 
   // True when no other entry is running further up.
@@ -60,6 +61,8 @@ class ScriptEntry {
   // Exceptions already in flight when the entry began: one more at its end
   // means an error is going on past it.
   int m_uncaught;
+  // When it began: what a failed entry made, and what it did not.
+  uint64_t m_began;
   bool m_errorReported = false;
 };
 

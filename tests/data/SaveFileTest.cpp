@@ -195,12 +195,13 @@ TEST(SaveFile, ACommitThatCannotRenameFailsCleanly) {
   EXPECT_TRUE(Temporaries(scratch.path()).empty());
 }
 
-// A stream knows when the same file was saved after it opened: its folder
-// however the path was spelled (letter case, backslashes, another current
-// directory, a link to the folder, an absolute path), and its name. Another
-// name, a folder of the same name elsewhere, a save that failed, and one
-// committed before the stream opened do not count.
-TEST(SaveFile, KnowsANewerSaveOfTheSameFile) {
+// A stream knows when a save of the same file opened after it has already
+// replaced the file: its folder however the path was spelled (letter case,
+// backslashes, another current directory, a link to the folder, an absolute
+// path), and its name. Another name, a folder of the same name elsewhere, a
+// save that failed, one committed before the stream opened, and one opened
+// before the stream do not count.
+TEST(SaveFile, KnowsALaterSaveOfTheSameFile) {
   datatest::ScratchDir scratch;
   WriteFile("sub/save.dat", "old");
   fs::create_directories("sub/sub");
@@ -229,11 +230,11 @@ TEST(SaveFile, KnowsANewerSaveOfTheSameFile) {
       ASSERT_TRUE(Save(other, "new"));
     }
     fs::current_path(scratch.path());
-    EXPECT_EQ(first.NewerSaveCommitted(), c.same);
+    EXPECT_EQ(first.LaterSaveCommitted(), c.same);
     CSaveFile later("sub/save.dat");
-    EXPECT_FALSE(later.NewerSaveCommitted());
+    EXPECT_FALSE(later.LaterSaveCommitted());
     EXPECT_TRUE(Save(first, "first"));
-    EXPECT_FALSE(first.NewerSaveCommitted());  // a committed stream is closed
+    EXPECT_FALSE(first.LaterSaveCommitted());  // a committed stream is closed
   }
   // A save of the file that fails, or that is dropped, is no newer save.
   CSaveFile first("sub/save.dat");
@@ -245,6 +246,16 @@ TEST(SaveFile, KnowsANewerSaveOfTheSameFile) {
     fs::create_directories("sub/save.dat/inside");
     EXPECT_FALSE(Save(failing, "new"));
   }
-  EXPECT_FALSE(first.NewerSaveCommitted());
+  EXPECT_FALSE(first.LaterSaveCommitted());
   EXPECT_TRUE(Temporaries(scratch.path()).size() == 1);  // first's own
+  // A save opened before it, committed while it is open, is older.
+  fs::remove_all("sub/save.dat");
+  {
+    CSaveFile older("sub/save.dat");
+    CSaveFile newer("sub/save.dat");
+    ASSERT_TRUE(older.IsOpen() && newer.IsOpen());
+    ASSERT_TRUE(Save(older, "older"));
+    EXPECT_FALSE(newer.LaterSaveCommitted());
+    EXPECT_TRUE(first.LaterSaveCommitted());
+  }
 }

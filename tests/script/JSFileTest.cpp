@@ -476,8 +476,8 @@ TEST_F(RecordFileTest, ACollectedWriterNeverOverwritesANewerSave) {
                     "Forget('last.dat', 4);"),
             "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Couldn't save file [save.dat]: a newer save of the file was made while this writer was open, and it "
-            "was never closed\n");
+            "Couldn't save file [save.dat]: a save of the file begun after this writer was opened has already been "
+            "made, and this writer was never closed\n");
   EXPECT_EQ(Hex(folder.Read("save.dat")), "49 03 00 00 00");
   EXPECT_EQ(Hex(folder.Read("other.dat")), "49 02 00 00 00");
   EXPECT_EQ(Hex(folder.Read("last.dat")), "49 04 00 00 00");
@@ -545,6 +545,21 @@ const EntryEnding kEntryEndings[] = {
      "try { (function () { " SAVE_CUT_SHORT " })(); } catch (e) {} Pump();"
      " var r = new FileReader('save.dat'); if (r.size != 5) throw new Error('not saved at the frame');",
      true},
+    // What the handler's error cut short is only what was made while it
+    // ran: a writer opened before it is saved, also when the collection
+    // that the error makes is what finds it, or when the handler dropped it.
+    {"a writer opened before the handler, left in a cycle, found by the collection at its error",
+     "(function () { var w = new FileWriter('save.dat'); w.self = w; w.Write(7); })();"
+     " CallSurviving(function () { throw new Error('unrelated'); });",
+     true},
+    {"a writer opened before the handler and dropped by it before its error",
+     "var kept = new FileWriter('save.dat'); kept.Write(7);"
+     " CallSurviving(function () { kept = null; throw new Error('x'); });",
+     true},
+    {"a writer opened before a method whose error goes on into the handler",
+     "var kept = new FileWriter('save.dat'); kept.Write(7);"
+     " CallSurviving(function () { CallNested(function () { kept = null; throw new Error('x'); }); });",
+     true},
     // The interpreter drops an error thrown inside a finalizer: nothing
     // reaches the engine, and the handler returns.
     {"a finalizer's error inside the handler",
@@ -583,8 +598,8 @@ TEST_F(RecordFileTest, AWriterCollectedAsAnEntryEndsOnAnErrorIsNotSaved) {
 namespace {
 
 const char* const kSuperseded =
-    "Couldn't save file [%s]: a newer save of the file was made while this writer was open, and it was never "
-    "closed\n";
+    "Couldn't save file [%s]: a save of the file begun after this writer was opened has already been made, and "
+    "this writer was never closed\n";
 
 std::string Superseded(const char* path) { return Format(kSuperseded, path); }
 
@@ -615,9 +630,19 @@ TEST_F(RecordFileTest, AnAbandonedWriterNeverReplacesANewerSave) {
        "var a = new FileWriter('save.dat'); a.WriteRaw('OLD'); a = null;"
        " var b = new FileWriter('save.dat'); b.WriteRaw('NEW'); b.Close();",
        "save.dat", "NEW", Superseded("save.dat")},
-      {"the newer one was opened first and closed after the abandoned one opened",
-       "var b = new FileWriter('save.dat'); var a = new FileWriter('save.dat'); a.WriteRaw('OLD');"
-       " b.WriteRaw('NEW'); b.Close(); a = null;",
+      // The abandoned one is the newer: an older save closed first never
+      // stops it.
+      {"one opened before it and closed while it is open",
+       "var b = new FileWriter('save.dat'); var a = new FileWriter('save.dat'); a.WriteRaw('NEW');"
+       " b.WriteRaw('OLD'); b.Close(); a = null;",
+       "save.dat", "NEW", ""},
+      {"two abandoned in one go, the older dropped first",
+       "var a = new FileWriter('save.dat'); a.WriteRaw('OLD'); var b = new FileWriter('save.dat');"
+       " b.WriteRaw('NEW'); a = null; b = null;",
+       "save.dat", "NEW", ""},
+      {"two abandoned in one go, the newer dropped first",
+       "var a = new FileWriter('save.dat'); a.WriteRaw('OLD'); var b = new FileWriter('save.dat');"
+       " b.WriteRaw('NEW'); b = null; a = null;",
        "save.dat", "NEW", Superseded("save.dat")},
       {"an older writer closed after the newer one",
        "var a = new FileWriter('save.dat'); a.WriteRaw('OLD');"
@@ -667,6 +692,106 @@ TEST_F(RecordFileTest, AWriterCollectedOutsideTheScriptsNeverReplacesANewerSave)
   EXPECT_EQ(testing::internal::GetCapturedStderr(), Superseded("save.dat"));
   EXPECT_EQ(folder.Read("save.dat"), "NEW");
   EXPECT_EQ(folder.Listing(), "save.dat,slot");
+}
+
+// Writers collected outside the scripts (by the engine's own collection, as
+// the heap goes): of two writers of one file, the one opened last is what
+// the file keeps, whichever of them the collector reaches first.
+TEST_F(RecordFileTest, TwoWritersCollectedOutsideTheScriptsLeaveTheLaterOpened) {
+  const struct {
+    const char* what;
+    const char* firstDropped;
+    const char* secondDropped;
+    std::string line;
+  } cases[] = {
+      {"the older collected first", "older", "newer", ""},
+      {"the newer collected first", "newer", "older", Superseded("save.dat")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write("save.dat", "FIRST");
+    // In cycles, each waits for a collection outside any entry.
+    ASSERT_EQ(ErrorOf("var older = new FileWriter('save.dat'); older.WriteRaw('OLD'); older.self = older;"
+                      " var newer = new FileWriter('save.dat'); newer.WriteRaw('NEW'); newer.self = newer;"),
+              "");
+    testing::internal::CaptureStderr();
+    for (const char* dropped : {c.firstDropped, c.secondDropped}) {
+      ASSERT_EQ(ErrorOf((std::string(dropped) + " = null;").c_str()), "");
+      duk_gc(Ctx(), 0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    EXPECT_EQ(folder.Read("save.dat"), "NEW");
+    EXPECT_EQ(folder.Listing(), "save.dat");
+  }
+}
+
+// The autosave of a game that never closes its writer: each frame saves the
+// writer just replaced, so the file always holds the state before the
+// current one, and the last writer is saved as the heap goes.
+TEST_F(RecordFileTest, AWriterReplacedEachFrameIsSavedAtTheNextFrameAndTheLastAtTheEnd) {
+  duk_push_c_function(Ctx(), Pump, 0);
+  duk_put_global_string(Ctx(), "Pump");
+  ASSERT_EQ(ErrorOf("var w, seen = [];"
+                    " for (var n = 1; n <= 30; n++) {"
+                    "   w = new FileWriter('auto.dat'); w.WriteRaw('state ' + n); Pump();"
+                    "   var r = new FileReader('auto.dat'); seen.push(r.valid ? r.ReadRaw(100) : 'none');"
+                    " }"),
+            "");
+  std::string expected = "none";
+  for (int n = 1; n < 30; ++n) expected += ",state " + std::to_string(n);
+  EXPECT_EQ(Value("seen"), expected);
+  testing::internal::CaptureStderr();
+  ScriptHost_Shutdown();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(folder.Read("auto.dat"), "state 30");
+  EXPECT_EQ(folder.Listing(), "auto.dat");
+  ASSERT_TRUE(ScriptHost_Init(nullptr));
+}
+
+// Once an error has ended the game, no writer dropped without "Close" is
+// saved: not one the collector finds outside the scripts, not one dropped by
+// a later entry that returns (a finalizer's, as the heap goes), not one made
+// by a finalizer as the heap goes.
+TEST_F(RecordFileTest, OnceAnErrorEndedTheGameNoCollectedWriterIsSaved) {
+  folder.Write("save.dat", "OLD");
+  testing::internal::CaptureStderr();
+  EXPECT_NE(ErrorOf("var keeper = {}; Duktape.fin(keeper, function () {"
+                    "   var late = new FileWriter('save.dat'); late.Write(3); });"
+                    " var cycle = new FileWriter('save.dat'); cycle.Write(1); cycle.self = cycle; cycle = null;"
+                    " throw new Error('ended');"),
+            "");
+  EXPECT_EQ(ErrorOf("var after = new FileWriter('save.dat'); after.Write(2); after = null;"), "");
+  duk_gc(Ctx(), 0);
+  const std::string beforeShutdown = folder.Read("save.dat");
+  ScriptHost_Shutdown();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(kDiscarded) + kDiscarded + kDiscarded);
+  EXPECT_EQ(beforeShutdown, "OLD");
+  EXPECT_EQ(folder.Read("save.dat"), "OLD");
+  EXPECT_EQ(folder.Listing(), "save.dat");
+  ASSERT_TRUE(ScriptHost_Init(nullptr));
+}
+
+// An error that ends the game while the heap goes (an entry a finalizer's
+// native made, as "Quit ()" run by a finalizer's frame is) has nobody above
+// the interpreter to catch it: its text is kept for the shutdown to show,
+// and a writer it dropped is not saved. A second error keeps the first.
+TEST_F(RecordFileTest, AnErrorThatEndsTheGameAsTheHeapGoesIsKeptAndSavesNothing) {
+  duk_push_c_function(Ctx(), CallNested, 1);
+  duk_put_global_string(Ctx(), "CallNested");
+  ASSERT_EQ(ErrorOf("var keeper = {}; Duktape.fin(keeper, function () {"
+                    "   try { CallNested(function () { var w = new FileWriter('quit.dat'); w.Write(2);"
+                    "     throw new Error('quit failed'); }); } catch (e) {}"
+                    "   CallNested(function () { throw new Error('second'); });"
+                    " });"),
+            "");
+  testing::internal::CaptureStderr();
+  ScriptHost_Shutdown();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Couldn't save file [quit.dat]: the game ended on a script error before the file was closed\n");
+  EXPECT_EQ(FirstLine(ScriptHost_TakeErrorAtShutdown()), "ERROR: Error: quit failed");
+  EXPECT_EQ(ScriptHost_TakeErrorAtShutdown(), "");
+  EXPECT_EQ(folder.Listing(), "");
+  ASSERT_TRUE(ScriptHost_Init(nullptr));
 }
 
 // What settles a writer is its class's, not anything a script reaches: with

@@ -15,7 +15,7 @@ set(headless "PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy")
 set(pze "'$<TARGET_FILE:${PZE_GAME_PZE}>'")
 set(discarded "the game ended on a script error before the file was closed")
 set(cut_short "the script ended on an error before the file was closed")
-set(superseded "a newer save of the file was made while this writer was open, and it was never closed")
+set(superseded "a save of the file begun after this writer was opened has already been made, and this writer was never closed")
 string(JOIN " && " steps
   "${headless} ${pze} first 2>first.log"
   "grep -qx 'Alert: first: saved save.sav level.pzt shot.bmp' first.log"
