@@ -1,6 +1,7 @@
 // Message boxes: an SDL message box, and always the caption and text on
 // stderr. Headless runs (PZE_HEADLESS=1) and desktops where SDL cannot show
-// a box only write and answer IDOK, so a box never blocks an unattended run.
+// a box only write and answer IDOK, so a box never blocks an unattended run;
+// on a desktop the first such box also says once why it was not shown.
 #include <windows.h>
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/WindowTable.h"
 #include "win32/pze_internal.h"
 #include "win32/pze_testhooks.h"
 
@@ -63,6 +65,24 @@ Uint32 IconFlags(UINT type) {
   }
 }
 
+// Once a run, when a desktop that shows windows cannot show a box: a game
+// maker would otherwise wonder why the game did not wait. Without a display
+// (or with a driver asked for that shows no window) no box is expected.
+void TellOnceThatBoxesAreNotShown() {
+  static bool told = false;
+  if (told || !win32impl::DriverHasWindowManager()) return;
+  told = true;
+  std::string why = SDL_GetError();
+  std::fprintf(stderr,
+               "Message boxes cannot be shown here (SDL: %s): they only go to stderr, and the game does not "
+               "wait for them.%s\n",
+               why.c_str(),
+               SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0
+                   ? " On X a box needs the X core fonts (Debian's package xfonts-base)."
+                   : "");
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void PzeWin32_SetMessageBoxHook(PzeWin32_MessageBoxHook h) { hook() = std::move(h); }
@@ -96,7 +116,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   box.numbuttons = static_cast<int>(data.size());
   box.buttons = data.data();
   int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) return IDOK;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    TellOnceThatBoxesAreNotShown();
+    return IDOK;
+  }
   if (pressed < 0) return dismiss ? dismiss : IDOK;
   return pressed;
 }
