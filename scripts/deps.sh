@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libqoi-dev libdeflate-dev zip 7zip imagemagick
   xvfb x11-apps x11-utils
+  # The X core fonts: without them SDL shows no message box on X.
+  xfonts-base
 )
 
 missing=()
