@@ -20,8 +20,21 @@
 #                       environment (no display is given either: DISPLAY and
 #                       WAYLAND_DISPLAY are unset, so no box can block)
 #   --xvfb              a real window instead: pze runs on a virtual X server
-#                       (xvfb-run -a, a 24-bit screen); exits 77 (skipped)
-#                       when xvfb-run is missing
+#                       (xvfb-run -a, a 24-bit screen) under the box answerer
+#                       (--box-answerer), which answers each message box with
+#                       Return as a player would and logs the boxes the X
+#                       server showed; they must be drawn, close on the answer
+#                       and be, in order, the "Alert" and "Error" boxes on
+#                       stderr. Exits 77 (skipped) when xvfb-run or the
+#                       answerer is missing
+#   --box-answerer PATH tests/support/x11_box_answerer, for --xvfb
+#   --no-core-fonts     with --xvfb: the X server has its built-in fonts only,
+#                       as one without Debian's xfonts-base, where SDL cannot
+#                       show a box: none may show, and stderr must say once
+#                       that boxes cannot be shown
+#   --expect-box REGEX  with --xvfb: a line of the answerer's log of the boxes
+#                       shown must match (repeatable), e.g.
+#                       ^box "Error" over "My game" 
 #   --runs N            the whole test N times, each in a fresh copy of the
 #                       game; it passes only when every run passes (a fault
 #                       that shows in some runs only)
@@ -50,7 +63,7 @@ fi
 set -- ${once[@]+"${once[@]}"}
 
 pze="" game="" setup="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0 want_exit=0 headless=1
-xvfb=0
+xvfb=0 answerer="" expect_boxes=() core_fonts=1
 expects=() rejects=() envs=() args=() launcher=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -68,11 +81,17 @@ while [ $# -gt 0 ]; do
     --exit) want_exit=$2; shift 2 ;;
     --not-headless) headless=0; shift ;;
     --xvfb) xvfb=1; shift ;;
+    --box-answerer) answerer=$2; shift 2 ;;
+    --expect-box) expect_boxes+=("$2"); shift 2 ;;
+    --no-core-fonts) core_fonts=0; shift ;;
     --) shift; args=("$@"); break ;;
     *) echo "run_game.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 [ -x "$pze" ] || { echo "run_game.sh: no pze at '$pze'" >&2; exit 2; }
+if { [ ${#expect_boxes[@]} -gt 0 ] || [ $core_fonts -eq 0 ]; } && [ $xvfb -eq 0 ]; then
+  echo "run_game.sh: --expect-box and --no-core-fonts need --xvfb (only a real window shows boxes)" >&2; exit 2
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -86,13 +105,19 @@ if [ $xvfb -eq 1 ]; then
     echo "SKIPPED: xvfb-run is missing (scripts/deps.sh installs xvfb)"
     exit 77
   fi
+  if [ ! -x "$answerer" ]; then
+    echo "SKIPPED: no box answerer, which needs libx11-dev (scripts/deps.sh installs it with libsdl2-dev)"
+    exit 77
+  fi
   # x11 only: SDL would otherwise fall back to its offscreen driver when
   # the display cannot be opened, and the game would pass without a window.
   unset PZE_HEADLESS
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
   # -noreset: the server would reset whenever its last client leaves and
   # drop the connections that arrive meanwhile.
-  launcher=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+  server="-screen 0 1280x1024x24 -noreset"
+  [ $core_fonts -eq 0 ] && server+=" -fp built-ins"
+  launcher=(xvfb-run -a -s "$server" "$answerer" "$work/.boxes" --)
 elif [ $headless -eq 1 ]; then
   export PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 else
@@ -144,6 +169,33 @@ if [ "$rc" -ne "$want_exit" ]; then echo "FAIL: exit code $rc, expected $want_ex
 errors=$(grep -c '^Error: ' "$work/.stderr")
 if [ "$errors" -ne "$want_errors" ]; then
   echo "FAIL: $errors \"Error\" boxes, expected $want_errors"; fail=1
+fi
+if [ $xvfb -eq 1 ]; then
+  echo "----- boxes the X server showed -----"
+  cat "$work/.boxes" 2>/dev/null
+  echo "-------------------------------------"
+  not_shown=$(grep -c '^Message boxes cannot be shown here' "$work/.stderr")
+  shown=$(sed -n 's/^box "\([^"]*\)".*/\1/p' "$work/.boxes" 2>/dev/null | paste -sd, -)
+  written=$(sed -n 's/^\(Alert\|Error\): .*/\1/p' "$work/.stderr" | paste -sd, -)
+  if [ $core_fonts -eq 0 ]; then
+    if [ -n "$shown" ]; then echo "FAIL: the X server showed boxes without its core fonts"; fail=1; fi
+    if [ -n "$written" ] && [ "$not_shown" -ne 1 ]; then
+      echo "FAIL: stderr says $not_shown times that boxes cannot be shown, expected once"; fail=1
+    fi
+  else
+    if [ "$not_shown" -ne 0 ]; then
+      echo "FAIL: the X server showed no box (see stderr; scripts/deps.sh installs the X core fonts, xfonts-base)"; fail=1
+    fi
+    if [ "$shown" != "$written" ]; then
+      echo "FAIL: the X server showed the boxes [$shown], stderr has [$written]"; fail=1
+    fi
+  fi
+  if grep -qv ': drawn, answered with Return, closed$' "$work/.boxes" 2>/dev/null; then
+    echo "FAIL: a box was not drawn or did not close on its answer"; fail=1
+  fi
+  for re in "${expect_boxes[@]}"; do
+    grep -Eq -- "$re" "$work/.boxes" 2>/dev/null || { echo "FAIL: no box shown matches: $re"; fail=1; }
+  done
 fi
 for re in "${expects[@]}"; do
   grep -Eq -- "$re" "$work/.stderr" || { echo "FAIL: stderr does not match: $re"; fail=1; }

@@ -4,7 +4,6 @@
 # They end the game twice: by a window manager's close request and by SIGTERM,
 # on a 24-bit X screen; and once each on screens of 15 and 16 bits and on a
 # 32-bit visual.
-pkg_check_modules(X11 IMPORTED_TARGET x11)
 if(X11_FOUND)
   add_executable(x11_close_window ${game_dir}/x11_close_window.cpp)
   target_link_libraries(x11_close_window PRIVATE PkgConfig::X11)

@@ -1,0 +1,238 @@
+// Runs a command on the X display and answers each message box it shows, as
+// a player would. A box is a top-level window of the dialog type (what SDL's
+// message box is on X). Each box is awaited until it is drawn; its title and
+// its owner's title are read from the X server; then Return, which presses
+// the box's default button, is typed into it, and the box must close. One
+// line a box goes to the log, in the order the boxes were shown:
+//   box "TITLE" over "OWNER TITLE" WxH: drawn, answered with Return, closed
+// ("over ..." is left out for a box without owner; "not drawn" and "stayed
+// open" say what did not happen). Every wait is bounded: a box that is not
+// drawn is answered after 5 s all the same, and one still open 5 s after
+// its answer ends the command, so that no run waits on a box for good.
+// Signals that ask the answerer to end (TERM, INT, HUP) go to the command.
+//
+// usage: x11_box_answerer LOG -- COMMAND [ARGUMENT...]
+// The exit code is the command's (128 + the signal that ended it); 2 when
+// the display cannot be opened or the command cannot be started.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kDrawLimit = std::chrono::seconds(5);
+constexpr auto kCloseLimit = std::chrono::seconds(5);
+constexpr int kPollMs = 20;
+
+volatile sig_atomic_t g_child = 0;
+
+void ForwardSignal(int sig) {
+  if (g_child > 0) kill(g_child, sig);
+}
+
+// A box can close, and its owner go, at any moment: a request on a window
+// that is gone fails, and the answer to it says so.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+struct Watch {
+  Display* display;
+  Window root;
+  pid_t child;
+  int status = 0;
+  bool ended = false;
+
+  // Whether the command has ended (its status is kept).
+  bool ChildEnded() {
+    if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
+    return ended;
+  }
+
+  void Pause() {
+    pollfd p = {ConnectionNumber(display), POLLIN, 0};
+    poll(&p, 1, kPollMs);
+  }
+};
+
+std::string PropertyText(Display* display, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
+      data) {
+    if (format == 8) text.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return text;
+}
+
+// The UTF-8 name a window manager shows, else the older ICCCM one.
+std::string TitleOf(Display* display, Window window) {
+  std::string title = PropertyText(display, window, XInternAtom(display, "_NET_WM_NAME", False));
+  return title.empty() ? PropertyText(display, window, XA_WM_NAME) : title;
+}
+
+bool IsBox(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool box = false;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), 0, 16, False,
+                         XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      data) {
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    const Atom* types = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && format == 32; ++i) box = box || types[i] == dialog;
+    XFree(data);
+  }
+  return box;
+}
+
+// Drawn: its pixels hold more than one colour (text and a button on the
+// plain background the window starts with).
+bool IsDrawn(Display* display, Window window, unsigned width, unsigned height) {
+  XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) return false;
+  const unsigned long first = XGetPixel(image, 0, 0);
+  bool drawn = false;
+  for (unsigned y = 0; y < height && !drawn; ++y)
+    for (unsigned x = 0; x < width && !drawn; ++x) drawn = XGetPixel(image, int(x), int(y)) != first;
+  XDestroyImage(image);
+  return drawn;
+}
+
+void TypeKey(Display* display, Window root, Window window, KeySym key) {
+  XKeyEvent event = {};
+  event.display = display;
+  event.window = window;
+  event.root = root;
+  event.time = CurrentTime;
+  event.x = event.y = event.x_root = event.y_root = 1;
+  event.same_screen = True;
+  event.keycode = XKeysymToKeycode(display, key);
+  event.type = KeyPress;
+  XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&event));
+  event.type = KeyRelease;
+  XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&event));
+  XFlush(display);
+}
+
+Bool IsGoneEvent(Display*, XEvent* event, XPointer window) {
+  const Window w = *reinterpret_cast<Window*>(window);
+  return (event->type == UnmapNotify && event->xunmap.window == w) ||
+         (event->type == DestroyNotify && event->xdestroywindow.window == w);
+}
+
+// Waits until the box is unmapped or destroyed, leaving every other event
+// (the next box's map) in the queue.
+bool WaitUntilGone(Watch& watch, Window box) {
+  const auto deadline = Clock::now() + kCloseLimit;
+  XEvent event;
+  while (Clock::now() < deadline && !watch.ChildEnded()) {
+    if (XCheckIfEvent(watch.display, &event, IsGoneEvent, reinterpret_cast<XPointer>(&box))) return true;
+    watch.Pause();
+  }
+  return watch.ended;
+}
+
+void Answer(Watch& watch, Window box, FILE* log) {
+  Display* display = watch.display;
+  XWindowAttributes attributes = {};
+  if (!XGetWindowAttributes(display, box, &attributes)) return;
+  std::string line = "box \"" + TitleOf(display, box) + "\"";
+  Window owner = None;
+  if (XGetTransientForHint(display, box, &owner) && owner != None)
+    line += " over \"" + TitleOf(display, owner) + "\"";
+  line += " " + std::to_string(attributes.width) + "x" + std::to_string(attributes.height) + ": ";
+
+  const auto deadline = Clock::now() + kDrawLimit;
+  bool drawn = false;
+  while (!(drawn = IsDrawn(display, box, unsigned(attributes.width), unsigned(attributes.height))) &&
+         Clock::now() < deadline && !watch.ChildEnded())
+    watch.Pause();
+  line += drawn ? "drawn" : "not drawn";
+
+  TypeKey(display, watch.root, box, XK_Return);
+  line += ", answered with Return";
+  const bool gone = WaitUntilGone(watch, box);
+  line += gone ? ", closed" : ", stayed open";
+  std::fprintf(log, "%s\n", line.c_str());
+  std::fflush(log);
+  if (!gone) kill(watch.child, SIGKILL);
+}
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4 || std::strcmp(argv[2], "--") != 0) {
+    std::fprintf(stderr, "usage: %s LOG -- COMMAND [ARGUMENT...]\n", argv[0]);
+    return 2;
+  }
+  FILE* log = std::fopen(argv[1], "w");
+  if (!log) {
+    std::perror(argv[1]);
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "x11_box_answerer: cannot open the display\n");
+    return 2;
+  }
+  XSetErrorHandler(IgnoreXErrors);
+  const Window root = DefaultRootWindow(display);
+  // Listening before the command starts: no box can be missed.
+  XSelectInput(display, root, SubstructureNotifyMask);
+  XSync(display, False);
+  fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
+
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    std::perror("fork");
+    return 2;
+  }
+  if (child == 0) {
+    execvp(argv[3], argv + 3);
+    std::perror(argv[3]);
+    _exit(2);
+  }
+  g_child = child;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, ForwardSignal);
+
+  Watch watch{display, root, child};
+  while (!watch.ChildEnded()) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type != MapNotify || event.xmap.event != root) continue;
+      if (!IsBox(display, event.xmap.window)) continue;
+      Answer(watch, event.xmap.window, log);
+      if (watch.ended) break;
+    }
+    if (!watch.ended) watch.Pause();
+  }
+  std::fclose(log);
+  XCloseDisplay(display);
+  return ExitCodeOf(watch.status);
+}
