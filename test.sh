@@ -19,6 +19,7 @@ if [ -n "$(ls fuzz/fuzz_*.cpp 2>/dev/null)" ]; then
   else
     cmake -S . -B build-fuzz -DPZE_GC_TORTURE=ON >/dev/null
   fi
-  cmake --build build-fuzz --parallel "$jobs" --target fuzz_targets sanitized_tests pze_gc_torture pzpack
+  cmake --build build-fuzz --parallel "$jobs" --target fuzz_targets sanitized_tests pze_gc_torture pzpack \
+    x11_box_answerer
   (cd build-fuzz && ctest --output-on-failure --parallel "$jobs" -L 'fuzz|sanitized|gc_torture')
 fi
