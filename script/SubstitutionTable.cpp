@@ -40,10 +40,24 @@ void ParseLine(std::string line, std::vector<SubstitutionEntry>& entries) {
 // What one rule's step leaves the table's apply to do.
 enum class Step { NEXT_RULE, TABLE_DONE, TOO_LONG };
 
+// The longest text a step may make from s: a step may always keep a text
+// as long as its input, which may itself be longer than maxBytes.
+uint64_t LongestAllowed(const std::string& s, size_t maxBytes) { return std::max<uint64_t>(s.size(), maxBytes); }
+
 // A lengthening step passes the bound when the text it would make is
 // longer than both its input and maxBytes.
 bool PassesBound(const std::string& s, uint64_t length, size_t maxBytes) {
-  return length > s.size() && length > maxBytes;
+  return length > LongestAllowed(s, maxBytes);
+}
+
+// The length of a text of size bytes once count occurrences of fromSize
+// bytes became toSize bytes each; UINT64_MAX when that would not fit in 64
+// bits, so a wrapped length never sizes a text that is then overrun.
+uint64_t ReplacedLength(uint64_t size, uint64_t count, uint64_t fromSize, uint64_t toSize) {
+  uint64_t added;
+  if (__builtin_mul_overflow(count, toSize, &added)) return UINT64_MAX;
+  const uint64_t kept = size - count * fromSize;  // the occurrences lie within the text
+  return added > UINT64_MAX - kept ? UINT64_MAX : kept + added;
 }
 
 // The whole text equal to the left side becomes the right side.
@@ -107,7 +121,7 @@ void PutEvery(std::string_view text, std::string_view from, std::string_view to,
 Step ApplyEvery(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
   const uint64_t count = CountEvery(s, e.from);
   if (count == 0) return Step::NEXT_RULE;
-  const uint64_t length = s.size() - count * e.from.size() + count * e.to.size();
+  const uint64_t length = ReplacedLength(s.size(), count, e.from.size(), e.to.size());
   if (PassesBound(s, length, maxBytes)) return Step::TOO_LONG;
   std::string out(length, '\0');
   if (e.from.size() == 1) {
@@ -122,7 +136,8 @@ Step ApplyEvery(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
 // The text's length after "=" with a right side longer than the left (so
 // not empty: no blanks are tidied, and the byte before an occurrence right
 // after a replacement is the right side's last), counted without building
-// it; the count stops once it passes limit.
+// it. The count stops once it passes limit, which must be at least the
+// text's own length: a length past the limit is too long whatever the rest.
 uint64_t LengthenedWords(std::string_view text, std::string_view from, std::string_view to, uint64_t limit) {
   const uint64_t growth = to.size() - from.size();
   uint64_t length = text.size();
@@ -203,8 +218,8 @@ Step ApplyWords(std::string& s, const SubstitutionEntry& e, size_t maxBytes) {
   const bool plainLetter = e.from.size() == 1 && !IsBlank(e.from[0]) && !e.to.empty();
   uint64_t length = s.size();
   if (e.to.size() > e.from.size()) {
-    length = plainLetter ? s.size() + CountLetterWords(s, e.from[0]) * (e.to.size() - 1)
-                         : LengthenedWords(s, e.from, e.to, maxBytes);
+    length = plainLetter ? ReplacedLength(s.size(), CountLetterWords(s, e.from[0]), 1, e.to.size())
+                         : LengthenedWords(s, e.from, e.to, LongestAllowed(s, maxBytes));
     if (PassesBound(s, length, maxBytes)) return Step::TOO_LONG;
   }
   std::string out(length, '\0');

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -386,6 +387,45 @@ TEST(SubstitutionApplyTest, WordDoublingRulesStopAtTheBound) {
     size_t words = 1;
     while ((2 * words) * (std::string(c.word).size() + 1) - 1 <= (size_t{1} << 20)) words *= 2;
     EXPECT_EQ(text, std::string(c.word) + Repeated(std::string(" ") + c.word, words - 1)) << c.rule;
+  }
+}
+
+// Each kind of rule that lengthens the text, and one that keeps its length,
+// on texts below the bound, at it and already past it: a step fails when
+// its text would be longer than both its input and the bound (so any growth
+// of a text past the bound fails), leaving the text as it was; otherwise it
+// gives what the rule as it reads gives. A text past the bound was once
+// taken for one that did not grow under "=", and its words were written
+// past the end of the new text.
+TEST(SubstitutionApplyTest, EveryGrowingRuleHoldsTheBoundWhateverTheTextsLength) {
+  const struct {
+    SubstitutionEntry rule;
+    std::string text;
+  } kCases[] = {
+      {{"ab", "xyzx", '='}, "ab ab ab ab ab ab ab ab ab ab"},
+      {{"ab", "xyzx", '='}, Repeated("ab ", 1700)},  // past the fuzz target's bound of 4096
+      {{"a", "xyz", '='}, "a a a a a a a a a a"},
+      {{"\t", "\t\t", '='}, "a \t \t b"},  // a blank word: not the one-letter way
+      {{"cat", "kitty", '='}, "cat"},
+      {{"a", "aa", '~'}, "banana banana"},
+      {{"an", "anan", '~'}, "banana banana"},
+      {{"Mr", "Mister", '^'}, "Mr Brown"},
+      {{"ab", "cd", '='}, "ab ab ab"},
+  };
+  for (const auto& c : kCases) {
+    SubstitutionTable table;
+    table.entries.push_back(c.rule);
+    std::string grown = c.text;
+    ApplyRuleInPlace(c.rule, grown);
+    const size_t size = c.text.size();
+    for (const size_t bound : {size_t{0}, size - 1, size, grown.size() - 1, grown.size(), grown.size() + 1}) {
+      SCOPED_TRACE(testing::Message() << c.rule.from << " " << c.rule.mode << " " << c.rule.to << " on " << size
+                                      << " bytes, bound " << bound);
+      const bool fits = grown.size() <= std::max(size, bound);
+      std::string text = c.text;
+      EXPECT_EQ(table.Apply(text, bound), fits);
+      EXPECT_EQ(text, fits ? grown : c.text);
+    }
   }
 }
 
