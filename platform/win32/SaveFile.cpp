@@ -5,6 +5,10 @@
 // The folder is held open from the start and both names are taken within
 // it, so a save goes where it was opened even when the current directory
 // changes before it is committed.
+//
+// Every temporary file is remembered (SaveTemporaries.h) from the moment it
+// is made until it is removed or renamed, so that the forced end of the
+// process removes it too.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -17,11 +21,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/win32/SaveTemporaries.h"
+#include "platform/win32/TerminationSignals.h"
 #include "win32/files.h"
 
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr char kTemporaryPrefix[] = ".pze-save-";
+constexpr int kTemporaryLetters = 6;
+static_assert(sizeof kTemporaryPrefix - 1 + kTemporaryLetters <= win32impl::kSaveTemporaryNameMax,
+              "the forced end must find every temporary name whole");
 
 void SplitPath(const std::string& path, std::string* folder, std::string* name) {
   const size_t slash = path.find_last_of('/');
@@ -48,18 +58,22 @@ std::string TemporaryName() {
   bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
   bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
   bits ^= bits >> 31;
-  std::string name = ".pze-save-";
-  for (int i = 0; i < 6; ++i, bits /= 62) name += kLetters[bits % 62];
+  std::string name = kTemporaryPrefix;
+  for (int i = 0; i < kTemporaryLetters; ++i, bits /= 62) name += kLetters[bits % 62];
   return name;
 }
 
 // A new file in the folder, write-only, made with the mode given (which the
-// umask narrows, as for any new file).
+// umask narrows, as for any new file), and remembered. A signal waits until
+// both are done: the forced end then finds the file, and never removes a
+// name another process's file took first.
 int CreateTemporary(int folder, mode_t mode, std::string* name) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string candidate = TemporaryName();
+    win32impl::TerminationSignalsHeld held;
     const int fd = openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
+      win32impl::RememberSaveTemporary(folder, candidate.c_str());
       *name = candidate;
       return fd;
     }
@@ -112,6 +126,7 @@ FILE* PzeWin32_OpenSaveFile(const char* path, int* folder, std::string* tempName
   if (!file) {
     close(fd);
     unlinkat(dir, temp.c_str(), 0);
+    win32impl::ForgetSaveTemporary(dir);
     close(dir);
     return nullptr;
   }
@@ -135,6 +150,8 @@ bool PzeWin32_CommitSaveFile(FILE* file, int folder, const std::string& tempName
   } else {
     unlinkat(folder, tempName.c_str(), 0);
   }
+  // Only now: a forced end before this finds the name gone or removes it.
+  win32impl::ForgetSaveTemporary(folder);
   close(folder);
   return ok;
 }
@@ -142,6 +159,7 @@ bool PzeWin32_CommitSaveFile(FILE* file, int folder, const std::string& tempName
 void PzeWin32_DiscardSaveFile(FILE* file, int folder, const std::string& tempName) {
   if (file) std::fclose(file);
   unlinkat(folder, tempName.c_str(), 0);
+  win32impl::ForgetSaveTemporary(folder);
   close(folder);
 }
 

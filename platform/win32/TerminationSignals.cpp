@@ -1,10 +1,12 @@
 #include "platform/win32/TerminationSignals.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "platform/win32/SaveTemporaries.h"
 #include "win32/pze_testhooks.h"
 
 namespace win32impl {
@@ -24,9 +26,12 @@ void Say(const char* text) {
 
 const char* NameOf(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
 
-// Ends the process by the signal itself, as its default action would; the
-// signal is unblocked first, since a handler runs with its own signal blocked.
+// Ends the process by the signal itself, as its default action would, once
+// the saves still open have lost their temporary files (their targets are
+// left as they were). The signal is unblocked first, since a handler runs
+// with its own signal blocked.
 [[noreturn]] void EndBy(int signal) {
+  RemoveSaveTemporaries();
   ::signal(signal, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -58,6 +63,13 @@ void OnAlarm(int) {
   EndBy(signal);
 }
 
+sigset_t TheSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGALRM}) sigaddset(&set, signal);
+  return set;
+}
+
 void Install(int signal, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -73,6 +85,13 @@ void InstallTerminationSignals() {
   Install(SIGTERM, OnTerminationSignal);
   Install(SIGALRM, OnAlarm);
 }
+
+TerminationSignalsHeld::TerminationSignalsHeld() {
+  const sigset_t set = TheSignals();
+  pthread_sigmask(SIG_BLOCK, &set, &m_previous);
+}
+
+TerminationSignalsHeld::~TerminationSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
 
 bool TakeTerminationRequest() {
   if (g_signals == 0 || g_taken) return false;

@@ -12,30 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "Win32TestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh directory that is the current directory while the object lives.
-class ScratchDir {
- public:
-  ScratchDir() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() / ("pze_files_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    previous_ = fs::current_path();
-    fs::current_path(path_);
-  }
-  ~ScratchDir() {
-    fs::current_path(previous_);
-    fs::remove_all(path_);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_, previous_;
-};
 
 void Touch(const fs::path& path, const std::string& contents = "x") {
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
