@@ -14,6 +14,8 @@
 #   --signal-again-after RE
 #                       send SIG a second time once stderr matches RE after
 #                       the first one was sent
+#   --after CMD         a shell command run in the temp directory once pze has
+#                       ended; the test fails when it fails (files it left)
 #   --timeout S         kill pze after S seconds (default 60); a timeout fails
 #   --exit CODE         expected exit code (default 0)
 #   --not-headless      leave PZE_HEADLESS and the SDL drivers to the test's
@@ -62,7 +64,7 @@ if [ "$runs" -ne 1 ]; then
 fi
 set -- ${once[@]+"${once[@]}"}
 
-pze="" game="" setup="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0 want_exit=0 headless=1
+pze="" game="" setup="" after="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0 want_exit=0 headless=1
 xvfb=0 answerer="" expect_boxes=() core_fonts=1
 expects=() rejects=() envs=() args=() launcher=()
 while [ $# -gt 0 ]; do
@@ -70,6 +72,7 @@ while [ $# -gt 0 ]; do
     --pze) pze=$2; shift 2 ;;
     --game) game=$2; shift 2 ;;
     --setup) setup=$2; shift 2 ;;
+    --after) after=$2; shift 2 ;;
     --env) envs+=("$2"); shift 2 ;;
     --expect) expects+=("$2"); shift 2 ;;
     --reject) rejects+=("$2"); shift 2 ;;
@@ -203,5 +206,6 @@ done
 for re in "${rejects[@]}"; do
   if grep -Eq -- "$re" "$work/.stderr"; then echo "FAIL: stderr matches: $re"; fail=1; fi
 done
+if [ -n "$after" ] && ! bash -c "$after"; then echo "FAIL: after the run: $after"; fail=1; fi
 [ $fail -eq 0 ] && echo "PASS"
 exit $fail
