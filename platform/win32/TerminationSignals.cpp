@@ -63,7 +63,7 @@ void OnAlarm(int) {
   EndBy(signal);
 }
 
-sigset_t TheSignals() {
+sigset_t HandledSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (int signal : {SIGINT, SIGTERM, SIGALRM}) sigaddset(&set, signal);
@@ -87,7 +87,7 @@ void InstallTerminationSignals() {
 }
 
 TerminationSignalsHeld::TerminationSignalsHeld() {
-  const sigset_t set = TheSignals();
+  const sigset_t set = HandledSignals();
   pthread_sigmask(SIG_BLOCK, &set, &m_previous);
 }
 
