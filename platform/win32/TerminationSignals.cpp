@@ -42,7 +42,8 @@ const char* NameOf(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM";
 }
 
 void OnTerminationSignal(int signal) {
-  if (++g_signals == 1) {
+  g_signals = g_signals + 1;
+  if (g_signals == 1) {
     g_firstSignal = signal;
     alarm(kSecondsToTake);
     return;
