@@ -5,8 +5,10 @@ set(DEMO_ASSETS ${CMAKE_CURRENT_SOURCE_DIR}/assets)
 set(DEMO_FONT_TTF /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 
 # The backdrop: a pillar in priority band 8 that hides what stands behind it,
-# walkable grass (behind the pillar too, but not through its foot), and two
-# hotspots (1 the pillar, 2 the sun).
+# standing on the grass on a foot (picture y 186-199); walkable grass all
+# round, behind the pillar and in front of its foot, but not on the foot
+# (y 180-199, x 210-269); and two hotspots (1 the pillar, 2 the sun). The
+# masks are text grids of 10 x 10 pixel cells.
 add_custom_command(
   OUTPUT ${DEMO_DATA}/backdrop.PZP
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DEMO_DATA}
