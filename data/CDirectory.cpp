@@ -5,26 +5,24 @@
 #include <memory>
 
 #include "data/CFile.h"
-#include "data/FileSystem.h"
 
 CDirectory::CDirectory(const std::string& path) {
-  const std::string saved = GetCurrentDir();
-  if (SetCurrentDirectoryA(path.c_str())) {
-    m_root = GetCurrentDir();
-    SetCurrentDirectoryA(saved.c_str());
-  } else {
-    m_root = path;
-  }
-  m_name = "[DIR:" + m_root + "]";
+  std::string root;
+  m_folder = PzeWin32_OpenFolder(path.c_str(), &root);
+  m_name = "[DIR:" + (m_folder < 0 ? path : root) + "]";
 }
 
-bool CDirectory::Exists(const std::string& path) { return FileExists(m_root + "\\" + path); }
+CDirectory::~CDirectory() { PzeWin32_CloseFolder(m_folder); }
+
+bool CDirectory::Exists(const std::string& path) {
+  return PzeWin32_GetFileAttributesIn(m_folder, path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // The open decides, as for the loose files; nothing is read.
 bool CDirectory::HasFile(const std::string& path) { return std::unique_ptr<CDataBin>(Open(path)) != nullptr; }
 
 CDataBin* CDirectory::Open(const std::string& path) {
-  auto* file = new CFile((m_root + "\\" + path).c_str(), "rb");
+  auto* file = new CFile(m_folder, path.c_str(), "rb");
   if (!file->IsOpen()) {
     delete file;
     return nullptr;

@@ -20,6 +20,10 @@ CFile::CFile(const char* path, const char* mode) : m_mode(ParseFileMode(mode)) {
   }
 }
 
+CFile::CFile(int folder, const char* path, const char* mode) : m_mode(ParseFileMode(mode)) {
+  if (path != nullptr && mode != nullptr) m_file = PzeWin32_OpenFileIn(folder, path, mode);
+}
+
 CFile::~CFile() {
   if (m_file) std::fclose(m_file);
 }

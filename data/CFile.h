@@ -17,6 +17,8 @@ uint32_t ParseFileMode(const char* mode);
 class CFile : public CDataBin {
  public:
   CFile(const char* path, const char* mode);
+  // A file named inside a folder held open (PzeWin32_OpenFolder).
+  CFile(int folder, const char* path, const char* mode);
   ~CFile() override;
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;

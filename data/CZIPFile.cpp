@@ -8,10 +8,8 @@
 #include <cstring>
 
 #include "data/CBuffer.h"
-#include "data/CFile.h"
 #include "data/CSegment.h"
 #include "data/CZIPCrypt.h"
-#include "data/FileSystem.h"
 #include "data/GameDataFailure.h"
 #include "data/Inflate.h"
 
@@ -26,9 +24,7 @@ uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
 }  // namespace
 
 CZIPFile::CZIPFile(const std::string& path)
-    : m_path(path),
-      m_filePath(path.empty() ? path : AbsolutePath(path)),
-      m_name("[ZIP:" + path + "]") {}
+    : m_path(path), m_file(CSharedFile::Open(path)), m_name("[ZIP:" + path + "]") {}
 
 std::string CZIPFile::NormaliseName(std::string name) {
   for (char& c : name) {
@@ -56,7 +52,7 @@ bool CZIPFile::Scan() {
 }
 
 void CZIPFile::ReadHeaders(uint64_t& position) {
-  CFile archive(m_filePath.c_str(), "rb");
+  CSharedFileStream archive(m_file);
   const uint64_t archiveSize = archive.GetSize();
   for (;;) {
     uint8_t header[LOCAL_HEADER_SIZE] = {};
@@ -140,7 +136,7 @@ CDataBin* CZIPFile::Open(const std::string& path) {
     return nullptr;
   }
 
-  auto* segment = new CSegment(new CFile(m_filePath.c_str(), "rb"), entry.dataOffset, entry.compressedSize);
+  auto* segment = new CSegment(new CSharedFileStream(m_file), entry.dataOffset, entry.compressedSize);
   const uint32_t present = segment->GetSize();
   CDataBin* stream = segment;
   if (entry.encrypted) {

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "data/CFileFolder.h"
+#include "data/CSharedFile.h"
 #include "data/Inflate.h"
 
 constexpr uint32_t ZIP_LOCAL_HEADER_SIGNATURE = 0x04034B50;
@@ -48,9 +50,11 @@ struct SZIPEntry {
 
 class CZIPFile : public CFileFolder {
  public:
-  // Nothing is read until the first Exists or Open. A relative path is taken
-  // from the current directory of now: a later change of it (the script's
-  // "SetCurrentDirectory") does not lose the archive.
+  // Opens the archive's file now (a relative path from the current
+  // directory of now) and keeps it open; nothing is read until the first
+  // Exists or Open. Every member is read from that file, so neither a later
+  // "SetCurrentDirectory", nor a rename of the file or of its folder, nor a
+  // new file put in its place changes what is read.
   explicit CZIPFile(const std::string& path);
 
   // A local-header signature accepted besides the ZIP one.
@@ -59,9 +63,9 @@ class CZIPFile : public CFileFolder {
 
   // After an unknown header signature the archive is dead: nothing exists.
   bool Exists(const std::string& path) override;
-  // Stored members stream from the archive (each through its own file
-  // handle), cut where the archive ends; compressed ones come inflated in
-  // memory, cut at their declared size. Null for a missing member, one that
+  // Stored members stream from the archive's open file (which the stream
+  // shares, so it may outlive the archive), cut where the archive ends;
+  // compressed ones come inflated in memory, cut at their declared size. Null for a missing member, one that
   // declares more than ZIP_MAX_MEMBER_SIZE, a wrong password (check byte) or
   // damaged data; all but the first print one line on stderr naming the
   // archive and the member.
@@ -85,8 +89,8 @@ class CZIPFile : public CFileFolder {
   std::unordered_map<std::string, size_t> m_index;  // name -> first entry
   bool m_scanned = false;
   bool m_complete = false;
-  std::string m_path;      // as given, for the messages
-  std::string m_filePath;  // absolute: the archive is opened again for each member
+  std::string m_path;  // as given, for the messages
+  std::shared_ptr<CSharedFile> m_file;  // null when it did not open: an empty archive
   std::string m_name;
   uint32_t m_signature = ZIP_LOCAL_HEADER_SIGNATURE;
   std::string m_password;

@@ -1,11 +1,14 @@
-// Attributes, directories, the current directory and the one drive.
+// Attributes, directories, folders held open, the current directory and the
+// one drive.
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -66,8 +69,11 @@ UINT GetDriveTypeA(LPCSTR root) {
   return DRIVE_NO_ROOT_DIR;
 }
 
-FILE* PzeWin32_OpenFile(const char* path, const char* mode) {
-  if (path == nullptr || mode == nullptr) return nullptr;
+namespace {
+
+// resolved is taken from base (AT_FDCWD or a folder held open) when it is
+// relative.
+FILE* OpenResolved(int base, const std::string& resolved, const char* mode) {
   // fopen's mode as open flags, so that the open cannot block (a FIFO waits
   // for a writer) and truncates nothing before the file is known to be a
   // regular one.
@@ -87,7 +93,7 @@ FILE* PzeWin32_OpenFile(const char* path, const char* mode) {
       errno = EINVAL;
       return nullptr;
   }
-  const int fd = open(PzeWin32_ResolvePath(path).c_str(), flags | O_NONBLOCK, 0666);
+  const int fd = openat(base, resolved.c_str(), flags | O_NONBLOCK, 0666);
   if (fd < 0) {
     // Written to, a FIFO without a reader fails at once, and so does a
     // directory: neither is a file.
@@ -108,6 +114,43 @@ FILE* PzeWin32_OpenFile(const char* path, const char* mode) {
   }
   if (file == nullptr) close(fd);
   return file;
+}
+
+}  // namespace
+
+FILE* PzeWin32_OpenFile(const char* path, const char* mode) {
+  if (path == nullptr || mode == nullptr) return nullptr;
+  return OpenResolved(AT_FDCWD, PzeWin32_ResolvePath(path), mode);
+}
+
+int PzeWin32_OpenFolder(const char* path, std::string* absolutePath) {
+  if (path == nullptr || path[0] == '\0') return -1;
+  const std::string resolved = PzeWin32_ResolvePath(path);
+  // A handle to the folder itself: it follows a rename, and names are
+  // looked up in it with the permissions of the moment.
+  const int folder = open(resolved.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return -1;
+  if (absolutePath != nullptr) {
+    char real[PATH_MAX];
+    *absolutePath = realpath(resolved.c_str(), real) ? real : resolved;
+  }
+  return folder;
+}
+
+void PzeWin32_CloseFolder(int folder) {
+  if (folder >= 0) close(folder);
+}
+
+DWORD PzeWin32_GetFileAttributesIn(int folder, const char* path) {
+  if (folder < 0 || path == nullptr) return INVALID_FILE_ATTRIBUTES;
+  struct stat st;
+  if (fstatat(folder, PzeWin32_ResolvePathIn(folder, path).c_str(), &st, 0) != 0) return INVALID_FILE_ATTRIBUTES;
+  return PzeWin32_FileAttributesFromStat(st);
+}
+
+FILE* PzeWin32_OpenFileIn(int folder, const char* path, const char* mode) {
+  if (folder < 0 || path == nullptr || mode == nullptr) return nullptr;
+  return OpenResolved(folder, PzeWin32_ResolvePathIn(folder, path), mode);
 }
 
 namespace {

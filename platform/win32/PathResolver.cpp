@@ -1,6 +1,8 @@
 // The one path resolver behind every file access of the layer.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -8,9 +10,11 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
+// base is the folder relative paths start from: AT_FDCWD, or a folder held
+// open.
+bool Exists(int base, const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  return fstatat(base, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -26,9 +30,14 @@ bool EqualIgnoringCase(const char* a, const std::string& b) {
 // The entry of dir whose name equals name ignoring ASCII case. Several can
 // (a case-sensitive file system holds "Data" and "DATA"): the smallest name
 // in byte order is taken, so the answer does not depend on directory order.
-bool FindIgnoringCase(const std::string& dir, const std::string& name, std::string* found) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return false;
+bool FindIgnoringCase(int base, const std::string& dir, const std::string& name, std::string* found) {
+  const int fd = openat(base, dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* d = fdopendir(fd);
+  if (d == nullptr) {
+    close(fd);
+    return false;
+  }
   bool any = false;
   while (const dirent* e = readdir(d)) {
     if (EqualIgnoringCase(e->d_name, name) && (!any || *found > e->d_name)) {
@@ -45,19 +54,17 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-}  // namespace
-
-std::string PzeWin32_ResolvePath(const char* path) {
-  if (path == nullptr) return std::string();
+std::string WithSlashes(const char* path) {
   std::string p(path);
   for (char& c : p) {
     if (c == '\\') c = '/';
   }
-  // The one drive, C, is the root.
-  if (p.size() >= 2 && (p[0] == 'C' || p[0] == 'c') && p[1] == ':' && (p.size() == 2 || p[2] == '/')) {
-    p = "/" + p.substr(p.size() == 2 ? 2 : 3);
-  }
-  if (p.empty() || Exists(p)) return p;
+  return p;
+}
+
+// p has '/' separators only.
+std::string Resolve(int base, const std::string& p) {
+  if (p.empty() || Exists(base, p)) return p;
 
   const bool trailingSlash = p.back() == '/';
   std::string result = p[0] == '/' ? "/" : "";
@@ -71,9 +78,9 @@ std::string PzeWin32_ResolvePath(const char* path) {
     if (component.empty()) continue;
 
     std::string next = Join(result, component);
-    if (resolving && component != "." && component != ".." && !Exists(next)) {
+    if (resolving && component != "." && component != ".." && !Exists(base, next)) {
       std::string found;
-      if (FindIgnoringCase(result, component, &found)) {
+      if (FindIgnoringCase(base, result, component, &found)) {
         next = Join(result, found);
       } else {
         resolving = false;
@@ -83,4 +90,25 @@ std::string PzeWin32_ResolvePath(const char* path) {
   }
   if (trailingSlash && !result.empty() && result.back() != '/') result += '/';
   return result;
+}
+
+}  // namespace
+
+std::string PzeWin32_ResolvePath(const char* path) {
+  if (path == nullptr) return std::string();
+  std::string p = WithSlashes(path);
+  // The one drive, C, is the root.
+  if (p.size() >= 2 && (p[0] == 'C' || p[0] == 'c') && p[1] == ':' && (p.size() == 2 || p[2] == '/')) {
+    p = "/" + p.substr(p.size() == 2 ? 2 : 3);
+  }
+  return Resolve(AT_FDCWD, p);
+}
+
+std::string PzeWin32_ResolvePathIn(int folder, const char* path) {
+  if (path == nullptr) return std::string();
+  std::string p = WithSlashes(path);
+  // A name inside the folder: a separator at its start does not leave it.
+  p.erase(0, p.find_first_not_of('/'));
+  if (p.empty()) return ".";
+  return Resolve(folder, p);
 }

@@ -1,10 +1,12 @@
 // Folders and the data source: the local-first rule, member order, the
-// empty-file difference between directories and loose files, and paths in
-// the Windows form on a case-sensitive file system.
+// empty-file difference between directories and loose files, paths in the
+// Windows form on a case-sensitive file system, and the files the data
+// source keeps reading whatever becomes of the game's folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "data/CCompoundFolder.h"
 #include "data/CDirectory.h"
@@ -166,8 +168,8 @@ TEST_F(FoldersTest, FindsExactlyWhatOpenFileOpens) {
   EXPECT_FALSE(CDirectory("DATA").HasFile("dir.txt"));
 }
 
-// The archive is read again for each member: a change of the current
-// directory after start-up must not lose it.
+// The archive's file is opened when the archive is made: a change of the
+// current directory after start-up must not lose it.
 TEST_F(FoldersTest, AnArchiveNamedRelativelyOutlivesAChangeOfDirectory) {
   auto source = DataSource();
   CZIPFile zip("GAME.DAT");
@@ -190,25 +192,137 @@ TEST_F(FoldersTest, ExistenceTests) {
   EXPECT_TRUE(DirectoryExists("data"));
   EXPECT_FALSE(DirectoryExists("GAME.DAT"));
   EXPECT_FALSE(DirectoryExists("nothing"));
-  EXPECT_EQ(GetCurrentDir(), std::filesystem::current_path().string());
 }
 
-TEST_F(FoldersTest, AbsolutePathsFromTheRootOrTheCurrentDirectory) {
-  const std::string here = GetCurrentDir() + "\\";
-  const struct {
-    const char* path;
-    std::string expected;
-  } kCases[] = {
-      {"/tmp/GAME.DAT", "/tmp/GAME.DAT"},
-      {"\\tmp\\GAME.DAT", "\\tmp\\GAME.DAT"},
-      {"C:\\GAME.DAT", "C:\\GAME.DAT"},
-      {"c:/GAME.DAT", "c:/GAME.DAT"},
-      {"C:", "C:"},
-      {"GAME.DAT", here + "GAME.DAT"},
-      {"sub\\GAME.DAT", here + "sub\\GAME.DAT"},
-      {"C:GAME.DAT", here + "C:GAME.DAT"},  // no drive-relative paths: a name
+// What becomes of the game's folder after the data source was built.
+enum class FolderChange { None, Renamed, Elsewhere, RenamedAndElsewhere };
+
+struct GameFolderCase {
+  const char* test;
+  const char* folder;
+  FolderChange change;
+};
+
+// The game's folder (a plain name, or one with a backslash, as a Linux name
+// may hold) with a data directory, "Library" and an archive of a stored and
+// a deflated member; beside it "elsewhere", whose data directory and archive
+// have the same names with other contents.
+class GameFolderTest : public testing::TestWithParam<GameFolderCase> {
+ protected:
+  void SetUp() override {
+    WriteFile(game_ / "DATA/data.txt", "from data");
+    WriteFile(game_ / "Library/lib.txt", "from library");
+    WriteFile(game_ / "GAME.DAT", Archive("stored member"));
+    WriteFile(dir_.path() / "elsewhere/DATA/data.txt", "decoy data");
+    WriteFile(dir_.path() / "elsewhere/Library/lib.txt", "decoy library");
+    WriteFile(dir_.path() / "elsewhere/GAME.DAT", Archive("decoy member!"));
+    std::filesystem::current_path(game_);
+  }
+
+  static Bytes Archive(const std::string& stored) {
+    pzpack::ArchiveWriter w(pzpack::kTxmbSignature);
+    pzpack::ArchiveMemberOptions store;
+    store.method = 0;
+    w.Add("stored.txt", ToBytes(stored), store);
+    w.Add("deflated.txt", stored == "stored member" ? TextLike(5000) : TextLike(5000, 99));
+    return w.Finish();
+  }
+
+  // Every file of the data source: its contents, and that Finds agrees.
+  void ExpectTheGamesFiles(CFileFolder& source) {
+    const std::string text = [] {
+      const Bytes b = TextLike(5000);
+      return std::string(b.begin(), b.end());
+    }();
+    const struct {
+      const char* name;
+      std::string contents;
+    } files[] = {{"data.txt", "from data"}, {"lib.txt", "from library"},
+                 {"stored.txt", "stored member"}, {"deflated.txt", text}};
+    for (const auto& f : files) {
+      EXPECT_EQ(Contents(source.OpenFile(f.name)), f.contents) << f.name;
+      EXPECT_TRUE(source.Finds(f.name)) << f.name;
+    }
+  }
+
+  ScratchDir dir_;
+  const std::filesystem::path game_ = dir_.path() / GetParam().folder;
+};
+
+// Building the data source leaves the current directory where it was, and
+// the data source reads the files it found at start: neither the folder's
+// name, nor a rename of the folder, nor another current directory changes
+// which file is read.
+TEST_P(GameFolderTest, TheDataSourceReadsTheFilesItFoundAtStart) {
+  auto source = DataSource();
+  EXPECT_EQ(std::filesystem::current_path(), game_);
+  std::unique_ptr<CDataBin> openedBefore(source->OpenFile("stored.txt"));
+  ASSERT_NE(openedBefore, nullptr);
+
+  const FolderChange change = GetParam().change;
+  if (change == FolderChange::Renamed || change == FolderChange::RenamedAndElsewhere) {
+    std::filesystem::rename(game_, game_.string() + "x");
+    EXPECT_EQ(std::filesystem::current_path().string(), game_.string() + "x");
+  }
+  if (change == FolderChange::Elsewhere || change == FolderChange::RenamedAndElsewhere) {
+    std::filesystem::current_path(dir_.path() / "elsewhere");
+  }
+  ExpectTheGamesFiles(*source);
+  EXPECT_EQ(Contents(openedBefore.release()), "stored member");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GameFolderTest,
+    testing::Values(GameFolderCase{"renamed", "game", FolderChange::Renamed},
+                    GameFolderCase{"elsewhere", "game", FolderChange::Elsewhere},
+                    GameFolderCase{"renamed_and_elsewhere", "game", FolderChange::RenamedAndElsewhere},
+                    GameFolderCase{"backslash", "game\\1", FolderChange::None},
+                    GameFolderCase{"backslash_renamed", "game\\1", FolderChange::Renamed},
+                    GameFolderCase{"backslash_elsewhere", "game\\1", FolderChange::Elsewhere}),
+    [](const testing::TestParamInfo<GameFolderCase>& info) { return std::string(info.param.test); });
+
+// A member's stream shares the archive's open file: it may outlive the
+// archive and the whole data source.
+TEST_F(FoldersTest, MemberStreamsOutliveTheirArchive) {
+  pzpack::ArchiveWriter w(pzpack::kTxmbSignature);
+  w.SetPassword("pw");
+  pzpack::ArchiveMemberOptions store;
+  store.method = 0;
+  w.Add("stored.txt", ToBytes("stored bytes"), store);
+  pzpack::ArchiveMemberOptions secret = store;
+  secret.encrypt = true;
+  w.Add("secret.txt", ToBytes("secret bytes"), secret);
+  WriteFile("OTHER.DAT", w.Finish());
+  auto* zip = new CZIPFile("OTHER.DAT");
+  zip->SetSignature(ZIP_TXMB_SIGNATURE);
+  zip->SetPassword("pw");
+  CCompoundFolder* source = new CCompoundFolder;
+  source->AddFolder(zip);
+  std::unique_ptr<CDataBin> stored(source->Open("stored.txt")), encrypted(source->Open("secret.txt"));
+  ASSERT_TRUE(stored && encrypted);
+  delete source;
+  EXPECT_EQ(Contents(stored.release()), "stored bytes");
+  EXPECT_EQ(Contents(encrypted.release()), "secret bytes");
+}
+
+// However many stored members are open, the archive's file is open once.
+TEST_F(FoldersTest, OpenMembersShareOneFileOfTheArchive) {
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
   };
-  for (const auto& c : kCases) EXPECT_EQ(AbsolutePath(c.path), c.expected) << c.path;
+  pzpack::ArchiveWriter w;
+  pzpack::ArchiveMemberOptions store;
+  store.method = 0;
+  w.Add("a.txt", ToBytes("first"), store);
+  w.Add("b.txt", ToBytes("second"), store);
+  WriteFile("STORED.DAT", w.Finish());
+  CZIPFile zip("STORED.DAT");
+  ASSERT_TRUE(zip.Exists("a.txt"));
+  const auto before = openFiles();
+  std::vector<std::unique_ptr<CDataBin>> members;
+  for (int i = 0; i < 200; ++i) members.emplace_back(zip.Open(i % 2 ? "b.txt" : "a.txt"));
+  EXPECT_LE(openFiles(), before);
+  for (size_t i = 0; i < members.size(); ++i) EXPECT_EQ(Contents(members[i].release()), i % 2 ? "second" : "first");
 }
 
 }  // namespace

@@ -425,19 +425,28 @@ TEST_F(ZIPFileTest, AnUnknownFormatNamesTheArchiveOnItsOwnLine) {
   EXPECT_EQ(debug.output, "[ZIP:GAME.DAT] Unknown format\n");
 }
 
-TEST_F(ZIPFileTest, EachStoredMemberHasItsOwnFileHandle) {
+// The members share the archive's one open file: each reads from its own
+// position, however the reads of several interleave.
+TEST_F(ZIPFileTest, StoredMembersReadEachFromItsOwnPosition) {
   ArchiveWriter w;
-  w.Add("x", ToBytes("xxxxxxxx"), Stored());
-  w.Add("y", ToBytes("yyyyyyyy"), Stored());
+  w.Add("x", ToBytes("x0x1x2x3"), Stored());
+  w.Add("y", ToBytes("y0y1y2y3"), Stored());
   CZIPFile& zip = Load(w.Finish());
   std::unique_ptr<CDataBin> x(zip.Open("x")), y(zip.Open("y"));
   ASSERT_TRUE(x && y);
   char a[5] = {}, b[5] = {};
   x->Read(a, 4);
   y->Read(b, 4);
-  EXPECT_STREQ(a, "xxxx");
-  EXPECT_STREQ(b, "yyyy");
-  EXPECT_EQ(x->Read(a, 100), 4u);  // the segment ends the member
+  EXPECT_STREQ(a, "x0x1");
+  EXPECT_STREQ(b, "y0y1");
+  EXPECT_EQ(x->PeekByte(), 'x');
+  y->Seek(6);
+  EXPECT_EQ(y->Read(b, 4), 2u);  // the segment ends the member
+  EXPECT_EQ(x->Read(a, 100), 4u);
+  EXPECT_STREQ(a, "x2x3");
+  x->Seek(1);
+  EXPECT_EQ(x->Read(a, 1), 1u);
+  EXPECT_EQ(a[0], '0');
 }
 
 TEST_F(ZIPFileTest, NamesEndAtTheirFirstNulAndAMissingArchiveIsEmpty) {

@@ -259,6 +259,60 @@ TEST(FileFunctions, CurrentDirectory) {
   EXPECT_FALSE(SetCurrentDirectoryA(nullptr));
 }
 
+// A folder held open: Windows-style names inside it, its own path never read
+// the Windows way, and its files found after it is renamed or another
+// directory becomes current.
+TEST(FolderFunctions, NamesInsideAFolderHeldOpen) {
+  ScratchDir dir;
+  Touch("game\\1/Data/Views/Hero.PZV", "hero");
+  Touch("game\\1/top.txt", "top");
+  fs::create_directories("elsewhere/Data/Views");
+  Touch("plain.txt");
+  std::string absolute;
+  fs::current_path("game\\1");
+  const int here = PzeWin32_OpenFolder("DATA", &absolute);
+  ASSERT_GE(here, 0);
+  EXPECT_EQ(absolute, (dir.path() / "game\\1/Data").string());
+  fs::current_path(dir.path());
+  fs::rename("game\\1", "moved\\2");
+  fs::current_path("elsewhere");
+
+  const struct {
+    const char* name;
+    const char* resolved;
+    bool file;
+  } kCases[] = {
+      {"views\\HERO.pzv", "Views/Hero.PZV", true},
+      {"\\Views\\Hero.PZV", "Views/Hero.PZV", true},  // a leading separator stays inside
+      {"VIEWS", "Views", false},
+      {"", ".", false},
+      {"..\\TOP.TXT", "../top.txt", true},
+      {"views\\none.pzv", "Views/none.pzv", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PzeWin32_ResolvePathIn(here, c.name), c.resolved);
+    FILE* f = PzeWin32_OpenFileIn(here, c.name, "rb");
+    EXPECT_EQ(f != nullptr, c.file);
+    if (f) std::fclose(f);
+  }
+  FILE* f = PzeWin32_OpenFileIn(here, "views\\hero.pzv", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(ReadAll(f), "hero");
+  std::fclose(f);
+  EXPECT_EQ(PzeWin32_GetFileAttributesIn(here, "views") & FILE_ATTRIBUTE_DIRECTORY,
+            static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+  EXPECT_EQ(PzeWin32_GetFileAttributesIn(here, "views\\none"), INVALID_FILE_ATTRIBUTES);
+  PzeWin32_CloseFolder(here);
+
+  fs::current_path(dir.path());
+  EXPECT_EQ(PzeWin32_OpenFolder("plain.txt", nullptr), -1) << "a file is no folder";
+  EXPECT_EQ(PzeWin32_OpenFolder("missing", nullptr), -1);
+  EXPECT_EQ(PzeWin32_GetFileAttributesIn(-1, "x"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(PzeWin32_OpenFileIn(-1, "x", "rb"), nullptr);
+  PzeWin32_CloseFolder(-1);
+}
+
 TEST(FileFunctions, OneFixedDriveC) {
   EXPECT_EQ(GetLogicalDrives(), 1u << 2);
   EXPECT_EQ(GetDriveTypeA("C:\\"), static_cast<UINT>(DRIVE_FIXED));

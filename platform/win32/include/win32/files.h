@@ -92,6 +92,27 @@ std::string PzeWin32_ResolvePath(const char* path);
 // never waits.
 FILE* PzeWin32_OpenFile(const char* path, const char* mode);
 
+// Not part of the Windows API: a folder held open, whose names keep naming
+// its files when the folder is renamed or another directory becomes current.
+// PzeWin32_OpenFolder opens the directory the path names (resolved as
+// above): -1 when it names no directory. *absolutePath, when given, receives
+// the folder's path from the root as the file system spells it (a name with
+// '\' in it stays as it is). PzeWin32_CloseFolder closes it (-1 is ignored).
+int PzeWin32_OpenFolder(const char* path, std::string* absolutePath);
+void PzeWin32_CloseFolder(int folder);
+
+// Not part of the Windows API: the path a Windows-style name inside a folder
+// held open names, relative to that folder and resolved as a relative path
+// is above ('\' a separator, any letter case). A separator at the start of
+// the name does not leave the folder, and the empty name is the folder
+// itself ("."). Only the name is read the Windows way, never the folder's
+// own path.
+std::string PzeWin32_ResolvePathIn(int folder, const char* path);
+// GetFileAttributesA and PzeWin32_OpenFile for a name inside a folder held
+// open.
+DWORD PzeWin32_GetFileAttributesIn(int folder, const char* path);
+FILE* PzeWin32_OpenFileIn(int folder, const char* path, const char* mode);
+
 // Not part of the Windows API: rename as the Windows C runtime does it: both
 // paths resolved as above, and an existing target is refused rather than
 // replaced (a change of letter case only is allowed). 0 on success, else -1

@@ -1,0 +1,38 @@
+#include "data/CSharedFile.h"
+
+#include <windows.h>
+
+std::shared_ptr<CSharedFile> CSharedFile::Open(const std::string& path) {
+  if (path.empty()) return nullptr;
+  // Game paths are written the Windows way: '\' and any letter case.
+  FILE* file = PzeWin32_OpenFile(path.c_str(), "rb");
+  if (!file) return nullptr;
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  // A file too large for 32-bit positions reads as long as they can reach.
+  const uint32_t bounded = size < 0 ? 0 : size > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
+  return std::shared_ptr<CSharedFile>(new CSharedFile(file, bounded));
+}
+
+CSharedFile::~CSharedFile() { std::fclose(m_file); }
+
+uint32_t CSharedFile::ReadAt(uint32_t position, void* data, uint32_t n) {
+  if (n == 0) return 0;
+  if (m_position != position) {
+    if (std::fseek(m_file, static_cast<long>(position), SEEK_SET) != 0) {
+      m_position = UINT64_MAX;
+      return 0;
+    }
+  }
+  const size_t got = std::fread(data, 1, n, m_file);
+  if (got < n) std::clearerr(m_file);
+  m_position = position + static_cast<uint64_t>(got);
+  return static_cast<uint32_t>(got);
+}
+
+uint32_t CSharedFileStream::Read(void* data, uint32_t n) {
+  if (!m_file) return 0;
+  const uint32_t got = m_file->ReadAt(m_position, data, n);
+  m_position += got;
+  return got;
+}

@@ -1,0 +1,55 @@
+// CSharedFile: a file opened once for reading and read by several streams,
+// each at a position of its own. The archive keeps its file so: every member
+// reads the very file the archive scanned, whatever becomes of its name, its
+// folder or the current directory, and a member's stream keeps the file open
+// after the archive is gone.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "data/CDataBin.h"
+
+class CSharedFile {
+ public:
+  // Null when the path names no file that opens for reading.
+  static std::shared_ptr<CSharedFile> Open(const std::string& path);
+  ~CSharedFile();
+  CSharedFile(const CSharedFile&) = delete;
+  CSharedFile& operator=(const CSharedFile&) = delete;
+
+  // The size when opened, as far as 32-bit positions reach.
+  uint32_t GetSize() const { return m_size; }
+  // Up to n bytes from position; fewer at the end of the file.
+  uint32_t ReadAt(uint32_t position, void* data, uint32_t n);
+
+ private:
+  CSharedFile(FILE* file, uint32_t size) : m_file(file), m_size(size) {}
+
+  FILE* m_file;
+  uint32_t m_size;
+  // Where the file stands: a reader going on from there needs no seek, which
+  // would drop what stdio has buffered.
+  uint64_t m_position = UINT64_MAX;
+};
+
+// A read-only stream over a shared file (or over nothing: empty and closed).
+class CSharedFileStream : public CDataBin {
+ public:
+  explicit CSharedFileStream(std::shared_ptr<CSharedFile> file) : m_file(std::move(file)) {}
+
+  void Seek(uint32_t position) override { m_position = position; }
+  uint32_t Tell() override { return m_position; }
+  uint32_t GetSize() override { return m_file ? m_file->GetSize() : 0; }
+  uint32_t Write(const void* data, uint32_t n) override { return 0; }
+  uint32_t Read(void* data, uint32_t n) override;
+  bool IsOpen() override { return m_file != nullptr; }
+  bool CanWrite() override { return false; }
+  bool CanRead() override { return IsOpen(); }
+
+ private:
+  std::shared_ptr<CSharedFile> m_file;
+  uint32_t m_position = 0;
+};
