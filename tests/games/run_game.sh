@@ -3,8 +3,12 @@
 #
 # usage: run_game.sh --pze PATH --game DIR [options] [-- pze arguments]
 #   --game DIR          the game folder; its contents are copied to a fresh temp
-#                       directory, which becomes pze's current directory
-#   --setup CMD         a shell command run in the temp directory before pze starts
+#                       directory (or to --folder in it), which becomes pze's
+#                       current directory
+#   --folder NAME       the game's folder is NAME inside the temp directory (any
+#                       Linux name, '\' included); --setup and pze run there,
+#                       and the game may rename it
+#   --setup CMD         a shell command run in the game's folder before pze starts
 #   --env NAME=VALUE    put NAME into pze's environment (repeatable)
 #   --expect REGEX      stderr must match (extended regex; repeatable)
 #   --reject REGEX      stderr must not match (repeatable)
@@ -14,7 +18,7 @@
 #   --signal-again-after RE
 #                       send SIG a second time once stderr matches RE after
 #                       the first one was sent
-#   --after CMD         a shell command run in the temp directory once pze has
+#   --after CMD         a shell command run in the game's folder once pze has
 #                       ended; the test fails when it fails (files it left)
 #   --timeout S         kill pze after S seconds (default 60); a timeout fails
 #   --exit CODE         expected exit code (default 0)
@@ -64,13 +68,14 @@ if [ "$runs" -ne 1 ]; then
 fi
 set -- ${once[@]+"${once[@]}"}
 
-pze="" game="" setup="" after="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0 want_exit=0 headless=1
-xvfb=0 answerer="" expect_boxes=() core_fonts=1
+pze="" game="" folder="" setup="" after="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0
+want_exit=0 headless=1 xvfb=0 answerer="" expect_boxes=() core_fonts=1
 expects=() rejects=() envs=() args=() launcher=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --pze) pze=$2; shift 2 ;;
     --game) game=$2; shift 2 ;;
+    --folder) folder=$2; shift 2 ;;
     --setup) setup=$2; shift 2 ;;
     --after) after=$2; shift 2 ;;
     --env) envs+=("$2"); shift 2 ;;
@@ -98,9 +103,11 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if [ -n "$game" ]; then cp -r "$game"/. "$work"/; fi
-rm -f "$work/test.cmake"
-cd "$work"
+here=$work${folder:+/$folder}
+mkdir -p -- "$here"
+if [ -n "$game" ]; then cp -r "$game"/. "$here"/; fi
+rm -f "$here/test.cmake"
+cd "$here"
 if [ -n "$setup" ]; then bash -c "$setup" || { echo "setup failed: $setup" >&2; exit 1; }; fi
 
 if [ $xvfb -eq 1 ]; then
