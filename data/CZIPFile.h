@@ -54,7 +54,7 @@ class CZIPFile : public CFileFolder {
   // directory of now) and keeps it open; nothing is read until the first
   // Exists or Open. Every member is read from that file, so neither a later
   // "SetCurrentDirectory", nor a rename of the file or of its folder, nor a
-  // new file put in its place changes what is read.
+  // new file renamed into its place changes what is read.
   explicit CZIPFile(const std::string& path);
 
   // A local-header signature accepted besides the ZIP one.
