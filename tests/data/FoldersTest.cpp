@@ -203,6 +203,8 @@ struct GameFolderCase {
   FolderChange change;
 };
 
+void PrintTo(const GameFolderCase& c, std::ostream* os) { *os << c.test << " in " << c.folder; }
+
 // The game's folder (a plain name, or one with a backslash, as a Linux name
 // may hold) with a data directory, "Library" and an archive of a stored and
 // a deflated member; beside it "elsewhere", whose data directory and archive
