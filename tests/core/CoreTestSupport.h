@@ -16,7 +16,7 @@
 class CGame;
 
 // A scratch directory for a game: its DATA folder holds the scripts.
-class TempGameDir : public startuptest::ScratchDir {
+class TempGameDir : public ScratchDir {
  public:
   // Writes DATA/<name>.pzs.
   void WriteScript(const std::string& text, const std::string& name = "main");

@@ -18,6 +18,7 @@
 #include "data/CDataBin.h"
 #include "pzpack/ArchiveWriter.h"
 #include "support/DiskAudio.h"
+#include "support/ScratchDir.h"
 
 namespace startuptest {
 
@@ -57,28 +58,5 @@ inline void WriteArchive(const std::filesystem::path& path, const std::vector<Me
   std::vector<uint8_t> bytes = writer.Finish();
   WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pze_startup_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDir() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
-};
 
 }  // namespace startuptest

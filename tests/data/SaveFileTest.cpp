@@ -66,7 +66,7 @@ TEST(SaveFile, GoesWhereItWasOpenedWhateverTheCurrentDirectory) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    datatest::ScratchDir scratch;
+    ScratchDir scratch;
     fs::create_directories("elsewhere");
     WriteFile("sub/save.dat", "old");
     {
@@ -83,7 +83,7 @@ TEST(SaveFile, GoesWhereItWasOpenedWhateverTheCurrentDirectory) {
 
 // The folder itself is renamed while the file is open: the save follows it.
 TEST(SaveFile, FollowsItsFolderWhenTheFolderIsRenamed) {
-  datatest::ScratchDir scratch;
+  ScratchDir scratch;
   WriteFile("slot/save.dat", "old");
   CSaveFile file("slot/save.dat");
   ASSERT_TRUE(file.IsOpen());
@@ -111,7 +111,7 @@ TEST(SaveFile, AFailedSaveKeepsTheOldFileByteForByte) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    datatest::ScratchDir scratch;
+    ScratchDir scratch;
     WriteFile("save.dat", old);
     const std::string chunk(c.size, 'n');
     const int result = testsupport::InChildWithFileSizeLimit(kLimit, [&] {
@@ -131,7 +131,7 @@ TEST(SaveFile, AFailedSaveKeepsTheOldFileByteForByte) {
 }
 
 TEST(SaveFile, AStreamDeletedWithoutCommitIsDiscarded) {
-  datatest::ScratchDir scratch;
+  ScratchDir scratch;
   WriteFile("save.dat", "old");
   {
     CSaveFile file("save.dat");
@@ -156,7 +156,7 @@ TEST(SaveFile, PermissionsOfTheSavedFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.umask << ", existing " << c.existing);
-    datatest::ScratchDir scratch;
+    ScratchDir scratch;
     UmaskScope mask(c.umask);
     if (c.existing >= 0) {
       WriteFile("save.dat", "old");
@@ -173,7 +173,7 @@ TEST(SaveFile, PermissionsOfTheSavedFile) {
 }
 
 TEST(SaveFile, TargetsThatCannotBeSavedOpenNothing) {
-  datatest::ScratchDir scratch;
+  ScratchDir scratch;
   fs::create_directories("dir");
   for (const char* path : {"", "dir", "dir/", "missing/save.dat", ".", "..", "dir/.."}) {
     CSaveFile file(path);
@@ -186,7 +186,7 @@ TEST(SaveFile, TargetsThatCannotBeSavedOpenNothing) {
 // Something else takes the target's name before the commit: the commit
 // fails, removes its temporary file and leaves the other thing alone.
 TEST(SaveFile, ACommitThatCannotRenameFailsCleanly) {
-  datatest::ScratchDir scratch;
+  ScratchDir scratch;
   CSaveFile file("save.dat");
   ASSERT_TRUE(file.IsOpen());
   fs::create_directories("save.dat/inside");
@@ -202,7 +202,7 @@ TEST(SaveFile, ACommitThatCannotRenameFailsCleanly) {
 // save that failed, one committed before the stream opened, and one opened
 // before the stream do not count.
 TEST(SaveFile, KnowsALaterSaveOfTheSameFile) {
-  datatest::ScratchDir scratch;
+  ScratchDir scratch;
   WriteFile("sub/save.dat", "old");
   fs::create_directories("sub/sub");
   fs::create_directory_symlink("sub", "link");

@@ -18,6 +18,7 @@
 
 #include "win32/pze_internal.h"
 #include "win32/pze_testhooks.h"
+#include "support/ScratchDir.h"
 
 struct RecordedMessage {
   HWND hwnd;
@@ -62,28 +63,4 @@ class Win32Test : public ::testing::Test {
 
   MessageRecorder& recorder = MessageRecorder::Get();
   std::vector<HWND> created;
-};
-
-// A fresh directory that is the current directory while the object lives.
-class ScratchDir {
- public:
-  ScratchDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("pze_win32_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDir() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_, previous_;
 };
