@@ -200,7 +200,7 @@ if [ $xvfb -eq 1 ]; then
       echo "FAIL: the X server showed the boxes [$shown], stderr has [$written]"; fail=1
     fi
   fi
-  if grep -qv ': drawn, answered with Return, closed$' "$work/.boxes" 2>/dev/null; then
+  if grep -Eqv ': drawn( \(partly off the screen\))?, answered with Return, closed$' "$work/.boxes" 2>/dev/null; then
     echo "FAIL: a box was not drawn or did not close on its answer"; fail=1
   fi
   for re in "${expect_boxes[@]}"; do

@@ -5,8 +5,9 @@
 // the box's default button, is typed into it, and the box must close. One
 // line a box goes to the log, in the order the boxes were shown:
 //   box "TITLE" over "OWNER TITLE" WxH: drawn, answered with Return, closed
-// ("over ..." is left out for a box without owner; "not drawn" and "stayed
-// open" say what did not happen). Every wait is bounded: a box that is not
+// ("over ..." is left out for a box without owner; "(partly off the
+// screen)" follows "drawn" for a box that lies partly off it; "not drawn"
+// and "stayed open" say what did not happen). Every wait is bounded: a box that is not
 // drawn is answered after 5 s all the same, and one still open 5 s after
 // its answer ends the command, so that no run waits on a box for good.
 // Signals that ask the answerer to end (TERM, INT, HUP) go to the command.
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -103,15 +105,43 @@ bool IsBox(Display* display, Window window) {
   return box;
 }
 
-// Drawn: its pixels hold more than one colour (text and a button on the
-// plain background the window starts with).
-bool IsDrawn(Display* display, Window window, unsigned width, unsigned height) {
-  XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+// The part of the window that lies on the screen, in the window's own
+// coordinates. Without a window manager nothing keeps a box on the screen:
+// one centred over a small window near an edge lies partly off it, and X
+// gives no pixels of that part.
+struct Visible {
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0;
+  bool clipped = false;
+};
+
+Visible VisiblePart(Display* display, Window root, Window window, const XWindowAttributes& attributes) {
+  Visible part;
+  int rootX = 0, rootY = 0;
+  Window child = None;
+  XWindowAttributes screen = {};
+  if (!XTranslateCoordinates(display, window, root, 0, 0, &rootX, &rootY, &child) ||
+      !XGetWindowAttributes(display, root, &screen))
+    return part;
+  const int left = std::max(rootX, 0), top = std::max(rootY, 0);
+  const int right = std::min(rootX + attributes.width, screen.width);
+  const int bottom = std::min(rootY + attributes.height, screen.height);
+  if (right <= left || bottom <= top) return part;
+  part = {left - rootX, top - rootY, unsigned(right - left), unsigned(bottom - top),
+          right - left < attributes.width || bottom - top < attributes.height};
+  return part;
+}
+
+// Drawn: the pixels of its part on the screen hold more than one colour
+// (text and a button on the plain background the window starts with).
+bool IsDrawn(Display* display, Window window, const Visible& part) {
+  if (part.width == 0 || part.height == 0) return false;
+  XImage* image = XGetImage(display, window, part.x, part.y, part.width, part.height, AllPlanes, ZPixmap);
   if (!image) return false;
   const unsigned long first = XGetPixel(image, 0, 0);
   bool drawn = false;
-  for (unsigned y = 0; y < height && !drawn; ++y)
-    for (unsigned x = 0; x < width && !drawn; ++x) drawn = XGetPixel(image, int(x), int(y)) != first;
+  for (unsigned y = 0; y < part.height && !drawn; ++y)
+    for (unsigned x = 0; x < part.width && !drawn; ++x) drawn = XGetPixel(image, int(x), int(y)) != first;
   XDestroyImage(image);
   return drawn;
 }
@@ -160,12 +190,12 @@ void Answer(Watch& watch, Window box, FILE* log) {
     line += " over \"" + TitleOf(display, owner) + "\"";
   line += " " + std::to_string(attributes.width) + "x" + std::to_string(attributes.height) + ": ";
 
+  const Visible part = VisiblePart(display, watch.root, box, attributes);
   const auto deadline = Clock::now() + kDrawLimit;
   bool drawn = false;
-  while (!(drawn = IsDrawn(display, box, unsigned(attributes.width), unsigned(attributes.height))) &&
-         Clock::now() < deadline && !watch.ChildEnded())
-    watch.Pause();
+  while (!(drawn = IsDrawn(display, box, part)) && Clock::now() < deadline && !watch.ChildEnded()) watch.Pause();
   line += drawn ? "drawn" : "not drawn";
+  if (part.clipped) line += " (partly off the screen)";
 
   TypeKey(display, watch.root, box, XK_Return);
   line += ", answered with Return";
