@@ -12,12 +12,27 @@
 #   --env NAME=VALUE    put NAME into pze's environment (repeatable)
 #   --expect REGEX      stderr must match (extended regex; repeatable)
 #   --reject REGEX      stderr must not match (repeatable)
+#   --expect-once REGEX exactly one line of stderr matches (repeatable)
 #   --errors N          exactly N "Error" boxes (default 0)
 #   --signal SIG        send SIG to pze once stderr matches --signal-after
 #   --signal-after RE   (default: send after 1 second)
+#   --signal-after-file NAME
+#                       instead: once the game's folder holds NAME
+#   --signal-after-box RE
+#                       instead, with --xvfb: once a line of the log of the
+#                       boxes shown matches RE
 #   --signal-again-after RE
 #                       send SIG a second time once stderr matches RE after
 #                       the first one was sent
+#   --signal-again-in S send SIG a second time S seconds after pze took the
+#                       first (two that wait to be taken at once are one)
+#   --signal-group      send SIG to pze's process group (pze and the
+#                       processes it made, as a terminal's Ctrl+C does);
+#                       under --xvfb pze gets a session and group of its own
+#   --meanwhile CMD     a shell command run in the game's folder once, while
+#                       pze runs, when stderr matches --meanwhile-after RE;
+#                       the test fails when it fails or is never run
+#   --meanwhile-after RE
 #   --after CMD         a shell command run in the game's folder once pze has
 #                       ended; the test fails when it fails (files it left)
 #   --timeout S         kill pze after S seconds (default 60); a timeout fails
@@ -34,6 +49,9 @@
 #                       stderr. Exits 77 (skipped) when xvfb-run or the
 #                       answerer is missing
 #   --box-answerer PATH tests/support/x11_box_answerer, for --xvfb
+#   --leave-boxes-open  with --xvfb: the answerer answers no box, and logs
+#                       each once drawn ("drawn, left open"): a box waits
+#                       until the game ends
 #   --no-core-fonts     with --xvfb: the X server has its built-in fonts only,
 #                       as one without Debian's xfonts-base, where SDL cannot
 #                       show a box: none may show, and stderr must say once
@@ -69,8 +87,9 @@ fi
 set -- ${once[@]+"${once[@]}"}
 
 pze="" game="" folder="" setup="" after="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0
-want_exit=0 headless=1 xvfb=0 answerer="" expect_boxes=() core_fonts=1
-expects=() rejects=() envs=() args=() launcher=()
+sig_after_file="" sig_after_box="" sig_again_in="" group=0 meanwhile="" meanwhile_after=""
+want_exit=0 headless=1 xvfb=0 answerer="" expect_boxes=() core_fonts=1 leave_open=0
+expects=() rejects=() onces=() envs=() args=() launcher=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --pze) pze=$2; shift 2 ;;
@@ -81,10 +100,18 @@ while [ $# -gt 0 ]; do
     --env) envs+=("$2"); shift 2 ;;
     --expect) expects+=("$2"); shift 2 ;;
     --reject) rejects+=("$2"); shift 2 ;;
+    --expect-once) onces+=("$2"); shift 2 ;;
     --errors) want_errors=$2; shift 2 ;;
     --signal) sig=$2; shift 2 ;;
     --signal-after) sig_after=$2; shift 2 ;;
     --signal-again-after) sig_again_after=$2; shift 2 ;;
+    --signal-after-file) sig_after_file=$2; shift 2 ;;
+    --signal-after-box) sig_after_box=$2; shift 2 ;;
+    --signal-again-in) sig_again_in=$2; shift 2 ;;
+    --signal-group) group=1; shift ;;
+    --meanwhile) meanwhile=$2; shift 2 ;;
+    --meanwhile-after) meanwhile_after=$2; shift 2 ;;
+    --leave-boxes-open) leave_open=1; shift ;;
     --timeout) timeout_s=$2; shift 2 ;;
     --exit) want_exit=$2; shift 2 ;;
     --not-headless) headless=0; shift ;;
@@ -97,8 +124,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -x "$pze" ] || { echo "run_game.sh: no pze at '$pze'" >&2; exit 2; }
-if { [ ${#expect_boxes[@]} -gt 0 ] || [ $core_fonts -eq 0 ]; } && [ $xvfb -eq 0 ]; then
-  echo "run_game.sh: --expect-box and --no-core-fonts need --xvfb (only a real window shows boxes)" >&2; exit 2
+if { [ ${#expect_boxes[@]} -gt 0 ] || [ $core_fonts -eq 0 ] || [ $leave_open -eq 1 ] || [ -n "$sig_after_box" ]; } &&
+   [ $xvfb -eq 0 ]; then
+  echo "run_game.sh: --expect-box, --signal-after-box, --leave-boxes-open and --no-core-fonts need --xvfb" \
+       "(only a real window shows boxes)" >&2; exit 2
+fi
+if [ -n "$meanwhile" ] && [ -z "$meanwhile_after" ]; then
+  echo "run_game.sh: --meanwhile needs --meanwhile-after" >&2; exit 2
 fi
 
 work=$(mktemp -d)
@@ -127,7 +159,10 @@ if [ $xvfb -eq 1 ]; then
   # drop the connections that arrive meanwhile.
   server="-screen 0 1280x1024x24 -noreset"
   [ $core_fonts -eq 0 ] && server+=" -fp built-ins"
-  launcher=(xvfb-run -a -s "$server" "$answerer" "$work/.boxes" --)
+  answer=(--pid-file "$work/.pid")
+  [ $leave_open -eq 1 ] && answer+=(--leave-open)
+  [ $group -eq 1 ] && answer+=(--own-session)
+  launcher=(xvfb-run -a -s "$server" "$answerer" "${answer[@]}" "$work/.boxes" --)
 elif [ $headless -eq 1 ]; then
   export PZE_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 else
@@ -143,18 +178,67 @@ set +m
 deadline=$((SECONDS + timeout_s))
 signalled=0
 timed_out=0
+meanwhile_run=0
 start=$SECONDS
+# Whether the first signal is due.
+first_signal_due() {
+  if [ -n "$sig_after_file" ]; then [ -e "$sig_after_file" ]; return; fi
+  if [ -n "$sig_after_box" ]; then grep -Eq -- "$sig_after_box" "$work/.boxes" 2>/dev/null; return; fi
+  if [ -n "$sig_after" ]; then grep -Eq -- "$sig_after" "$work/.stderr"; return; fi
+  [ $((SECONDS - start)) -ge 1 ]
+}
+# pze's process id (under xvfb-run the answerer names it); false when it is
+# not known yet.
+pze_pid() {
+  if [ $xvfb -eq 1 ]; then
+    local named
+    named=$(cat "$work/.pid" 2>/dev/null)
+    [ -n "$named" ] && echo "$named"
+  else
+    echo "$pid"
+  fi
+}
+# Sends the signal to pze, or to its group; false when it cannot be sent (yet).
+send_signal() {
+  local target
+  target=$(pze_pid) || return 1
+  [ $group -eq 1 ] && target=-$target
+  kill -s "$sig" -- "$target" 2>/dev/null
+}
+# Waits (at most 2 s) until pze no longer has the signal pending, as /proc
+# tells: it was taken.
+wait_until_taken() {
+  local target bit masks mask
+  target=$(pze_pid) || return
+  bit=$((1 << ($(kill -l "$sig") - 1)))
+  for ((i = 0; i < 400; ++i)); do
+    masks=$(awk '/^(SigPnd|ShdPnd):/ { print $2 }' "/proc/$target/status" 2>/dev/null) || return
+    [ -n "$masks" ] || return
+    local pending=0
+    for mask in $masks; do (( 0x$mask & bit )) && pending=1; done
+    [ $pending -eq 0 ] && return
+    sleep 0.005
+  done
+}
 while kill -0 "$pid" 2>/dev/null; do
+  if [ -n "$meanwhile" ] && [ $meanwhile_run -eq 0 ] && grep -Eq -- "$meanwhile_after" "$work/.stderr"; then
+    if bash -c "$meanwhile"; then meanwhile_run=1; else meanwhile_run=2; fi
+  fi
   if [ -n "$sig" ] && [ $signalled -eq 0 ]; then
-    if { [ -n "$sig_after" ] && grep -Eq -- "$sig_after" "$work/.stderr"; } ||
-       { [ -z "$sig_after" ] && [ $((SECONDS - start)) -ge 1 ]; }; then
+    if first_signal_due; then
       signalled_at=$(wc -l <"$work/.stderr")
-      kill -s "$sig" "$pid" 2>/dev/null
-      signalled=1
+      if send_signal; then
+        signalled=1
+        if [ -n "$sig_again_in" ]; then
+          wait_until_taken
+          sleep "$sig_again_in"
+          send_signal && signalled=2
+        fi
+      fi
     fi
   elif [ -n "$sig_again_after" ] && [ $signalled -eq 1 ] &&
        grep -Eq -- "$sig_again_after" <(tail -n +"$((signalled_at + 1))" "$work/.stderr"); then
-    kill -s "$sig" "$pid" 2>/dev/null
+    send_signal
     signalled=2
   fi
   if [ $SECONDS -ge $deadline ]; then
@@ -174,7 +258,13 @@ cat "$work/.stderr"
 echo "----------------------"
 if [ $timed_out -eq 1 ]; then echo "FAIL: pze did not end within ${timeout_s}s"; fail=1; fi
 if [ -n "$sig" ] && [ $signalled -eq 0 ]; then echo "FAIL: never sent $sig"; fail=1; fi
-if [ -n "$sig_again_after" ] && [ $signalled -ne 2 ]; then echo "FAIL: never sent $sig again"; fail=1; fi
+if { [ -n "$sig_again_after" ] || [ -n "$sig_again_in" ]; } && [ $signalled -ne 2 ]; then
+  echo "FAIL: never sent $sig again"; fail=1
+fi
+if [ -n "$meanwhile" ] && [ $meanwhile_run -ne 1 ]; then
+  if [ $meanwhile_run -eq 0 ]; then echo "FAIL: never ran: $meanwhile"; else echo "FAIL: failed: $meanwhile"; fi
+  fail=1
+fi
 if [ "$rc" -ne "$want_exit" ]; then echo "FAIL: exit code $rc, expected $want_exit"; fail=1; fi
 errors=$(grep -c '^Error: ' "$work/.stderr")
 if [ "$errors" -ne "$want_errors" ]; then
@@ -200,7 +290,12 @@ if [ $xvfb -eq 1 ]; then
       echo "FAIL: the X server showed the boxes [$shown], stderr has [$written]"; fail=1
     fi
   fi
-  if grep -Eqv ': drawn( \(partly off the screen\))?, answered with Return, closed$' "$work/.boxes" 2>/dev/null; then
+  if [ $leave_open -eq 1 ]; then
+    answered=', left open'
+  else
+    answered=', answered with Return, closed'
+  fi
+  if grep -Eqv ": drawn( \(partly off the screen\))?$answered\$" "$work/.boxes" 2>/dev/null; then
     echo "FAIL: a box was not drawn or did not close on its answer"; fail=1
   fi
   for re in "${expect_boxes[@]}"; do
@@ -209,6 +304,10 @@ if [ $xvfb -eq 1 ]; then
 fi
 for re in "${expects[@]}"; do
   grep -Eq -- "$re" "$work/.stderr" || { echo "FAIL: stderr does not match: $re"; fail=1; }
+done
+for re in "${onces[@]}"; do
+  count=$(grep -Ec -- "$re" "$work/.stderr")
+  [ "$count" -eq 1 ] || { echo "FAIL: $count lines of stderr match, expected one: $re"; fail=1; }
 done
 for re in "${rejects[@]}"; do
   if grep -Eq -- "$re" "$work/.stderr"; then echo "FAIL: stderr matches: $re"; fail=1; fi

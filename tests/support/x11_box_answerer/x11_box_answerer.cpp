@@ -12,7 +12,13 @@
 // its answer ends the command, so that no run waits on a box for good.
 // Signals that ask the answerer to end (TERM, INT, HUP) go to the command.
 //
-// usage: x11_box_answerer LOG -- COMMAND [ARGUMENT...]
+// usage: x11_box_answerer [OPTION...] LOG -- COMMAND [ARGUMENT...]
+//   --leave-open      answer no box: log each one once it is drawn
+//                     ("...: drawn, left open"), as a player who is away
+//   --own-session     start the command in a session and process group of
+//                     its own (as setsid does), the one a terminal's Ctrl+C
+//                     would reach; forwarded signals go to that group
+//   --pid-file PATH   write the command's process id into PATH
 // The exit code is the command's (128 + the signal that ended it); 2 when
 // the display cannot be opened or the command cannot be started.
 #include <X11/Xatom.h>
@@ -39,9 +45,10 @@ constexpr auto kCloseLimit = std::chrono::seconds(5);
 constexpr int kPollMs = 20;
 
 volatile sig_atomic_t g_child = 0;
+volatile sig_atomic_t g_toGroup = 0;
 
 void ForwardSignal(int sig) {
-  if (g_child > 0) kill(g_child, sig);
+  if (g_child > 0) kill(g_toGroup ? -g_child : g_child, sig);
 }
 
 // A box can close, and its owner go, at any moment: a request on a window
@@ -180,7 +187,7 @@ bool WaitUntilGone(Watch& watch, Window box) {
   return watch.ended;
 }
 
-void Answer(Watch& watch, Window box, FILE* log) {
+void Answer(Watch& watch, Window box, FILE* log, bool leaveOpen) {
   Display* display = watch.display;
   XWindowAttributes attributes = {};
   if (!XGetWindowAttributes(display, box, &attributes)) return;
@@ -196,6 +203,11 @@ void Answer(Watch& watch, Window box, FILE* log) {
   while (!(drawn = IsDrawn(display, box, part)) && Clock::now() < deadline && !watch.ChildEnded()) watch.Pause();
   line += drawn ? "drawn" : "not drawn";
   if (part.clipped) line += " (partly off the screen)";
+  if (leaveOpen) {
+    std::fprintf(log, "%s, left open\n", line.c_str());
+    std::fflush(log);
+    return;
+  }
 
   TypeKey(display, watch.root, box, XK_Return);
   line += ", answered with Return";
@@ -215,13 +227,29 @@ int ExitCodeOf(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || std::strcmp(argv[2], "--") != 0) {
-    std::fprintf(stderr, "usage: %s LOG -- COMMAND [ARGUMENT...]\n", argv[0]);
+  bool leaveOpen = false, ownSession = false;
+  const char* pidFile = nullptr;
+  int next = 1;
+  for (; next < argc && std::strncmp(argv[next], "--", 2) == 0 && argv[next][2] != '\0'; ++next) {
+    if (std::strcmp(argv[next], "--leave-open") == 0) {
+      leaveOpen = true;
+    } else if (std::strcmp(argv[next], "--own-session") == 0) {
+      ownSession = true;
+    } else if (std::strcmp(argv[next], "--pid-file") == 0 && next + 1 < argc) {
+      pidFile = argv[++next];
+    } else {
+      break;
+    }
+  }
+  if (argc - next < 3 || std::strcmp(argv[next + 1], "--") != 0) {
+    std::fprintf(stderr, "usage: %s [--leave-open] [--own-session] [--pid-file PATH] LOG -- COMMAND [ARGUMENT...]\n",
+                 argv[0]);
     return 2;
   }
-  FILE* log = std::fopen(argv[1], "w");
+  char** command = argv + next + 2;
+  FILE* log = std::fopen(argv[next], "w");
   if (!log) {
-    std::perror(argv[1]);
+    std::perror(argv[next]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -243,11 +271,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (child == 0) {
-    execvp(argv[3], argv + 3);
-    std::perror(argv[3]);
+    if (ownSession) setsid();
+    execvp(command[0], command);
+    std::perror(command[0]);
     _exit(2);
   }
   g_child = child;
+  g_toGroup = ownSession;
+  if (pidFile) {
+    // Written whole under another name first: a reader never sees half of it.
+    const std::string written = std::string(pidFile) + ".new";
+    if (FILE* out = std::fopen(written.c_str(), "w")) {
+      std::fprintf(out, "%d\n", int(child));
+      std::fclose(out);
+      std::rename(written.c_str(), pidFile);
+    }
+  }
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) std::signal(sig, ForwardSignal);
 
   Watch watch{display, root, child};
@@ -257,7 +296,7 @@ int main(int argc, char** argv) {
       XNextEvent(display, &event);
       if (event.type != MapNotify || event.xmap.event != root) continue;
       if (!IsBox(display, event.xmap.window)) continue;
-      Answer(watch, event.xmap.window, log);
+      Answer(watch, event.xmap.window, log, leaveOpen);
       if (watch.ended) break;
     }
     if (!watch.ended) watch.Pause();
