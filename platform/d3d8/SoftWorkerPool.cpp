@@ -1,9 +1,24 @@
 #include "platform/d3d8/SoftWorkerPool.h"
 
+#include "platform/win32/TerminationSignals.h"
+
 namespace pze::d3d8 {
 
 WorkerPool::WorkerPool(int threads) {
-  for (int worker = 1; worker < threads; ++worker) workers_.emplace_back([this, worker] { WorkerLoop(worker); });
+  if (threads <= 1) return;
+  starts_.resize(size_t(threads - 1));
+  workers_.resize(starts_.size());
+  for (Start& start : starts_) {
+    start = Start{this, int(started_) + 1};
+    if (win32impl::StartThreadLeavingTerminationSignals(&workers_[started_], Body, &start) != 0) break;
+    ++started_;
+  }
+}
+
+void* WorkerPool::Body(void* start) {
+  const Start& s = *static_cast<Start*>(start);
+  s.pool->WorkerLoop(s.worker);
+  return nullptr;
 }
 
 WorkerPool::~WorkerPool() {
@@ -12,12 +27,12 @@ WorkerPool::~WorkerPool() {
     stopping_ = true;
   }
   wake_.notify_all();
-  for (std::thread& t : workers_) t.join();
+  for (size_t i = 0; i < started_; ++i) pthread_join(workers_[i], nullptr);
 }
 
 void WorkerPool::Run(int count, const std::function<void(int, int)>& task) {
   if (count <= 0) return;
-  if (workers_.empty()) {
+  if (started_ == 0) {
     for (int i = 0; i < count; ++i) task(i, 0);
     return;
   }

@@ -2,7 +2,10 @@
 // job a range of indices the threads and the calling thread take one by one.
 // The threads compute in the calling thread's floating-point environment
 // (rounding and flush modes), so any of them gives the caller's results.
+// They take no termination signal: those are the game's thread's.
 #pragma once
+
+#include <pthread.h>
 
 #include <atomic>
 #include <cfenv>
@@ -10,20 +13,20 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace pze::d3d8 {
 
 class WorkerPool {
  public:
-  // Starts threads - 1 threads; the calling thread is the last worker.
+  // Starts threads - 1 threads; the calling thread is the last worker. When
+  // the system refuses a thread, the pool does with those it has.
   explicit WorkerPool(int threads);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  int threads() const { return int(workers_.size()) + 1; }
+  int threads() const { return int(started_) + 1; }
 
   // Calls task(index, worker) for every index in [0, count), each once, on
   // the threads and the caller (worker numbers 0 .. threads() - 1, the
@@ -31,11 +34,18 @@ class WorkerPool {
   void Run(int count, const std::function<void(int index, int worker)>& task);
 
  private:
+  struct Start {
+    WorkerPool* pool;
+    int worker;
+  };
+  static void* Body(void* start);
   void WorkerLoop(int worker);
   // Takes indices of the job until none is left.
   void Take(const std::function<void(int, int)>& task, int count, int worker);
 
-  std::vector<std::thread> workers_;
+  std::vector<Start> starts_;  // one for each worker, kept while it runs
+  std::vector<pthread_t> workers_;
+  size_t started_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable finished_;

@@ -64,13 +64,13 @@ std::string TemporaryName() {
 }
 
 // A new file in the folder, write-only, made with the mode given (which the
-// umask narrows, as for any new file), and remembered. A signal waits until
-// both are done: the forced end then finds the file, and never removes a
-// name another process's file took first.
+// umask narrows, as for any new file), and remembered. A forced end waits
+// until both are done: it then finds the file, and never removes a name
+// another process's file took first.
 int CreateTemporary(int folder, mode_t mode, std::string* name) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string candidate = TemporaryName();
-    win32impl::TerminationSignalsHeld held;
+    win32impl::ForcedEndDeferred deferred;
     const int fd = openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       win32impl::RememberSaveTemporary(folder, candidate.c_str());

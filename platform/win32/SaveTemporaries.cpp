@@ -71,6 +71,12 @@ void ForgetSaveTemporary(int folder) {
   }
 }
 
+void ForgetEverySaveTemporary() {
+  for (Block* block = &g_first; block != nullptr; block = block->next.load(std::memory_order_acquire)) {
+    for (Slot& slot : block->slots) slot.folder.store(kFree, std::memory_order_release);
+  }
+}
+
 void RemoveSaveTemporaries() {
   for (Block* block = &g_first; block != nullptr; block = block->next.load(std::memory_order_acquire)) {
     for (Slot& slot : block->slots) {

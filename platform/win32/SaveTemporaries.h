@@ -24,6 +24,10 @@ void RememberSaveTemporary(int folder, const char* name);
 // the target and before the folder is closed.
 void ForgetSaveTemporary(int folder);
 
+// Forgets every entry and removes nothing: in the child of a fork, whose
+// copy of the record names the parent's files.
+void ForgetEverySaveTemporary();
+
 // Removes the file of every entry (the entries stay). Only async-signal-safe
 // calls: the forced end runs it in its signal handler.
 void RemoveSaveTemporaries();

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/win32/SaveTemporaries.h"
@@ -13,10 +14,16 @@ namespace win32impl {
 namespace {
 
 constexpr unsigned kSecondsToTake = 3;
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGALRM};
 
+// Only the game's thread runs the handlers, and they never interrupt one
+// another (each blocks the others while it runs), so these need no more
+// than volatile.
 volatile sig_atomic_t g_signals = 0;     // SIGINT and SIGTERM received
 volatile sig_atomic_t g_firstSignal = 0;
 volatile sig_atomic_t g_taken = 0;       // the pump took the close request
+volatile sig_atomic_t g_inDeferredStep = 0;
+volatile sig_atomic_t g_deferredEnd = 0;  // the signal of a forced end that waits for the step
 
 void Say(const char* text) {
   // Only async-signal-safe calls here.
@@ -25,6 +32,13 @@ void Say(const char* text) {
 }
 
 const char* NameOf(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kHandledSignals) sigaddset(&set, signal);
+  return set;
+}
 
 // Ends the process by the signal itself, as its default action would, once
 // the saves still open have lost their temporary files (their targets are
@@ -36,12 +50,22 @@ const char* NameOf(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM";
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   raise(signal);
   _exit(128 + signal);
 }
 
+// Ends the process now, or at the end of the step the handler interrupted.
+void EndAtOnce(int signal) {
+  if (g_inDeferredStep) {
+    g_deferredEnd = signal;
+    return;
+  }
+  EndBy(signal);
+}
+
 void OnTerminationSignal(int signal) {
+  if (g_deferredEnd) return;  // the end is decided already
   g_signals = g_signals + 1;
   if (g_signals == 1) {
     g_firstSignal = signal;
@@ -51,48 +75,46 @@ void OnTerminationSignal(int signal) {
   Say("pze: ");
   Say(NameOf(signal));
   Say(" again: ending at once\n");
-  EndBy(signal);
+  EndAtOnce(signal);
 }
 
 void OnAlarm(int) {
-  if (g_taken || g_signals == 0) return;
+  if (g_taken || g_signals == 0 || g_deferredEnd) return;
   const int signal = g_firstSignal;
   Say("pze: ");
   Say(NameOf(signal));
   Say(" not taken within 3 seconds (the game does not handle messages: a script in an endless loop?): "
       "ending at once\n");
-  EndBy(signal);
-}
-
-sigset_t HandledSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : {SIGINT, SIGTERM, SIGALRM}) sigaddset(&set, signal);
-  return set;
+  EndAtOnce(signal);
 }
 
 void Install(int signal, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = HandledSignals();
   sigaction(signal, &action, nullptr);
+}
+
+// In the child of a fork: the signals end it as they would any process,
+// and the saves it remembers are the parent's.
+void LeaveToTheParent() {
+  for (int signal : kHandledSignals) ::signal(signal, SIG_DFL);
+  ForgetEverySaveTemporary();
+  g_signals = 0;
+  g_taken = 0;
+  g_deferredEnd = 0;
 }
 
 }  // namespace
 
 void InstallTerminationSignals() {
+  static std::atomic<bool> registered{false};
+  if (!registered.exchange(true)) pthread_atfork(nullptr, nullptr, LeaveToTheParent);
   Install(SIGINT, OnTerminationSignal);
   Install(SIGTERM, OnTerminationSignal);
   Install(SIGALRM, OnAlarm);
 }
-
-TerminationSignalsHeld::TerminationSignalsHeld() {
-  const sigset_t set = HandledSignals();
-  pthread_sigmask(SIG_BLOCK, &set, &m_previous);
-}
-
-TerminationSignalsHeld::~TerminationSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
 
 bool TakeTerminationRequest() {
   if (g_signals == 0 || g_taken) return false;
@@ -101,10 +123,40 @@ bool TakeTerminationRequest() {
   return true;
 }
 
+int TerminationSignalsReceived() { return g_signals; }
+
+ForcedEndDeferred::ForcedEndDeferred() {
+  g_inDeferredStep = 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+ForcedEndDeferred::~ForcedEndDeferred() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_inDeferredStep = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  // A handler that comes from here on ends the process itself.
+  if (g_deferredEnd) EndBy(g_deferredEnd);
+}
+
+int StartThreadLeavingTerminationSignals(pthread_t* thread, void* (*body)(void*), void* argument) {
+  pthread_attr_t attributes;
+  int result = pthread_attr_init(&attributes);
+  if (result != 0) return result;
+  // The mask the caller has, with these added.
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  for (int signal : kHandledSignals) sigaddset(&mask, signal);
+  result = pthread_attr_setsigmask_np(&attributes, &mask);
+  if (result == 0) result = pthread_create(thread, &attributes, body, argument);
+  pthread_attr_destroy(&attributes);
+  return result;
+}
+
 }  // namespace win32impl
 
 void PzeWin32_ResetTerminationSignals() {
   alarm(0);
   win32impl::g_signals = 0;
   win32impl::g_taken = 0;
+  win32impl::g_deferredEnd = 0;
 }

@@ -6,9 +6,16 @@
 // stderr). That forced end first removes the temporary files of the saves
 // still open (SaveTemporaries.h); the files they were to replace stay as
 // they were.
+//
+// The handlers run on the game's thread only, the one that installs them:
+// every thread the engine starts is born with these signals blocked
+// (StartThreadLeavingTerminationSignals), so a forced end never runs beside
+// the game's own code. A process made by a fork (SDL shows a message box on
+// X in one) goes back to their default handling and forgets the record of
+// temporary files, which are the game's to remove.
 #pragma once
 
-#include <signal.h>
+#include <pthread.h>
 
 namespace win32impl {
 
@@ -20,19 +27,26 @@ void InstallTerminationSignals();
 // taking the request stops the 3-second clock.
 bool TakeTerminationRequest();
 
-// Holds the signals above back from this thread while it lives, so that a
-// step the forced end must find either not begun or done (a save's
-// temporary file made and remembered) is never cut in two. A signal sent
-// meanwhile arrives when it ends.
-class TerminationSignalsHeld {
- public:
-  TerminationSignalsHeld();
-  ~TerminationSignalsHeld();
-  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
-  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+// How many SIGINT and SIGTERM have arrived (since the last reset in tests):
+// a change across a call tells that a signal came during it.
+int TerminationSignalsReceived();
 
- private:
-  sigset_t m_previous;
+// A step of the game's thread that the forced end must find either not
+// begun or done (a save's temporary file made and remembered): a forced end
+// that comes meanwhile waits for the step to end, and then ends the process
+// at once. The signals themselves are not held back, so every one counts
+// as it arrives. Steps do not nest.
+class ForcedEndDeferred {
+ public:
+  ForcedEndDeferred();
+  ~ForcedEndDeferred();
+  ForcedEndDeferred(const ForcedEndDeferred&) = delete;
+  ForcedEndDeferred& operator=(const ForcedEndDeferred&) = delete;
 };
+
+// pthread_create for the engine's own threads: the thread is born with the
+// signals above blocked, and leaves them to the game's thread. Returns
+// pthread_create's result.
+int StartThreadLeavingTerminationSignals(pthread_t* thread, void* (*body)(void*), void* argument);
 
 }  // namespace win32impl

@@ -2,7 +2,9 @@
 // record holds any number of them and removes exactly the files of the
 // entries not yet forgotten; a process ended at once by a second signal, or
 // by a first one not taken in time, leaves no temporary file of its open
-// saves, and the files they were to replace stay byte for byte.
+// saves, and the files they were to replace stay byte for byte. The
+// handlers run on the game's thread only, whatever other threads the engine
+// runs, and a forked child takes none of it.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,11 +15,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "Win32TestSupport.h"
+#include "platform/d3d8/SoftWorkerPool.h"
 #include "platform/win32/SaveTemporaries.h"
 #include "platform/win32/TerminationSignals.h"
 #include "win32/files.h"
@@ -159,4 +164,134 @@ TEST(SaveTemporaries, AForcedEndLeavesNoTemporaryFileOfTheSavesOpen) {
     EXPECT_EQ(ReadFile("dropped.sav"), "old dropped");
     EXPECT_TRUE(fs::is_empty("slots"));
   }
+}
+
+namespace {
+
+// Opens a save of path with a few bytes written; the child ends on failure.
+struct OpenSave {
+  FILE* file;
+  int folder;
+  std::string temp, target;
+};
+OpenSave OpenOrExit(const std::string& path) {
+  OpenSave save;
+  save.file = PzeWin32_OpenSaveFile(path.c_str(), &save.folder, &save.temp, &save.target);
+  if (!save.file) _exit(1);
+  std::fputs("new bytes", save.file);
+  return save;
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  return text;
+}
+
+// Whether the signal waits to be taken by the process (or one of its
+// threads), as /proc tells.
+bool Pending(pid_t process, int signal) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  const unsigned long long bit = 1ull << (signal - 1);
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0) {
+      if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Two SIGTERMs sent by another process, up to a few milliseconds apart,
+// while the game's thread opens and drops saves as fast as it can, with the
+// render workers waiting for a frame or without them: every run ends at
+// once by the second signal (never by the 3-second alarm, which a lost
+// signal leaves) and leaves no temporary file. A handler run on a worker
+// would remove the files while the game's thread goes on making them.
+TEST(SaveTemporaries, TwoSignalsFromAnotherProcessEndABurstOfSavesAtOnceAndLeaveNoTemporaryFile) {
+  constexpr int kRuns = 200;
+  std::mt19937 random(35);
+  for (const int workers : {0, 4}) {
+    SCOPED_TRACE(std::to_string(workers) + " render workers");
+    ScratchDir scratch;
+    WriteFile("kept.sav", "old");
+    for (int run = 0; run < kRuns; ++run) {
+      int ready[2], errors[2];
+      ASSERT_EQ(pipe(ready), 0);
+      ASSERT_EQ(pipe(errors), 0);
+      std::fflush(nullptr);
+      const pid_t child = fork();
+      if (child == 0) {
+        close(ready[0]);
+        close(errors[0]);
+        dup2(errors[1], STDERR_FILENO);
+        win32impl::InstallTerminationSignals();
+        PzeWin32_ResetTerminationSignals();
+        std::unique_ptr<pze::d3d8::WorkerPool> pool;
+        if (workers > 0) pool = std::make_unique<pze::d3d8::WorkerPool>(workers + 1);
+        for (unsigned i = 0;; ++i) {
+          OpenSave save = OpenOrExit(i % 2 ? "kept.sav" : "new.sav");
+          if (i % 7 == 0 && i % 2 == 0) {
+            PzeWin32_CommitSaveFile(save.file, save.folder, save.temp, save.target);
+          } else {
+            PzeWin32_DiscardSaveFile(save.file, save.folder, save.temp);
+          }
+          if (i == 20 && write(ready[1], "r", 1) != 1) _exit(2);
+        }
+      }
+      close(ready[1]);
+      close(errors[1]);
+      char byte;
+      ASSERT_EQ(read(ready[0], &byte, 1), 1);
+      usleep(std::uniform_int_distribution<useconds_t>(0, 2000)(random));
+      kill(child, SIGTERM);
+      // Two that wait to be taken at once are one, whoever takes them: the
+      // second is sent once the first was taken.
+      for (int wait = 0; wait < 20000 && Pending(child, SIGTERM); ++wait) usleep(100);
+      usleep(std::uniform_int_distribution<useconds_t>(0, 5000)(random));
+      kill(child, SIGTERM);
+      int status = 0;
+      waitpid(child, &status, 0);
+      const std::string said = ReadAll(errors[0]);
+      close(ready[0]);
+      close(errors[0]);
+      const bool ended = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+      const std::vector<std::string> left = Temporaries(".");
+      EXPECT_TRUE(ended) << "run " << run << ": status " << status;
+      EXPECT_EQ(said, "pze: SIGTERM again: ending at once\n") << "run " << run;
+      EXPECT_TRUE(left.empty()) << "run " << run << ": " << left.front();
+      EXPECT_EQ(ReadFile("kept.sav"), "old");
+      if (!ended || said != "pze: SIGTERM again: ending at once\n" || !left.empty()) break;
+    }
+  }
+}
+
+// A child made by a fork (as SDL makes one to show a message box) ends by a
+// SIGTERM as any process does, saying nothing, and its copy of the record
+// names no file: the saves the game has open keep theirs.
+TEST(SaveTemporaries, AForkedChildEndsByTheSignalAndLeavesTheGamesTemporaryFiles) {
+  ScratchDir scratch;
+  const int ended = SignalThatEnded([] {
+    win32impl::InstallTerminationSignals();
+    PzeWin32_ResetTerminationSignals();
+    OpenSave save = OpenOrExit("game.sav");
+    std::fflush(save.file);
+    if (Temporaries(".").size() != 1) _exit(1);
+    if (SignalThatEnded([] {
+          raise(SIGTERM);
+          _exit(0);
+        }) != SIGTERM) {
+      _exit(2);
+    }
+    if (SignalThatEnded([] { win32impl::RemoveSaveTemporaries(); }) != 0) _exit(3);
+    if (Temporaries(".").size() != 1) _exit(4);
+    // The game's own forced end still removes it.
+    raise(SIGTERM);
+    raise(SIGTERM);
+    _exit(5);
+  });
+  EXPECT_EQ(ended, SIGTERM);
+  EXPECT_TRUE(Temporaries(".").empty());
 }
