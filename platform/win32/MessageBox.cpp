@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/TerminationSignals.h"
 #include "platform/win32/WindowTable.h"
 #include "win32/pze_internal.h"
 #include "win32/pze_testhooks.h"
@@ -116,7 +117,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   box.numbuttons = static_cast<int>(data.size());
   box.buttons = data.data();
   int pressed = -1;
+  const int signalsBefore = win32impl::TerminationSignalsReceived();
   if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    // On X the box is a process of its own, which a SIGINT or SIGTERM to the
+    // game's process group (Ctrl+C in a terminal) ends: the box was shown
+    // and closed without an answer.
+    if (win32impl::TerminationSignalsReceived() != signalsBefore) return dismiss ? dismiss : IDOK;
     TellOnceThatBoxesAreNotShown();
     return IDOK;
   }

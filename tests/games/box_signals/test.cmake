@@ -1,0 +1,21 @@
+# SIGTERM to the game's process group while a box waits in a real window
+# (see DATA/main.pzs). On X the box is shown by a process of its own, made by
+# a fork: that process ends by the signal, as any process does, and prints
+# nothing. Sent once, the box closes and the game ends through its Quit;
+# sent twice, 50 ms apart, only the game says it ends at once, in one whole
+# line.
+set(box "^box \"Alert\" .*: drawn, left open$")
+pze_add_real_window_game_test(sigterm_to_the_group_while_a_box_waits
+                              --leave-boxes-open --signal-group
+                              --signal TERM --signal-after-box "${box}"
+                              --reject "ending at once" --reject "^Message boxes cannot be shown"
+                              --timeout 30
+                              -- pump)
+pze_add_real_window_game_test(two_sigterms_to_the_group_while_a_box_waits
+                              --leave-boxes-open --signal-group
+                              --signal TERM --signal-after-box "${box}" --signal-again-in 0.05
+                              --exit 143
+                              --expect-once "ending at once"
+                              --expect "^pze: SIGTERM again: ending at once$"
+                              --reject "pze:.*pze:" --reject "^pze: *SIGTERM$" --reject "^Alert: not ended$"
+                              --timeout 30)
