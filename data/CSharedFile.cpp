@@ -7,11 +7,15 @@ std::shared_ptr<CSharedFile> CSharedFile::Open(const std::string& path) {
   // Game paths are written the Windows way: '\' and any letter case.
   FILE* file = PzeWin32_OpenFile(path.c_str(), "rb");
   if (!file) return nullptr;
+  return std::shared_ptr<CSharedFile>(new CSharedFile(file));
+}
+
+uint32_t CSharedFile::GetSize() {
   long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (std::fseek(m_file, 0, SEEK_END) == 0) size = std::ftell(m_file);
+  m_position = UINT64_MAX;  // the next read seeks to its own position
   // A file too large for 32-bit positions reads as long as they can reach.
-  const uint32_t bounded = size < 0 ? 0 : size > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
-  return std::shared_ptr<CSharedFile>(new CSharedFile(file, bounded));
+  return size < 0 ? 0 : size > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
 }
 
 CSharedFile::~CSharedFile() { std::fclose(m_file); }

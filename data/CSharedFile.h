@@ -20,16 +20,16 @@ class CSharedFile {
   CSharedFile(const CSharedFile&) = delete;
   CSharedFile& operator=(const CSharedFile&) = delete;
 
-  // The size when opened, as far as 32-bit positions reach.
-  uint32_t GetSize() const { return m_size; }
+  // The size now, as far as 32-bit positions reach: a file cut short in
+  // place since it was opened is measured as it is.
+  uint32_t GetSize();
   // Up to n bytes from position; fewer at the end of the file.
   uint32_t ReadAt(uint32_t position, void* data, uint32_t n);
 
  private:
-  CSharedFile(FILE* file, uint32_t size) : m_file(file), m_size(size) {}
+  explicit CSharedFile(FILE* file) : m_file(file) {}
 
   FILE* m_file;
-  uint32_t m_size;
   // Where the file stands: a reader going on from there needs no seek, which
   // would drop what stdio has buffered.
   uint64_t m_position = UINT64_MAX;

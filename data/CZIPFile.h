@@ -64,11 +64,13 @@ class CZIPFile : public CFileFolder {
   // After an unknown header signature the archive is dead: nothing exists.
   bool Exists(const std::string& path) override;
   // Stored members stream from the archive's open file (which the stream
-  // shares, so it may outlive the archive), cut where the archive ends;
-  // compressed ones come inflated in memory, cut at their declared size. Null for a missing member, one that
-  // declares more than ZIP_MAX_MEMBER_SIZE, a wrong password (check byte) or
-  // damaged data; all but the first print one line on stderr naming the
-  // archive and the member.
+  // shares, so it may outlive the archive), cut where the file ends when the
+  // member is opened, which it says on stderr (a file cut short in place
+  // after the scan is measured as it is then); compressed ones come inflated
+  // in memory, cut at their declared size. Null for a missing member, one
+  // that declares more than ZIP_MAX_MEMBER_SIZE, a wrong password (check
+  // byte) or damaged or cut data; all but the first print one line on
+  // stderr naming the archive and the member.
   CDataBin* Open(const std::string& path) override;
   std::string GetName() override { return m_name; }
 

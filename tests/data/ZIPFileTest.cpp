@@ -196,6 +196,36 @@ TEST_F(ZIPFileTest, TruncatedArchivesKeepTheMembersBeforeTheCutAndCutTheLastOne)
       << err;
 }
 
+// The archive's file cut short in place while the game runs, after the
+// scan: each member is measured against the file as it is when opened, and
+// says so as a member of an archive cut before the scan does. A stored one
+// gives its bytes up to the cut, one wholly past the end gives none, and a
+// Deflate one does not inflate.
+TEST_F(ZIPFileTest, AnArchiveCutShortAfterTheScanIsMeasuredWhenAMemberIsOpened) {
+  const Bytes big = TextLike(3000, 7);
+  const Bytes text = TextLike(4000, 8);
+  ArchiveWriter w;
+  w.Add("big", big, Stored());
+  w.Add("text", text);
+  w.Add("tail", ToBytes("the tail"), Stored());
+  CZIPFile& zip = Load(w.Finish());
+  EXPECT_EQ(Read(zip, "big"), big);
+  EXPECT_EQ(Read(zip, "text"), text);
+  EXPECT_EQ(Read(zip, "tail"), ToBytes("the tail"));
+
+  constexpr size_t kDataOfBig = 30 + 3;
+  constexpr size_t kCut = kDataOfBig + 1000;
+  std::filesystem::resize_file("GAME.DAT", kCut);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Read(zip, "big"), Bytes(big.begin(), big.begin() + 1000));
+  EXPECT_EQ(Read(zip, "text"), ToBytes("<null>"));
+  EXPECT_EQ(Read(zip, "tail"), Bytes());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Archive member [BIG] in GAME.DAT: cut: the archive ends 1000 bytes into its 3000 bytes of data\n"
+            "Archive member [TEXT] in GAME.DAT: cannot be read: the archive ends inside its compressed data\n"
+            "Archive member [TAIL] in GAME.DAT: cut: the archive ends 0 bytes into its 8 bytes of data\n");
+}
+
 TEST_F(ZIPFileTest, UnknownSignatureAtTheStartOrAfterTheMembers) {
   ArchiveWriter w;
   w.Add("a", ToBytes("x"), Stored());
