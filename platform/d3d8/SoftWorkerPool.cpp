@@ -6,12 +6,13 @@ namespace pze::d3d8 {
 
 WorkerPool::WorkerPool(int threads) {
   if (threads <= 1) return;
+  // Sized once: each thread keeps the address of its own.
   starts_.resize(size_t(threads - 1));
-  workers_.resize(starts_.size());
   for (Start& start : starts_) {
-    start = Start{this, int(started_) + 1};
-    if (win32impl::StartThreadLeavingTerminationSignals(&workers_[started_], Body, &start) != 0) break;
-    ++started_;
+    start = Start{this, int(workers_.size()) + 1};
+    pthread_t thread;
+    if (win32impl::StartThreadLeavingTerminationSignals(&thread, Body, &start) != 0) break;
+    workers_.push_back(thread);
   }
 }
 
@@ -27,12 +28,12 @@ WorkerPool::~WorkerPool() {
     stopping_ = true;
   }
   wake_.notify_all();
-  for (size_t i = 0; i < started_; ++i) pthread_join(workers_[i], nullptr);
+  for (pthread_t thread : workers_) pthread_join(thread, nullptr);
 }
 
 void WorkerPool::Run(int count, const std::function<void(int, int)>& task) {
   if (count <= 0) return;
-  if (started_ == 0) {
+  if (workers_.empty()) {
     for (int i = 0; i < count; ++i) task(i, 0);
     return;
   }

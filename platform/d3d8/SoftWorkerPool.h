@@ -26,7 +26,7 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  int threads() const { return int(started_) + 1; }
+  int threads() const { return int(workers_.size()) + 1; }
 
   // Calls task(index, worker) for every index in [0, count), each once, on
   // the threads and the caller (worker numbers 0 .. threads() - 1, the
@@ -43,9 +43,8 @@ class WorkerPool {
   // Takes indices of the job until none is left.
   void Take(const std::function<void(int, int)>& task, int count, int worker);
 
-  std::vector<Start> starts_;  // one for each worker, kept while it runs
-  std::vector<pthread_t> workers_;
-  size_t started_ = 0;
+  std::vector<Start> starts_;  // one for each thread asked for
+  std::vector<pthread_t> workers_;  // the threads started
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable finished_;

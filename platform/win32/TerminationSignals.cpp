@@ -33,11 +33,8 @@ void Say(const char* text) {
 
 const char* NameOf(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
 
-sigset_t HandledSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kHandledSignals) sigaddset(&set, signal);
-  return set;
+void AddHandledSignals(sigset_t* set) {
+  for (int signal : kHandledSignals) sigaddset(set, signal);
 }
 
 // Ends the process by the signal itself, as its default action would, once
@@ -92,7 +89,8 @@ void Install(int signal, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
-  action.sa_mask = HandledSignals();
+  sigemptyset(&action.sa_mask);
+  AddHandledSignals(&action.sa_mask);
   sigaction(signal, &action, nullptr);
 }
 
@@ -101,9 +99,6 @@ void Install(int signal, void (*handler)(int)) {
 void LeaveToTheParent() {
   for (int signal : kHandledSignals) ::signal(signal, SIG_DFL);
   ForgetEverySaveTemporary();
-  g_signals = 0;
-  g_taken = 0;
-  g_deferredEnd = 0;
 }
 
 }  // namespace
@@ -145,7 +140,7 @@ int StartThreadLeavingTerminationSignals(pthread_t* thread, void* (*body)(void*)
   // The mask the caller has, with these added.
   sigset_t mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  for (int signal : kHandledSignals) sigaddset(&mask, signal);
+  AddHandledSignals(&mask);
   result = pthread_attr_setsigmask_np(&attributes, &mask);
   if (result == 0) result = pthread_create(thread, &attributes, body, argument);
   pthread_attr_destroy(&attributes);

@@ -1,8 +1,9 @@
-# Two SIGTERMs 5 ms apart during a burst of saves (see DATA/main.pzs), while
-# the render workers of a 1280 x 1024 frame run beside the game's thread: the
-# game ends at once by the second signal, no temporary save file is left, and
-# every save made holds one whole save. Headless and in a real window, twenty
-# runs each: a fault shows in some runs only.
+# Two SIGTERMs during a burst of saves (see DATA/main.pzs), the second 5 ms
+# after the game took the first, while the render workers of a 1280 x 1024
+# frame run beside the game's thread: the game ends at once by the second
+# signal, no temporary save file is left, and every save made holds one whole
+# save. Headless and in a real window, twenty runs each: a fault shows in
+# some runs only.
 set(after "test -z \"$(find . -name '.pze-save-*')\" && ls burst/*.sav >/dev/null && test -z \"$(grep -LEx 'save [0-9]+' burst/*.sav)\"")
 pze_add_game_test_and_real_window(two_sigterms_during_a_burst_of_saves
                                   --setup "mkdir burst" --after "${after}"

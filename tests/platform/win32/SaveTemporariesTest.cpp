@@ -18,7 +18,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "Win32TestSupport.h"
@@ -61,6 +60,22 @@ int SignalThatEnded(const std::function<void()>& body) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status);
+}
+
+// A save of path opened in a forked child, with a few bytes written out;
+// the child ends when it cannot be opened.
+struct OpenSave {
+  FILE* file;
+  int folder;
+  std::string temp, target;
+};
+OpenSave OpenOrExit(const std::string& path) {
+  OpenSave save;
+  save.file = PzeWin32_OpenSaveFile(path.c_str(), &save.folder, &save.temp, &save.target);
+  if (!save.file) _exit(1);
+  std::fputs("new bytes", save.file);
+  std::fflush(save.file);
+  return save;
 }
 
 }  // namespace
@@ -137,21 +152,12 @@ TEST(SaveTemporaries, AForcedEndLeavesNoTemporaryFileOfTheSavesOpen) {
     const int ended = SignalThatEnded([&] {
       win32impl::InstallTerminationSignals();
       PzeWin32_ResetTerminationSignals();
-      const auto openSave = [](const std::string& path) {
-        int folder;
-        std::string temp, target;
-        FILE* file = PzeWin32_OpenSaveFile(path.c_str(), &folder, &temp, &target);
-        if (!file) _exit(1);
-        std::fputs("new bytes", file);
-        std::fflush(file);
-        return std::make_tuple(file, folder, temp, target);
-      };
-      auto [doneFile, doneFolder, doneTemp, doneTarget] = openSave("done.sav");
-      if (!PzeWin32_CommitSaveFile(doneFile, doneFolder, doneTemp, doneTarget)) _exit(2);
-      auto [droppedFile, droppedFolder, droppedTemp, droppedTarget] = openSave("dropped.sav");
-      PzeWin32_DiscardSaveFile(droppedFile, droppedFolder, droppedTemp);
-      openSave("old.sav");
-      for (int i = 0; i < 100; ++i) openSave("slots/" + std::to_string(i) + ".sav");
+      const OpenSave done = OpenOrExit("done.sav");
+      if (!PzeWin32_CommitSaveFile(done.file, done.folder, done.temp, done.target)) _exit(2);
+      const OpenSave dropped = OpenOrExit("dropped.sav");
+      PzeWin32_DiscardSaveFile(dropped.file, dropped.folder, dropped.temp);
+      OpenOrExit("old.sav");
+      for (int i = 0; i < 100; ++i) OpenOrExit("slots/" + std::to_string(i) + ".sav");
       if (Temporaries(".").size() != 101) _exit(3);
       std::raise(c.signal);
       if (c.again) std::raise(c.signal);
@@ -167,20 +173,6 @@ TEST(SaveTemporaries, AForcedEndLeavesNoTemporaryFileOfTheSavesOpen) {
 }
 
 namespace {
-
-// Opens a save of path with a few bytes written; the child ends on failure.
-struct OpenSave {
-  FILE* file;
-  int folder;
-  std::string temp, target;
-};
-OpenSave OpenOrExit(const std::string& path) {
-  OpenSave save;
-  save.file = PzeWin32_OpenSaveFile(path.c_str(), &save.folder, &save.temp, &save.target);
-  if (!save.file) _exit(1);
-  std::fputs("new bytes", save.file);
-  return save;
-}
 
 std::string ReadAll(int fd) {
   std::string text;
@@ -276,8 +268,7 @@ TEST(SaveTemporaries, AForkedChildEndsByTheSignalAndLeavesTheGamesTemporaryFiles
   const int ended = SignalThatEnded([] {
     win32impl::InstallTerminationSignals();
     PzeWin32_ResetTerminationSignals();
-    OpenSave save = OpenOrExit("game.sav");
-    std::fflush(save.file);
+    OpenOrExit("game.sav");
     if (Temporaries(".").size() != 1) _exit(1);
     if (SignalThatEnded([] {
           raise(SIGTERM);
