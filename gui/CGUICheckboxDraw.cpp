@@ -59,22 +59,27 @@ void CGUICheckbox::DrawImageBox(CScreen* screen) {
 
 void CGUICheckbox::DrawStyledBox(CScreen* screen) {
   DrawChildren(screen);
+  // The box's corners and the insets inside them are saturated: a box at
+  // the ends of the range stays there rather than wrapping round onto the
+  // screen.
   const int x = GetScreenLeft(), y = GetScreenTop();
   const int r = Saturate(int64_t(x) + m_BoxWidth - 1), b = Saturate(int64_t(y) + m_BoxHeight - 1);
+  auto inset = [](int edge, int by) { return Saturate(int64_t(edge) + by); };
   screen->SetBlendMode(NeedsBlending() ? BLEND_PREMULTIPLIED : BLEND_OPAQUE);
   auto innerBox = [&] {
     if (m_Checked)
-      GUIDraw_ButtonDown(screen, x + 1, y + 1, r - 1, b - 1, borderColour, backgroundColour);
+      GUIDraw_ButtonDown(screen, inset(x, 1), inset(y, 1), inset(r, -1), inset(b, -1), borderColour, backgroundColour);
     else
-      GUIDraw_ButtonUp(screen, x + 1, y + 1, r - 1, b - 1, borderColour, backgroundColour);
+      GUIDraw_ButtonUp(screen, inset(x, 1), inset(y, 1), inset(r, -1), inset(b, -1), borderColour, backgroundColour);
   };
+  auto tick = [&](int by) { DrawCheckMark(screen, inset(x, by), inset(y, by), inset(r, 1 - by), inset(b, 1 - by)); };
   switch (style) {
     case STYLE_NONE:
     case STYLE_FLAT:
     case STYLE_SOLID:
     case STYLE_SOLID_SHADOW:
       GUIDraw_FramedBox(screen, x, y, r, b, borderColour, backgroundColour);
-      if (m_Checked) DrawCheckMark(screen, x + 2, y + 2, r - 1, b - 1);
+      if (m_Checked) tick(2);
       break;
     case STYLE_3D_SHADOW:
     case STYLE_3D_RAISED:
@@ -87,15 +92,15 @@ void CGUICheckbox::DrawStyledBox(CScreen* screen) {
       break;
     case STYLE_RAISED:
       GUIDraw_ButtonUp(screen, x, y, r, b, borderColour, backgroundColour);
-      if (m_Checked) DrawCheckMark(screen, x + 2, y + 2, r - 1, b - 1);
+      if (m_Checked) tick(2);
       break;
     case STYLE_INSET:
       GUIDraw_ButtonDown(screen, x, y, r, b, borderColour, backgroundColour);
-      if (m_Checked) DrawCheckMark(screen, x + 2, y + 2, r - 1, b - 1);
+      if (m_Checked) tick(2);
       break;
     case STYLE_OS:
       GUIDraw_SunkenField(screen, x, y, r, b, true, backgroundColour);
-      if (m_Checked) DrawCheckMark(screen, x + 3, y + 3, r - 2, b - 2);
+      if (m_Checked) tick(3);
       break;
     default: break;  // STYLE_CLASSIC shows its mark label; unknown styles nothing
   }
@@ -105,8 +110,10 @@ void CGUICheckbox::DrawCheckMark(CScreen* screen, int x1, int, int x2, int y2) {
   screen->SetBlendMode((textColour >> 24) < 0xFF ? BLEND_PREMULTIPLIED : BLEND_OPAQUE);
   const uint32_t colour = GUIDraw_ScreenColour(screen, textColour);
   const int64_t left = x1, bottom = y2;
+  // The strokes rise one pixel a column: a box wider than it is high sends
+  // them above its top, past the end of the range near it.
   auto stroke = [&](int64_t x, int64_t top, int64_t end) {
-    screen->DrawLine(int(x), int(top), int(x), int(end), colour, 0.0f);
+    screen->DrawLine(Saturate(x), Saturate(top), Saturate(x), Saturate(end), colour, 0.0f);
   };
   stroke(left, bottom - 5, bottom - 2);
   stroke(left + 1, bottom - 4, bottom - 1);

@@ -5,9 +5,13 @@
 // under the system look and framed styles, and picture cels of a filtered
 // view drawn scaled without filtering. Buttons and check boxes take no
 // keyboard focus, so there is no focused look. Key pixels are checked
-// against what the frames must give.
+// against what the frames must give. Check boxes of every style at the
+// ends of the coordinate range draw nothing on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,5 +219,89 @@ TEST_F(GUIButtonPixels, PictureCelsTakeTheViewsBlendModeButNotItsFilterFlag) {
     EXPECT_EQ(At(pixels, 12, y), 0xFFFFFFu) << y;
   }
 }
+
+// A check box of one style, checked or not, at the ends of the coordinate
+// range: a box whose edges lie past the end, or whose insets would, draws
+// nothing on the screen, on whichever side of it the box lies.
+struct SEndsCase {
+  int style;
+  bool checked;
+};
+
+class CheckboxAtTheEnds : public GUIButtonPixels, public testing::WithParamInterface<SEndsCase> {
+ protected:
+  // The box at (x, y), placed as a script's MoveTo places it.
+  CGUICheckbox* BoxAt(int64_t x, int64_t y) {
+    const SEndsCase& c = GetParam();
+    CGUICheckbox* box = Box(0, 0, c.style, c.checked);
+    const int width = box->GetOuterWidth(), height = box->GetOuterHeight();
+    box->left = int(x), box->top = int(y);
+    box->right = int(std::min<int64_t>(x + width - 1, INT_MAX));
+    box->bottom = int(std::min<int64_t>(y + height - 1, INT_MAX));
+    return box;
+  }
+  // Every pixel of the frame that is not the backdrop's.
+  int Drawn() {
+    int drawn = 0;
+    for (uint32_t p : Frame()) drawn += (p & 0xFFFFFF) != (kBackdrop & 0xFFFFFF);
+    return drawn;
+  }
+  // Each corner of the range and each edge of it with the other coordinate
+  // on the screen.
+  static std::vector<std::pair<int64_t, int64_t>> OffTheScreen() {
+    const int64_t ends[] = {INT_MAX, INT_MAX - 1, INT_MIN};
+    std::vector<std::pair<int64_t, int64_t>> places;
+    for (int64_t a : ends) {
+      for (int64_t b : ends) places.push_back({a, b});
+      places.push_back({a, 10});
+      places.push_back({10, a});
+    }
+    return places;
+  }
+};
+
+TEST_P(CheckboxAtTheEnds, DrawNothingOnTheScreen) {
+  const SEndsCase& c = GetParam();
+  BoxAt(10, 10);
+  const int onScreen = Drawn();
+  if (c.style <= STYLE_OS) EXPECT_GT(onScreen, 0) << "the same box on the screen shows";
+  for (auto [x, y] : OffTheScreen()) {
+    RemoveElements();
+    BoxAt(x, y);
+    EXPECT_EQ(Drawn(), 0) << "at " << x << ", " << y;
+  }
+}
+
+TEST_P(CheckboxAtTheEnds, PicturesAndABoxWiderThanItIsHighDrawNothingOnTheScreen) {
+  // A frame cel 40 x 8 sets the box's size; without the mark the style
+  // draws a box of that size, whose tick rises past its top.
+  views.push_back(ReadViewBytes(pzpack::WriteView(ViewOfLoops({pzpack::MakeLoop({PatternCel(40, 8)})}))));
+  views.back()->refCount = 1;
+  CView* wide = views.back().get();
+  CView* mark = View(0xFFFF0000u, 5);
+  for (auto [x, y] : OffTheScreen()) {
+    RemoveElements();
+    CGUICheckbox* box = BoxAt(x, y);
+    box->SetFrameView(wide);
+    box->SetCheckmarkView(mark);
+    EXPECT_EQ(Drawn(), 0) << "pictures at " << x << ", " << y;
+    box->SetCheckmarkView(nullptr);
+    ASSERT_EQ(box->GetBoxWidth(), 40);
+    EXPECT_EQ(Drawn(), 0) << "a box 40 wide at " << x << ", " << y;
+  }
+}
+
+std::vector<SEndsCase> EveryStyle() {
+  std::vector<SEndsCase> cases;
+  for (int style = STYLE_NONE; style <= STYLE_OS + 1; ++style)
+    for (bool checked : {false, true}) cases.push_back({style, checked});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, CheckboxAtTheEnds, testing::ValuesIn(EveryStyle()),
+                         [](const testing::TestParamInfo<SEndsCase>& info) {
+                           return "Style" + std::to_string(info.param.style) +
+                                  (info.param.checked ? "Checked" : "Unchecked");
+                         });
 
 }  // namespace
