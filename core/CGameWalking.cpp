@@ -1,7 +1,9 @@
 // The walk planner: where a sprite may stand, the path it walks to a point
 // of the backdrop (or, when that point cannot be reached, to the first
 // reachable point of the rings around it), and straight moves.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "core/CGame.h"
 #include "render/CPicture.h"
@@ -13,18 +15,24 @@ namespace {
 
 constexpr int kRings = 100;
 
+int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
 // The targets of ring r around (x, y), in the order they are tried; points
-// repeat (ring 0 tries the target eight times).
+// repeat (ring 0 tries the target eight times). A point past the ends of
+// the range stays at the end, which lies outside every walk area as the
+// point itself does.
 std::array<SWalkPoint, 9> RingTargets(int x, int y, int r) {
-  return {{{x, y + 2 * r},
-           {x, y + 2 * r + 1},
-           {x, y - r},
-           {x - r, y},
-           {x + r, y},
-           {x - r, y - r},
-           {x + r, y - r},
-           {x + r, y + r},
-           {x - r, y + r}}};
+  const int64_t X = x, Y = y, R = r;
+  auto at = [](int64_t px, int64_t py) { return SWalkPoint{ClampToInt(px), ClampToInt(py)}; };
+  return {{at(X, Y + 2 * R),
+           at(X, Y + 2 * R + 1),
+           at(X, Y - R),
+           at(X - R, Y),
+           at(X + R, Y),
+           at(X - R, Y - R),
+           at(X + R, Y - R),
+           at(X + R, Y + R),
+           at(X - R, Y + R)}};
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The game's walk planner and scene queries with sprites: where a sprite may
 // stand, the rings of targets around one it cannot reach (checked against
 // the plain search through the path finder for every target), the start it
-// walks from, straight moves, and the hotspot under a point with sprites in
-// front of or behind the backdrop's hotspots.
+// walks from, straight moves, targets at the ends of the coordinate range,
+// and the hotspot under a point with sprites in front of or behind the
+// backdrop's hotspots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -260,6 +265,38 @@ TEST_F(GameWalking, ABackdropShownWithoutHeightWalksAlongItsTopEdge) {
   EXPECT_EQ(sprite->GetY(), 7);
   EXPECT_EQ(game().GetPriorityViewportHeight(), kHeight);  // the picture's own height
   EXPECT_STREQ(game().GetHotspot(9, 30), "*");
+}
+
+TEST_F(GameWalking, TargetsAtTheEndsOfTheRangeAreFarPointsThatCannotBeReached) {
+  // Their rings reach past the ends of the range, where no walk area lies:
+  // the walk fails as one to any far point does, and the walk it replaces
+  // keeps its callback.
+  game().SetBackdrop("river");
+  CSprite* sprite = Sprite(10, 40);
+  const uint32_t old = CountingCallback("old");
+  sprite->SetWalkCallback(old);
+  ASSERT_FALSE(game().WalkTo(sprite, 10, 1000000, CountingCallback("far")));
+  ASSERT_EQ(sprite->GetWalkCallback(), old);
+  const SWalkPoint targets[] = {{10, INT_MAX},      {INT_MAX, 10},      {INT_MIN, 10},
+                                {10, INT_MIN},      {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN},
+                                {INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}, {INT_MAX - 50, INT_MIN + 50}};
+  for (const SWalkPoint& t : targets) {
+    EXPECT_FALSE(game().WalkTo(sprite, t.x, t.y, CountingCallback("never"))) << t.x << ", " << t.y;
+    EXPECT_FALSE(sprite->IsWalking()) << t.x << ", " << t.y;
+    EXPECT_EQ(sprite->GetWalkCallback(), old) << t.x << ", " << t.y;
+  }
+  // A backdrop shown at 1 x 1 scales moderate screen points up to the ends.
+  game().SetBackdropDimensions(1, 1);
+  sprite->SetPosition(0, 0);
+  const SWalkPoint screenPoints[] = {{21474836, 0}, {-21474836, 0}, {0, 26843545}, {0, -26843545}};
+  for (const SWalkPoint& t : screenPoints) {
+    int bx = t.x, by = t.y;
+    game().ScreenToBackdrop(bx, by);
+    ASSERT_GT(std::max(std::abs(int64_t{bx}), std::abs(int64_t{by})), INT_MAX - 100) << t.x << ", " << t.y;
+    EXPECT_FALSE(game().WalkTo(sprite, t.x, t.y, 0)) << t.x << ", " << t.y;
+    EXPECT_FALSE(sprite->IsWalking()) << t.x << ", " << t.y;
+  }
+  EXPECT_TRUE(game().WalkTo(sprite, 0, 0, 0)) << "the sprite can walk";
 }
 
 TEST_F(GameWalking, HotspotsWithSpritesInFrontAndBehind) {
