@@ -10,15 +10,21 @@
 // where no point of the rings around the target can be reached (900 of
 // them), is timed against one search for the target alone.
 //
+// One frame of a sprite's straight move: at the usual step of 4, and at a
+// step of 2^31 - 1 on a move across the whole coordinate range, which walks
+// two of its segments in that frame.
+//
 // More figures: register a benchmark under a name and add its pair to
 // kRatios; the table at the end prints every pair it finds.
 // Steadier figures: --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -217,6 +223,26 @@ void BM_WalkTo(benchmark::State& state) {
   game.DestroySprite(sprite);
 }
 
+// One frame of a straight move at the given step: from 0 to 1000 at a short
+// step, across the range at a step as long as it.
+void BM_MoveFrame(benchmark::State& state) {
+  CGame& game = g_RiverGame->game();
+  CSprite* sprite = game.CreateSprite();
+  const int step = int(state.range(0));
+  const bool across = step > 1000;
+  sprite->SetStep(step);
+  uint32_t tick = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sprite->SetPosition(across ? INT_MIN : 0, 0);
+    if (!sprite->BuildPath(across ? INT_MAX : 1000, 0, game)) std::abort();
+    state.ResumeTiming();
+    sprite->Step(++tick, game);
+  }
+  state.counters["x"] = sprite->GetX();
+  game.DestroySprite(sprite);
+}
+
 struct SRatio {
   std::string label, numerator, denominator;
 };
@@ -230,6 +256,7 @@ std::vector<SRatio> Ratios() {
     }
   }
   ratios.push_back({"WalkTo across the river / FindPath", "WalkTo", "FindPath/river"});
+  ratios.push_back({"a frame at step 2^31 - 1 / at step 4", "MoveFrame/2147483647", "MoveFrame/4"});
   return ratios;
 }
 
@@ -245,6 +272,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
   }
   benchmark::RegisterBenchmark("WalkTo", BM_WalkTo)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("MoveFrame", BM_MoveFrame)->Arg(4)->Arg(INT_MAX)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   g_RiverGame = MakeRiverGame(River());
   RatioReporter reporter;

@@ -1,5 +1,6 @@
 // Sprite walking: straight paths, one frame of walking along a path of
-// waypoints a pixel at a time, and the loop that faces the way it walks.
+// waypoints (the pixels a walk takes one at a time, counted a segment at a
+// time), and the loop that faces the way it walks.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -95,9 +96,15 @@ void CSprite::Step(uint32_t tick, CGame& game) {
     return;
   }
 
+  // Up to step pixels along the path, the pixels of one segment at once: the
+  // sprite meets the waypoint after as many pixels as lie between them on
+  // the segment's longer axis, and each pixel puts the other axis on the
+  // segment's line from the longer one alone, so a run of them lands where
+  // its last pixel would. A step of any size costs a few turns a segment.
   int64_t cx = GetX(), cy = GetY();
   m_Waypoint = NextWaypoint(game);
-  for (int i = 0; i < m_Step; ++i) {
+  int64_t pixelsLeft = m_Step;
+  while (pixelsLeft > 0) {
     if (cx == m_Waypoint.x && cy == m_Waypoint.y) {
       m_Path.pop_back();
       if (m_Path.empty()) break;
@@ -114,14 +121,21 @@ void CSprite::Step(uint32_t tick, CGame& game) {
       m_SegmentStart = {static_cast<int32_t>(cx), static_cast<int32_t>(cy)};
       m_Direction = DirectionOf(m_SegmentStart, m_Waypoint);
     }
-    // One pixel along the longer axis; the other follows the segment's line.
+    // Pixels along the longer axis; the other follows the segment's line.
+    // A sprite that stands level with the waypoint on that axis, or past
+    // it, never meets it and walks on for the whole step.
     const int64_t sx = m_SegmentStart.x, sy = m_SegmentStart.y;
     const int64_t dx = int64_t{m_Waypoint.x} - sx, dy = int64_t{m_Waypoint.y} - sy;
-    if (std::llabs(dx) > std::llabs(dy)) {
-      cx += m_Waypoint.x > sx ? 1 : -1;
+    const bool alongX = std::llabs(dx) > std::llabs(dy);
+    const int64_t sign = (alongX ? m_Waypoint.x > sx : m_Waypoint.y > sy) ? 1 : -1;
+    const int64_t toWaypoint = (alongX ? m_Waypoint.x - cx : m_Waypoint.y - cy) * sign;
+    const int64_t pixels = toWaypoint > 0 ? std::min(pixelsLeft, toWaypoint) : pixelsLeft;
+    pixelsLeft -= pixels;
+    if (alongX) {
+      cx += pixels * sign;
       cy = static_cast<int64_t>(__int128{cx - sx} * dy / dx + sy);
     } else {
-      cy += m_Waypoint.y > sy ? 1 : -1;
+      cy += pixels * sign;
       cx = static_cast<int64_t>(__int128{cy - sy} * dx / dy + sx);
     }
   }

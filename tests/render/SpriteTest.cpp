@@ -1,10 +1,15 @@
 // Sprites in a game started in process: walking along a straight path frame
 // by frame, the loop that faces the walking direction, priorities and the
 // depth they read back as, the placements and the screen positions and
-// depths they give, hit tests, and the walks a sprite cannot make.
+// depths they give, hit tests, and the walks a sprite cannot make. A frame
+// of walking leaves what walking a pixel at a time leaves, for steps small
+// and as long as the coordinate range.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -380,6 +385,154 @@ TEST_F(SpriteTest, ASpriteMovedOffItsSegmentWalksOnFromWhereItStands) {
   EXPECT_FALSE(sprite->IsWalking());
   EXPECT_EQ(sprite->GetX(), 5);
   EXPECT_EQ(sprite->GetY(), 5);
+}
+
+// A frame of walking as the rule gives it, one pixel a loop turn, for a
+// sprite placed on the screen: the state the sprite's own step must leave.
+struct PixelWalk {
+  int64_t x, y;
+  WalkPath path;
+  SWalkPoint start, waypoint;
+  int direction;
+
+  static int DirectionOf(SWalkPoint from, SWalkPoint to) {
+    const float radians = std::atan2(float(to.y - from.y), float(to.x - from.x));
+    const int degrees = int(std::trunc(double(radians) * 57.295780181884766));
+    return degrees < 0 ? degrees + 360 : degrees;
+  }
+  SWalkPoint Next(CGame& game) const {
+    SWalkPoint p = path.back();
+    game.BackdropToScreen(p.x, p.y);
+    return p;
+  }
+  void Frame(int step, CGame& game) {
+    if (path.empty()) return;
+    waypoint = Next(game);
+    for (int i = 0; i < step; ++i) {
+      if (x == waypoint.x && y == waypoint.y) {
+        path.pop_back();
+        if (path.empty()) break;
+        start = {int(x), int(y)};
+        waypoint = Next(game);
+        if (x == waypoint.x && y == waypoint.y) {
+          path.pop_back();
+          break;
+        }
+        direction = DirectionOf(start, waypoint);
+      } else if (start == waypoint) {
+        start = {int(x), int(y)};
+        direction = DirectionOf(start, waypoint);
+      }
+      const int64_t dx = int64_t{waypoint.x} - start.x, dy = int64_t{waypoint.y} - start.y;
+      if (std::llabs(dx) > std::llabs(dy)) {
+        x += waypoint.x > start.x ? 1 : -1;
+        y = (x - start.x) * dy / dx + start.y;
+      } else {
+        y += waypoint.y > start.y ? 1 : -1;
+        x = (y - start.y) * dx / dy + start.x;
+      }
+    }
+  }
+};
+
+TEST_F(SpriteTest, EachFrameOfAWalkIsWhatWalkingAPixelAtATimeGives) {
+  struct Case {
+    const char* what;
+    SWalkPoint from;       // where the segment starts
+    SWalkPoint at;         // where the sprite stands
+    SWalkPoint target;     // a straight move there, unless a path is given
+    WalkPath path;         // goal first
+    bool scaledBackdrop;   // a screen sprite over a backdrop shown at half size
+  };
+  const Case cases[] = {
+      {"along x", {0, 0}, {0, 0}, {8, 0}, {}, false},
+      {"shallow back and down", {0, 0}, {0, 0}, {-13, 5}, {}, false},
+      {"steep back and up", {3, 4}, {3, 4}, {-20, -31}, {}, false},
+      {"diagonal", {0, 0}, {0, 0}, {7, 7}, {}, false},
+      {"nearly up", {0, 0}, {0, 0}, {1, -17}, {}, false},
+      {"up", {5, 5}, {5, 5}, {5, -9}, {}, false},
+      {"corners", {0, 0}, {0, 0}, {}, {{20, 5}, {10, 10}, {10, 0}}, false},
+      {"points repeated", {0, 0}, {0, 0}, {}, {{6, 6}, {6, 6}, {3, 3}, {3, 3}}, false},
+      {"a first point where it stands", {0, 0}, {0, 0}, {}, {{9, 2}, {0, 0}}, false},
+      {"moved off the segment", {0, 0}, {3, 5}, {}, {{12, 0}, {4, 1}}, false},
+      {"moved level with the waypoint", {0, 0}, {12, 3}, {}, {{12, 0}}, false},
+      {"moved past the waypoint", {0, 0}, {15, -1}, {}, {{12, 0}}, false},
+      {"a segment without length left", {5, 5}, {0, 0}, {}, {{5, 5}}, false},
+      {"a scaled backdrop", {0, 0}, {0, 0}, {31, -17}, {}, true},
+      {"a path on a scaled backdrop", {4, 4}, {4, 4}, {}, {{61, 35}, {20, 7}, {13, 13}}, true},
+  };
+  const int steps[] = {1, 2, 3, 4, 5, 7, 11, 50, 1000};
+  for (const Case& c : cases) {
+    game().SetBackdrop(c.scaledBackdrop ? "room" : nullptr);
+    if (c.scaledBackdrop) {
+      game().SetBackdropDimensions(320, 240);
+      game().SetBackdropOffset(3, -2);
+    }
+    for (int step : steps) {
+      const std::string what = std::string(c.what) + " at step " + std::to_string(step);
+      CSprite* sprite = Sprite();
+      sprite->SetStep(step);
+      sprite->SetPosition(c.from.x, c.from.y);
+      if (c.path.empty()) {
+        ASSERT_TRUE(sprite->BuildPath(c.target.x, c.target.y, game())) << what;
+      } else {
+        sprite->GetPath() = c.path;
+        sprite->SaveSegmentStart();
+      }
+      sprite->SetPosition(c.at.x, c.at.y);
+      PixelWalk expected{c.at.x, c.at.y, sprite->GetPath(), sprite->GetSegmentStart(), sprite->GetWaypoint(),
+                         sprite->GetDirection()};
+      for (uint32_t frame = 1; frame <= 40 && sprite->IsWalking(); ++frame) {
+        sprite->Step(frame, game());
+        expected.Frame(step, game());
+        ASSERT_EQ(sprite->GetX(), expected.x) << what << ", frame " << frame;
+        ASSERT_EQ(sprite->GetY(), expected.y) << what << ", frame " << frame;
+        ASSERT_EQ(sprite->GetPath(), expected.path) << what << ", frame " << frame;
+        ASSERT_EQ(sprite->GetSegmentStart(), expected.start) << what << ", frame " << frame;
+        ASSERT_EQ(sprite->GetWaypoint(), expected.waypoint) << what << ", frame " << frame;
+        ASSERT_EQ(sprite->GetDirection(), expected.direction) << what << ", frame " << frame;
+      }
+      game().DestroySprite(sprite);
+    }
+  }
+}
+
+TEST_F(SpriteTest, AStepAsLongAsTheRangeWalksAsAShortOneWould) {
+  // The pixels a frame walks, a whole segment at once: each frame ends where
+  // the pixel-at-a-time walk would, and the walk ends as any other does.
+  struct Case {
+    SWalkPoint from, to;
+    std::vector<SWalkPoint> frames;  // where each frame leaves the sprite until it arrives
+  };
+  const Case cases[] = {
+      // The two points 2^31 - 2 pixels apart, as one step: on the goal after
+      // the first frame, the walk ending with the second.
+      {{0, 0}, {INT_MAX, -INT_MAX}, {{INT_MAX, -INT_MAX}, {INT_MAX, -INT_MAX}}},
+      // The points INT_MIN + 1, 0 and the goal: each frame one pixel short
+      // of the next point, the last one meeting the goal and ending there.
+      {{INT_MIN, 0}, {INT_MAX, 0}, {{-1, 0}, {INT_MAX - 1, 0}, {INT_MAX, 0}}},
+      {{0, INT_MIN}, {0, INT_MAX}, {{0, -1}, {0, INT_MAX - 1}, {0, INT_MAX}}},
+      {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {{0, 0}, {INT_MIN + 1, INT_MIN + 1}, {INT_MIN, INT_MIN}}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.from.x) + ", " + std::to_string(c.from.y) + " to " +
+                             std::to_string(c.to.x) + ", " + std::to_string(c.to.y);
+    CSprite* sprite = Sprite();
+    sprite->SetStep(INT_MAX);
+    sprite->SetPosition(c.from.x, c.from.y);
+    sprite->SetCycling(true);
+    ASSERT_TRUE(game().MoveSprite(sprite, c.to.x, c.to.y, CountingCallback("arrivals"))) << what;
+    for (size_t f = 0; f < c.frames.size(); ++f) {
+      game().AnimateSprites();
+      const bool last = f + 1 == c.frames.size();
+      EXPECT_EQ(sprite->GetX(), c.frames[f].x) << what << ", frame " << f + 1;
+      EXPECT_EQ(sprite->GetY(), c.frames[f].y) << what << ", frame " << f + 1;
+      EXPECT_EQ(sprite->IsWalking(), !last) << what << ", frame " << f + 1;
+      EXPECT_EQ(sprite->IsCycling(), !last) << what << ", frame " << f + 1;
+      EXPECT_EQ(ScriptInt("arrivals"), last ? 1 : 0) << what << ", frame " << f + 1;
+    }
+    game().DestroySprite(sprite);
+  }
 }
 
 }  // namespace
