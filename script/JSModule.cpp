@@ -67,8 +67,9 @@ duk_ret_t ImportScript(duk_context* ctx, bool once) {
   if (once && ImportedNames().count(key)) return 0;
   std::unique_ptr<CScriptText> script = RequireScript(ctx, name.c_str());
   // An error in the imported code goes on into the importing script, and
-  // the name is not recorded.
-  ScriptHost_GetGame()->RunScript(script.get(), name.c_str());
+  // the name is not recorded: also in a finalizer that runs outside any of
+  // the engine's calls into the scripts (as the heap is destroyed).
+  ScriptHost_EvalInCaller(script->GetText(), name.c_str());
   ImportedNames().insert(key);
   return 0;
 }

@@ -34,15 +34,29 @@ bool ScriptHost_Init(CGame* game) {
   return true;
 }
 
-bool ScriptHost_Eval(const char* code, const char* sourceName) {
+namespace {
+
+// Compiles and runs the code in an entry of its own; intoCaller: its error
+// goes on into the script that called the running native.
+bool EvalCode(const char* code, const char* sourceName, bool intoCaller) {
   duk_context* ctx = ScriptHost_GetContext();
   if (!ctx) return false;
   ScriptEntry entry;
   ScriptHost_PushBytes(ctx, std::string(sourceName ? sourceName : "eval"));  // a file's name
-  if (duk_compile_raw(ctx, code, 0, kEvalFlags) != 0) entry.Fail(ctx);
-  if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) entry.Fail(ctx);
+  if (duk_compile_raw(ctx, code, 0, kEvalFlags) != 0 || duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
+    if (intoCaller) entry.FailIntoCaller(ctx);
+    entry.Fail(ctx);
+  }
   duk_pop(ctx);
   return true;
+}
+
+}  // namespace
+
+bool ScriptHost_Eval(const char* code, const char* sourceName) { return EvalCode(code, sourceName, false); }
+
+bool ScriptHost_EvalInCaller(const char* code, const char* sourceName) {
+  return EvalCode(code, sourceName, true);
 }
 
 void ScriptHost_Shutdown() {

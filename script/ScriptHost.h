@@ -20,6 +20,9 @@
 //    catches it. The C++ frames between the native and the nested entry are
 //    unwound by that throw: they must be exception-safe (RAII) and must not
 //    catch (...). A std::string is never thrown through Duktape frames.
+//    The code that "Import" runs is the script's own: its error always goes
+//    on into the importing script (ScriptHost_EvalInCaller), whether or not
+//    an entry runs around that script.
 // ScriptHost_CallCatching (ScriptHostCalls.h) is the variant for the global
 // handlers "onMouseEvent", "onMouseWheel" and "onResize": it always catches and
 // gives the text back. Work that finalizers held while an entry ran
@@ -51,6 +54,13 @@ bool ScriptHost_Init(CGame* game);
 // ("eval" when null): its top-level declarations become globals. False only
 // when there is no usable heap; a script error is reported as described above.
 bool ScriptHost_Eval(const char* code, const char* sourceName);
+
+// ScriptHost_Eval for a native that runs code for the script that called it
+// ("Import"): an error in the code always goes on into that script, as a
+// script's own throw would, also where no entry is running around it (in a
+// finalizer that the collector or the heap's destruction runs outside any
+// entry).
+bool ScriptHost_EvalInCaller(const char* code, const char* sourceName);
 
 // Runs the module shutdown hooks in reverse registration order, then destroys
 // the heap (finalizers of the objects scripts left run then). The game pointer

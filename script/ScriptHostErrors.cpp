@@ -174,6 +174,8 @@ void ScriptEntry::Fail(duk_context* ctx) {
   throw text;
 }
 
+void ScriptEntry::FailIntoCaller(duk_context* ctx) { duk_throw(ctx); }
+
 void ScriptEntry::ErrorReported(duk_context* ctx) {
   // A value that the error dropped in a reference cycle (a writer that an
   // inner function of the failed one uses) waits for a collection: made now,

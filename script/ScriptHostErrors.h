@@ -49,6 +49,11 @@ class ScriptEntry {
   // a nested one rethrows the value into the script that called the native.
   [[noreturn]] void Fail(duk_context* ctx);
 
+  // The failed call ran code for the script that called the running native
+  // (an import): its error value, on top of the stack of ctx, is rethrown
+  // into that script whatever the entries around it.
+  [[noreturn]] void FailIntoCaller(duk_context* ctx);
+
   // The failed call's error, taken off the stack of ctx, is reported by the
   // engine, which goes on (a global handler's): what the entry made and
   // dropped is not saved (ScriptHostOutcome.h).

@@ -27,8 +27,8 @@
 // stands until the next game's heap is made: finalizers that run during the
 // shutdown, and the entries they make, change nothing of it. An error thrown
 // inside a finalizer never reaches the engine (the interpreter drops it),
-// and neither does a script module's: that one reaches the calling script as
-// the native's error.
+// and neither does a script module's or an imported script's: that one
+// reaches the calling script as the native's error, also in a finalizer.
 #pragma once
 
 #include <cstdint>
