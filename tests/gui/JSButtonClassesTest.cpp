@@ -120,6 +120,11 @@ TEST_F(ButtonClassesScript, GraphicButtonViews) {
        "ReferenceError: Couldn't load graphic button [[unknown]];ReferenceError: Couldn't load graphic button "
        "[[unknown]];ReferenceError: Couldn't load graphic button [[unknown]]"},
       {"var g = new GraphicButton(); return err(function () { g.view = {}; });", "TypeError: ViewConstructor expected"},
+      // An object that only inherits from View.prototype gets what a View's
+      // method called on it gets.
+      {"var g = new GraphicButton(), v = new View(); return [Object.create(View.prototype), Object.create(v)]"
+       ".map(function (o) { return err(function () { g.view = o; }); }).join(';');",
+       "TypeError: pointer required, found undefined (stack index -1);TypeError: View expected"},
       // A View built at run time is fixated and named "[generated]"; the
       // button keeps it after the View is destroyed.
       {"var img = new Image(8, 8), v = new View(); v.NewLoop(); v.NewCel(img, 0, 0, 8, 4); v.NewCel(img, 0, 4, 8, 4);"

@@ -226,7 +226,8 @@ TEST_F(GUIClassesScript, WindowsAndNinePatchesLetEachOtherGo) {
   // Every member of a destroyed one answers -4, of another object -6.
   ExpectEveryMember("n", "Object.getPrototypeOf(n)", kDestroyed, 12);
   ExpectEveryMember("w", "Object.getPrototypeOf(n)", kWrongClass, 12);
-  ExpectEveryMember("{}", "Object.getPrototypeOf(n)", kWrongClass, 12);
+  for (const char* value : {"{}", "Object.create(n)", "{_ptr: n._ptr}", "5", "null", "undefined"})
+    ExpectEveryMember(value, "Object.getPrototypeOf(n)", kWrongClass, 12);
 }
 
 }  // namespace

@@ -284,9 +284,11 @@ TEST_F(GUIElementScript, EveryMemberOfADestroyedElementAnswersMinus4) {
 TEST_F(GUIElementScript, EveryMemberCalledOnAnotherClassAnswersMinus6) {
   Run("var w = new Window(), l = new Label(), m = new MessageBox(), img = new Image(4, 4),"
       "npr = new NinePatchRect(img, 1);");
-  ExpectEveryMember("{}", "GUI", kWrongClass, 34 + 29 + 11);
-  ExpectEveryMember("npr", "GUI", kWrongClass, 34 + 29 + 11);
-  ExpectEveryMember("Object.create(l)", "GUI", kWrongClass, 34 + 29 + 11);
+  // Whatever the value: the class is tested before "_ptr" is read.
+  for (const char* value : {"{}", "npr", "Object.create(l)", "Object.create(Window.prototype)", "{_ptr: w._ptr}",
+                            "{_ptr: 5}", "new Sprite()", "5", "null", "undefined"}) {
+    ExpectEveryMember(value, "GUI", kWrongClass, 34 + 29 + 11);
+  }
   ExpectEveryMember("l", "Window.prototype", kWrongClass, 6 + 6 + 3);
   ExpectEveryMember("w", "Label.prototype", kWrongClass, 3 + 3 + 3);
   ExpectEveryMember("w", "MessageBox.prototype", kWrongClass, 4 + 4 + 3);

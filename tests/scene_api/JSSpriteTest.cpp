@@ -445,6 +445,43 @@ TEST_F(SpriteScript, MethodsOfAnotherClassAreTurnedAway) {
       << "an object that only inherits from a sprite";
 }
 
+// What a member of a sprite, and an argument that must be one, give for a
+// value that is no sprite: the interpreter's check of "_ptr" comes before the
+// class test. An argument is first tested against Sprite.prototype.
+TEST_F(SpriteScript, WhatAValueThatIsNoSpriteGets) {
+  ASSERT_EQ(Error("var move = Object.getPrototypeOf(s).MoveTo, dead = new Sprite(); DestroySprite(dead);"
+                  "function err(f) { try { f(); return 'nothing'; } catch (e) { return e.name + ': ' + e.message; } }"),
+            "");
+  const std::string expected = "TypeError: Sprite expected";
+  const std::string noPointer = "TypeError: pointer required, found undefined (stack index -1)";
+  struct Case {
+    const char* value;
+    std::string asThis, asArgument;
+  };
+  const Case cases[] = {
+      {"new Image(1, 1)", expected, expected},
+      {"{_ptr: s._ptr}", expected, expected},
+      {"{_ptr: dead._ptr}", expected, expected},
+      {"Object.create(s)", expected, expected},
+      {"{}", noPointer, expected},
+      {"RGB(0x102030)", noPointer, expected},
+      {"5", noPointer, expected},
+      {"'text'", noPointer, expected},
+      {"function () {}", noPointer, expected},
+      {"Object.create(Sprite.prototype)", noPointer, noPointer},
+      {"{_ptr: 5}", "TypeError: pointer required, found 5 (stack index -1)", expected},
+      {"{_ptr: 'p'}", "TypeError: pointer required, found 'p' (stack index -1)", expected},
+      {"{_ptr: null}", "TypeError: pointer required, found null (stack index -1)", expected},
+      {"null", "TypeError: cannot read property '_ptr' of null", expected},
+      {"undefined", "TypeError: cannot read property '_ptr' of undefined", expected},
+  };
+  for (const Case& c : cases) {
+    const std::string value = c.value;
+    EXPECT_EQ(Value("err(function () { move.call(" + value + ", 1, 1); })"), c.asThis) << value;
+    EXPECT_EQ(Value("err(function () { SetCursor(" + value + "); })"), c.asArgument) << value;
+  }
+}
+
 TEST_F(SpriteScript, ACollectedSpriteLeavesTheGame) {
   const size_t before = run.game().GetSprites().size();
   ASSERT_EQ(Error("(function () { for (var i = 0; i < 5; ++i) new Sprite(); })(); Duktape.gc(); Duktape.gc();"), "");

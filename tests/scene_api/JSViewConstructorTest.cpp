@@ -159,6 +159,22 @@ TEST_F(ViewScript, TheSettersHelperNamesItsErrorsFileAndLine) {
             "TypeError,Image expected,JSImage");
 }
 
+// An object that only inherits from View.prototype (made from it, or from a
+// view) is no view: it gets what a View's method called on it gets.
+TEST_F(ViewScript, TheSettersTakeViewsThemselvesOnly) {
+  const char* const cases[][2] = {
+      {"Object.create(View.prototype)", "TypeError: pointer required, found undefined (stack index -1)"},
+      {"Object.create(v)", "TypeError: View expected"},
+      {"{_ptr: v._ptr}", "TypeError: ViewConstructor expected"},
+  };
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(Value(std::string("(function () { try { TakeView(") + value +
+                    "); } catch (e) { return e.name + ': ' + e.message; } })()"),
+              expected)
+        << value;
+  }
+}
+
 TEST_F(ViewScript, ConstructionAndDestruction) {
   EXPECT_EQ(Error("View()"), kWrongClass);
   EXPECT_EQ(Value("CreateView() instanceof View"), "true");

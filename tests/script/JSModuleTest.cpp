@@ -89,10 +89,19 @@ TEST_F(ModuleTest, ObjectsMadeByGettersAreCopiedEachAsItself) {
 
 TEST_F(ModuleTest, AModuleHeapHasNoNatives) {
   game.Write("natives.pzs", "var x = 1;\nCreateSprite();\n");
-  game.Write("builtin.pzs", "var max = Math.max;\n");
   game.Write("syntax.pzs", "var = ;\n");
   EXPECT_EQ(ErrorOf("LoadScript('natives')"), "ERROR@natives: ReferenceError: identifier 'CreateSprite' undefined");
-  EXPECT_EQ(ErrorOf("LoadScript('builtin')").substr(0, 24), "ERROR@builtin: TypeError");
+  // A function with no bytecode of its own, wherever it is among the globals.
+  const char* const kNotBytecode = "TypeError: compiledfunction required, found [object Function] (stack index -1)";
+  game.Write("builtin.pzs", "var max = Math.max;\n");
+  game.Write("bound.pzs", "var a = 1; var add = function (x, y) { return x + y; }.bind(null, 1);\n");
+  game.Write("deep.pzs", "var o = {list: [1, {parse: parseInt}]};\n");
+  for (const char* name : {"builtin", "bound", "deep"}) {
+    EXPECT_EQ(ErrorOf(std::string("LoadScript('") + name + "')"),
+              std::string("ERROR@") + name + ": " + kNotBytecode);
+  }
+  EXPECT_EQ(Value("(function () { try { LoadScript('bound'); } catch (e) { return e.name + '|' + e.message; } })()"),
+            std::string("Error|") + kNotBytecode);
   EXPECT_EQ(ErrorOf("LoadScript('syntax')").substr(0, 25), "ERROR@syntax: SyntaxError");
   // The game can catch it; the text it would have shown stays with it.
   EXPECT_EQ(Value("(function () { try { LoadScript('natives'); } catch (e) {"
@@ -100,6 +109,20 @@ TEST_F(ModuleTest, AModuleHeapHasNoNatives) {
             "ReferenceError: identifier 'CreateSprite' undefined");
   EXPECT_EQ(ErrorOf("try { LoadScript('natives'); } catch (e) { throw e; }"),
             "ERROR@natives: ReferenceError: identifier 'CreateSprite' undefined");
+}
+
+// A plain buffer is no value the copy takes: its key is left out, at any
+// depth. A buffer object is an object like any other.
+TEST_F(ModuleTest, PlainBuffersAreLeftOutAndBufferObjectsComeAsObjects) {
+  game.Write("buffers.pzs",
+             "var a = 1; var plain = Uint8Array.allocPlain(4); var decoded = Duktape.dec('hex', '0102');\n"
+             "var inner = {b: Uint8Array.allocPlain(2), n: 3}; var typed = new Uint8Array([7, 8]);\n"
+             "var whole = new ArrayBuffer(3);\n");
+  ASSERT_EQ(ErrorOf("var m = LoadScript('buffers');"), "");
+  EXPECT_EQ(Value("Object.keys(m).join()"), "a,inner,typed,whole");
+  EXPECT_EQ(Value("[Object.keys(m.inner).join(), JSON.stringify(m.typed), Object.prototype.toString.call(m.typed),"
+                  " JSON.stringify(m.whole)].join('|')"),
+            "n|{\"0\":7,\"1\":8}|[object Object]|{}");
 }
 
 TEST_F(ModuleTest, DataNestedTooDeeplyIsAnError) {
