@@ -1,8 +1,7 @@
 // The body of the image-reader fuzz targets: arbitrary bytes go to a codec's
-// reader; a decoded bitmap of any size is made into the 32-bit form the Image
-// class uses (refused beyond the bitmap limit, as a game's would be) and
-// into a texture on the software device, and, for a codec that writes and a
-// bitmap of moderate size, written back out.
+// reader; a decoded bitmap of moderate size is made into the 32-bit form the
+// Image class uses and into a texture on the software device, and, for a
+// codec that writes, written back out.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +12,11 @@
 #include "data/CBuffer.h"
 #include "image/CBitmap.h"
 
+// Converting, uploading and writing huge pictures only cost time: a few
+// bytes can declare the largest picture a reader takes, whose conversion and
+// upload run past the fuzzer's time-out. The reader is what is fuzzed.
+constexpr int64_t kFuzzRoundTripMaxPixels = int64_t{1} << 22;
+
 template <class Codec>
 int FuzzCodecRoundTrip(const uint8_t* data, size_t size, bool writeBack) {
   CScreen& screen = FuzzScreen();
@@ -22,14 +26,13 @@ int FuzzCodecRoundTrip(const uint8_t* data, size_t size, bool writeBack) {
   Codec codec;
   std::unique_ptr<CBitmapInterface> bitmap(codec.ReadBitmap(&stream));
   codec.GetErrorText();
-  if (!bitmap) return 0;
+  if (!bitmap || static_cast<int64_t>(bitmap->width) * bitmap->height > kFuzzRoundTripMaxPixels) return 0;
   CBitmap argb(bitmap.get(), PF_A8R8G8B8);
   if (argb.pixels) {
     RenderTexture texture = screen.CreateTextureFromImage(&argb);
     if (texture) screen.ReleaseTexture(texture);
   }
-  // Writing huge pictures only costs time; the reader is what is fuzzed.
-  if (writeBack && static_cast<int64_t>(bitmap->width) * bitmap->height <= (1 << 22)) {
+  if (writeBack) {
     CBuffer out;
     codec.WriteBitmap(bitmap.get(), &out);
   }
