@@ -25,7 +25,11 @@
 #                       send SIG a second time once stderr matches RE after
 #                       the first one was sent
 #   --signal-again-in S send SIG a second time S seconds after pze took the
-#                       first (two that wait to be taken at once are one)
+#                       first (two that wait to be taken at once are one);
+#                       with --signal-again, S seconds after the first
+#   --signal-again-at S send SIG a second time S seconds after the first was
+#                       sent, taken or not
+#   --signal-again SIG2 the second signal is SIG2 instead of SIG
 #   --signal-group      send SIG to pze's process group (pze and the
 #                       processes it made, as a terminal's Ctrl+C does);
 #                       under --xvfb pze gets a session and group of its own
@@ -36,7 +40,12 @@
 #   --after CMD         a shell command run in the game's folder once pze has
 #                       ended; the test fails when it fails (files it left)
 #   --timeout S         kill pze after S seconds (default 60); a timeout fails
-#   --exit CODE         expected exit code (default 0)
+#   --exit CODE         expected exit code (default 0); CODE,CODE... for any
+#                       one of them
+#   --preload LIB       pze runs with LIB in LD_PRELOAD (that process only)
+#   --ulimit-processes N
+#                       pze runs under `ulimit -u N`; as root, whom the limit
+#                       does not bind, under a user id that owns no process
 #   --not-headless      leave PZE_HEADLESS and the SDL drivers to the test's
 #                       environment (no display is given either: DISPLAY and
 #                       WAYLAND_DISPLAY are unset, so no box can block)
@@ -46,8 +55,9 @@
 #                       Return as a player would and logs the boxes the X
 #                       server showed; they must be drawn, close on the answer
 #                       and be, in order, the "Alert" and "Error" boxes on
-#                       stderr. Exits 77 (skipped) when xvfb-run or the
-#                       answerer is missing
+#                       stderr. No process pze started (a box's) may outlive
+#                       it. Exits 77 (skipped) when xvfb-run or the answerer
+#                       is missing
 #   --box-answerer PATH tests/support/x11_box_answerer, for --xvfb
 #   --leave-boxes-open  with --xvfb: the answerer answers no box, and logs
 #                       each once drawn ("drawn, left open"): a box waits
@@ -87,7 +97,8 @@ fi
 set -- ${once[@]+"${once[@]}"}
 
 pze="" game="" folder="" setup="" after="" sig="" sig_after="" sig_again_after="" timeout_s=60 want_errors=0
-sig_after_file="" sig_after_box="" sig_again_in="" group=0 meanwhile="" meanwhile_after=""
+sig_after_file="" sig_after_box="" sig_again_in="" sig_again_at="" sig_again="" group=0 meanwhile="" meanwhile_after=""
+preload="" max_processes=""
 want_exit=0 headless=1 xvfb=0 answerer="" expect_boxes=() core_fonts=1 leave_open=0
 expects=() rejects=() onces=() envs=() args=() launcher=()
 while [ $# -gt 0 ]; do
@@ -108,12 +119,16 @@ while [ $# -gt 0 ]; do
     --signal-after-file) sig_after_file=$2; shift 2 ;;
     --signal-after-box) sig_after_box=$2; shift 2 ;;
     --signal-again-in) sig_again_in=$2; shift 2 ;;
+    --signal-again-at) sig_again_at=$2; shift 2 ;;
+    --signal-again) sig_again=$2; shift 2 ;;
     --signal-group) group=1; shift ;;
     --meanwhile) meanwhile=$2; shift 2 ;;
     --meanwhile-after) meanwhile_after=$2; shift 2 ;;
     --leave-boxes-open) leave_open=1; shift ;;
     --timeout) timeout_s=$2; shift 2 ;;
     --exit) want_exit=$2; shift 2 ;;
+    --preload) preload=$2; shift 2 ;;
+    --ulimit-processes) max_processes=$2; shift 2 ;;
     --not-headless) headless=0; shift ;;
     --xvfb) xvfb=1; shift ;;
     --box-answerer) answerer=$2; shift 2 ;;
@@ -168,13 +183,29 @@ elif [ $headless -eq 1 ]; then
 else
   unset PZE_HEADLESS DISPLAY WAYLAND_DISPLAY
 fi
+# pze itself, through commands that exec it (it keeps their process id).
+game_command=("$pze")
+[ -n "$preload" ] && game_command=(env "LD_PRELOAD=$preload" "${game_command[@]}")
+if [ -n "$max_processes" ]; then
+  # A user id of this run's own, so that no other process counts against
+  # the limit (a process id is unique while this script runs).
+  [ "$(id -u)" -eq 0 ] && game_command=(setpriv --reuid=$((1000000 + $$)) --regid=$((1000000 + $$)) --clear-groups
+                                        "${game_command[@]}")
+  game_command=(bash -c 'ulimit -u "$1" && shift && exec "$@"' ulimit "$max_processes" "${game_command[@]}")
+fi
 # Job control: without it bash starts background commands with SIGINT
 # ignored, and a --signal INT would never reach the game.
 set -m
-env ${envs[@]+"${envs[@]}"} ${launcher[@]+"${launcher[@]}"} "$pze" "${args[@]}" >"$work/.stdout" 2>"$work/.stderr" &
+env ${envs[@]+"${envs[@]}"} ${launcher[@]+"${launcher[@]}"} "${game_command[@]}" "${args[@]}" \
+  >"$work/.stdout" 2>"$work/.stderr" &
 pid=$!
 set +m
 
+# A pause of a few milliseconds without starting a process (`sleep` can take
+# tens of them on a loaded machine): a read that times out on a pipe of our
+# own that nothing writes to.
+exec {pause_fd}<> <(:)
+pause_for() { read -r -t "$1" -u "$pause_fd"; }
 deadline=$((SECONDS + timeout_s))
 signalled=0
 timed_out=0
@@ -187,37 +218,39 @@ first_signal_due() {
   if [ -n "$sig_after" ]; then grep -Eq -- "$sig_after" "$work/.stderr"; return; fi
   [ $((SECONDS - start)) -ge 1 ]
 }
-# pze's process id (under xvfb-run the answerer names it); false when it is
-# not known yet.
-pze_pid() {
+# pze's process id into $target (under xvfb-run the answerer names it);
+# false when it is not known yet. Nothing here starts a process, so that a
+# signal goes out when it is due.
+find_pze() {
   if [ $xvfb -eq 1 ]; then
-    local named
-    named=$(cat "$work/.pid" 2>/dev/null)
-    [ -n "$named" ] && echo "$named"
+    target=""
+    read -r target 2>/dev/null <"$work/.pid"
+    [ -n "$target" ]
   else
-    echo "$pid"
+    target=$pid
   fi
 }
-# Sends the signal to pze, or to its group; false when it cannot be sent (yet).
+# Sends the signal (SIG by default) to pze, or to its group; false when it
+# cannot be sent (yet).
 send_signal() {
-  local target
-  target=$(pze_pid) || return 1
-  [ $group -eq 1 ] && target=-$target
-  kill -s "$sig" -- "$target" 2>/dev/null
+  find_pze || return 1
+  local to=$target
+  [ $group -eq 1 ] && to=-$target
+  kill -s "${1:-$sig}" -- "$to" 2>/dev/null
 }
-# Waits (at most 2 s) until pze no longer has the signal pending, as /proc
-# tells: it was taken.
+[ -n "$sig" ] && sig_bit=$((1 << ($(kill -l "$sig") - 1)))
+# Waits (at most 2 s) until pze no longer has SIG pending, as /proc tells:
+# it was taken.
 wait_until_taken() {
-  local target bit masks mask
-  target=$(pze_pid) || return
-  bit=$((1 << ($(kill -l "$sig") - 1)))
+  find_pze || return
+  local key mask pending
   for ((i = 0; i < 400; ++i)); do
-    masks=$(awk '/^(SigPnd|ShdPnd):/ { print $2 }' "/proc/$target/status" 2>/dev/null) || return
-    [ -n "$masks" ] || return
-    local pending=0
-    for mask in $masks; do (( 0x$mask & bit )) && pending=1; done
+    pending=0
+    while read -r key mask; do
+      case $key in SigPnd: | ShdPnd:) (( 0x$mask & sig_bit )) && pending=1 ;; esac
+    done 2>/dev/null <"/proc/$target/status" || return
     [ $pending -eq 0 ] && return
-    sleep 0.005
+    pause_for 0.005
   done
 }
 while kill -0 "$pid" 2>/dev/null; do
@@ -229,16 +262,17 @@ while kill -0 "$pid" 2>/dev/null; do
       signalled_at=$(wc -l <"$work/.stderr")
       if send_signal; then
         signalled=1
-        if [ -n "$sig_again_in" ]; then
-          wait_until_taken
-          sleep "$sig_again_in"
-          send_signal && signalled=2
+        if [ -n "$sig_again_in" ] || [ -n "$sig_again_at" ]; then
+          # Two different signals never merge.
+          [ -n "$sig_again_in" ] && [ "${sig_again:-$sig}" = "$sig" ] && wait_until_taken
+          pause_for "${sig_again_in:-$sig_again_at}"
+          send_signal "${sig_again:-$sig}" && signalled=2
         fi
       fi
     fi
   elif [ -n "$sig_again_after" ] && [ $signalled -eq 1 ] &&
        grep -Eq -- "$sig_again_after" <(tail -n +"$((signalled_at + 1))" "$work/.stderr"); then
-    send_signal
+    send_signal "${sig_again:-$sig}"
     signalled=2
   fi
   if [ $SECONDS -ge $deadline ]; then
@@ -258,14 +292,14 @@ cat "$work/.stderr"
 echo "----------------------"
 if [ $timed_out -eq 1 ]; then echo "FAIL: pze did not end within ${timeout_s}s"; fail=1; fi
 if [ -n "$sig" ] && [ $signalled -eq 0 ]; then echo "FAIL: never sent $sig"; fail=1; fi
-if { [ -n "$sig_again_after" ] || [ -n "$sig_again_in" ]; } && [ $signalled -ne 2 ]; then
+if { [ -n "$sig_again_after" ] || [ -n "$sig_again_in" ] || [ -n "$sig_again_at" ]; } && [ $signalled -ne 2 ]; then
   echo "FAIL: never sent $sig again"; fail=1
 fi
 if [ -n "$meanwhile" ] && [ $meanwhile_run -ne 1 ]; then
   if [ $meanwhile_run -eq 0 ]; then echo "FAIL: never ran: $meanwhile"; else echo "FAIL: failed: $meanwhile"; fi
   fail=1
 fi
-if [ "$rc" -ne "$want_exit" ]; then echo "FAIL: exit code $rc, expected $want_exit"; fail=1; fi
+if [[ ",$want_exit," != *",$rc,"* ]]; then echo "FAIL: exit code $rc, expected $want_exit"; fail=1; fi
 errors=$(grep -c '^Error: ' "$work/.stderr")
 if [ "$errors" -ne "$want_errors" ]; then
   echo "FAIL: $errors \"Error\" boxes, expected $want_errors"; fail=1
@@ -295,8 +329,11 @@ if [ $xvfb -eq 1 ]; then
   else
     answered=', answered with Return, closed'
   fi
-  if grep -Eqv ": drawn( \(partly off the screen\))?$answered\$" "$work/.boxes" 2>/dev/null; then
+  if grep '^box ' "$work/.boxes" 2>/dev/null | grep -Eqv ": drawn( \(partly off the screen\))?$answered\$"; then
     echo "FAIL: a box was not drawn or did not close on its answer"; fail=1
+  fi
+  if grep -q '^left behind: ' "$work/.boxes" 2>/dev/null; then
+    echo "FAIL: processes pze started outlived it"; fail=1
   fi
   for re in "${expect_boxes[@]}"; do
     grep -Eq -- "$re" "$work/.boxes" 2>/dev/null || { echo "FAIL: no box shown matches: $re"; fail=1; }

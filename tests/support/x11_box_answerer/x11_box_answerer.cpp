@@ -11,6 +11,11 @@
 // drawn is answered after 5 s all the same, and one still open 5 s after
 // its answer ends the command, so that no run waits on a box for good.
 // Signals that ask the answerer to end (TERM, INT, HUP) go to the command.
+// No process the command started (on X a box is a process of its own) may
+// outlive it: the answerer takes in the orphans of the command's processes
+// (a subreaper), and one still there 3 s after the command ended is logged
+//   left behind: process PID (NAME)
+// and killed.
 //
 // usage: x11_box_answerer [OPTION...] LOG -- COMMAND [ARGUMENT...]
 //   --leave-open      answer no box: log each one once it is drawn
@@ -27,6 +32,7 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +41,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -42,6 +50,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kDrawLimit = std::chrono::seconds(5);
 constexpr auto kCloseLimit = std::chrono::seconds(5);
+constexpr auto kLeftLimit = std::chrono::seconds(3);
 constexpr int kPollMs = 20;
 
 volatile sig_atomic_t g_child = 0;
@@ -218,6 +227,32 @@ void Answer(Watch& watch, Window box, FILE* log, bool leaveOpen) {
   if (!gone) kill(watch.child, SIGKILL);
 }
 
+// Waits until the processes the command left (the orphans this subreaper
+// took in) have ended; those still there at the limit are logged and
+// killed, and so are the orphans they leave in turn.
+void ReapWhatTheCommandLeft(FILE* log) {
+  const auto deadline = Clock::now() + kLeftLimit;
+  const std::string self = std::to_string(getpid());
+  std::set<pid_t> killed;
+  for (;;) {
+    const pid_t reaped = waitpid(-1, nullptr, WNOHANG);
+    if (reaped > 0) continue;
+    if (reaped < 0) return;  // no child left
+    if (Clock::now() >= deadline) {
+      std::ifstream children("/proc/" + self + "/task/" + self + "/children");
+      for (pid_t left; children >> left;) {
+        if (!killed.insert(left).second) continue;
+        std::string name;
+        std::getline(std::ifstream("/proc/" + std::to_string(left) + "/comm"), name);
+        std::fprintf(log, "left behind: process %d (%s)\n", int(left), name.c_str());
+        std::fflush(log);
+        kill(left, SIGKILL);
+      }
+    }
+    poll(nullptr, 0, kPollMs);
+  }
+}
+
 int ExitCodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -264,6 +299,7 @@ int main(int argc, char** argv) {
   XSync(display, False);
   fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
 
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) {
@@ -301,6 +337,7 @@ int main(int argc, char** argv) {
     }
     if (!watch.ended) watch.Pause();
   }
+  ReapWhatTheCommandLeft(log);
   std::fclose(log);
   XCloseDisplay(display);
   return ExitCodeOf(watch.status);
