@@ -1,5 +1,6 @@
 #include "platform/win32/TerminationSignals.h"
 
+#include <errno.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,15 +16,28 @@ namespace {
 
 constexpr unsigned kSecondsToTake = 3;
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGALRM};
+// What a signal handed on to the game's thread carries, which tells it
+// from one that reached that thread itself.
+constexpr int kHandedOn = 0x707a65;
 
-// Only the game's thread runs the handlers, and they never interrupt one
-// another (each blocks the others while it runs), so these need no more
-// than volatile.
+pthread_t g_gameThread;
+
+// Per signal, those another thread took and handed on that the game's
+// thread has not counted yet: a standard signal still pending on the game's
+// thread takes in one handed on, so the handing on itself is what counts.
+std::atomic<int> g_handedOn[NSIG];
+static_assert(std::atomic<int>::is_always_lock_free, "the handlers take no locks");
+
+// Only the game's thread runs the handlers' work, and they never interrupt
+// one another (each blocks the others while it runs), so these need no
+// more than volatile.
 volatile sig_atomic_t g_signals = 0;     // SIGINT and SIGTERM received
 volatile sig_atomic_t g_firstSignal = 0;
 volatile sig_atomic_t g_taken = 0;       // the pump took the close request
 volatile sig_atomic_t g_inDeferredStep = 0;
 volatile sig_atomic_t g_deferredEnd = 0;  // the signal of a forced end that waits for the step
+
+bool OnTheGamesThread() { return pthread_equal(pthread_self(), g_gameThread); }
 
 void Say(const char* text) {
   // Only async-signal-safe calls here.
@@ -61,10 +75,12 @@ void EndAtOnce(int signal) {
   EndBy(signal);
 }
 
-void OnTerminationSignal(int signal) {
+// The first one is a close request; any later one ends the process.
+void OnTerminationSignals(int signal, int count) {
   if (g_deferredEnd) return;  // the end is decided already
-  g_signals = g_signals + 1;
-  if (g_signals == 1) {
+  const int before = g_signals;
+  g_signals = before + count;
+  if (before + count == 1) {
     g_firstSignal = signal;
     alarm(kSecondsToTake);
     return;
@@ -75,7 +91,7 @@ void OnTerminationSignal(int signal) {
   EndAtOnce(signal);
 }
 
-void OnAlarm(int) {
+void OnAlarm() {
   if (g_taken || g_signals == 0 || g_deferredEnd) return;
   const int signal = g_firstSignal;
   Say("pze: ");
@@ -85,30 +101,68 @@ void OnAlarm(int) {
   EndAtOnce(signal);
 }
 
-void Install(int signal, void (*handler)(int)) {
+// Every handled signal comes here. The kernel gives a signal sent to the
+// process to any thread that does not block it (a library's own threads
+// too) whenever the game's thread blocks it, inside a handler, or has one
+// pending, asleep in the disk: such a thread only hands it on.
+void OnSignal(int signal, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  if (!OnTheGamesThread()) {
+    if (signal != SIGALRM) g_handedOn[signal].fetch_add(1);
+    sigval value;
+    value.sival_int = kHandedOn;
+    pthread_sigqueue(g_gameThread, signal, value);
+  } else if (signal == SIGALRM) {
+    OnAlarm();
+  } else {
+    const bool handedOn =
+        info->si_code == SI_QUEUE && info->si_pid == getpid() && info->si_value.sival_int == kHandedOn;
+    // A hand-on finds none to count when an earlier one counted it.
+    const int count = handedOn ? g_handedOn[signal].exchange(0) : 1;
+    if (count > 0) OnTerminationSignals(signal, count);
+  }
+  errno = savedErrno;
+}
+
+void Install(int signal) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
+  action.sa_sigaction = OnSignal;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   AddHandledSignals(&action.sa_mask);
   sigaction(signal, &action, nullptr);
 }
 
-// In the child of a fork: the signals end it as they would any process,
-// and the saves it remembers are the parent's.
-void LeaveToTheParent() {
+// A fork runs with the signals blocked, so that the child is born with
+// them blocked and never runs a handler: it takes the default handling
+// before it unblocks them.
+thread_local sigset_t t_maskBeforeFork;
+
+void BeforeFork() {
+  sigset_t set;
+  sigemptyset(&set);
+  AddHandledSignals(&set);
+  pthread_sigmask(SIG_BLOCK, &set, &t_maskBeforeFork);
+}
+
+void AfterForkInParent() { pthread_sigmask(SIG_SETMASK, &t_maskBeforeFork, nullptr); }
+
+// In the child the signals end it as they would any process, and the saves
+// it remembers are the parent's.
+void AfterForkInChild() {
   for (int signal : kHandledSignals) ::signal(signal, SIG_DFL);
   ForgetEverySaveTemporary();
+  pthread_sigmask(SIG_SETMASK, &t_maskBeforeFork, nullptr);
 }
 
 }  // namespace
 
 void InstallTerminationSignals() {
   static std::atomic<bool> registered{false};
-  if (!registered.exchange(true)) pthread_atfork(nullptr, nullptr, LeaveToTheParent);
-  Install(SIGINT, OnTerminationSignal);
-  Install(SIGTERM, OnTerminationSignal);
-  Install(SIGALRM, OnAlarm);
+  g_gameThread = pthread_self();
+  if (!registered.exchange(true)) pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+  for (int signal : kHandledSignals) Install(signal);
 }
 
 bool TakeTerminationRequest() {
@@ -154,4 +208,5 @@ void PzeWin32_ResetTerminationSignals() {
   win32impl::g_signals = 0;
   win32impl::g_taken = 0;
   win32impl::g_deferredEnd = 0;
+  for (auto& handedOn : win32impl::g_handedOn) handedOn = 0;
 }

@@ -7,12 +7,15 @@
 // still open (SaveTemporaries.h); the files they were to replace stay as
 // they were.
 //
-// The handlers run on the game's thread only, the one that installs them:
-// every thread the engine starts is born with these signals blocked
-// (StartThreadLeavingTerminationSignals), so a forced end never runs beside
-// the game's own code. A process made by a fork (SDL shows a message box on
-// X in one) goes back to their default handling and forgets the record of
-// temporary files, which are the game's to remove.
+// The handlers' work runs on the game's thread only, the one that installs
+// them, whichever thread the kernel gives a signal to: the threads a
+// library starts may leave these signals unblocked, and a handler that runs
+// on one only hands the signal on to the game's thread. The threads the
+// engine starts are born with them blocked all the same
+// (StartThreadLeavingTerminationSignals). A fork runs with them blocked,
+// and its child goes back to their default handling before it unblocks
+// them, so it never runs a handler; it also forgets the record of temporary
+// files, which are the game's to remove.
 #pragma once
 
 #include <pthread.h>

@@ -19,3 +19,15 @@ pze_add_real_window_game_test(two_sigterms_to_the_group_while_a_box_waits
                               --expect "^pze: SIGTERM again: ending at once$"
                               --reject "pze:.*pze:" --reject "^pze: *SIGTERM$" --reject "^Alert: not ended$"
                               --timeout 30)
+# The second 5 ms after the first was sent, as SDL forks again for another
+# box once the first box's process has ended: thirty runs, as the child of
+# that fork is open to a signal for a moment only. Both may wait to be taken
+# at once, and are then one, which the alarm ends: either way one line.
+pze_add_real_window_game_test(two_sigterms_to_the_group_5_ms_apart_while_a_box_waits
+                              --leave-boxes-open --signal-group
+                              --signal TERM --signal-after-box "${box}" --signal-again-at 0.005
+                              --exit 143
+                              --expect-once "ending at once"
+                              --reject "pze:.*pze:" --reject "^pze: *SIGTERM$" --reject "^Alert: not ended$"
+                              --runs 30
+                              --timeout 30)

@@ -1,0 +1,156 @@
+// Where the termination signals' work runs: on the game's thread only,
+// when a thread the engine did not start (a library's, which leaves the
+// signals unblocked) takes them, and never in the child of a fork.
+#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/TerminationSignals.h"
+#include "win32/pze_testhooks.h"
+
+namespace {
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  return text;
+}
+
+void Say(const char* text) {
+  ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+  (void)ignored;
+}
+
+// Whether the signal waits in the process's own queue, for whichever
+// thread takes it, as /proc tells.
+bool WaitsForAThread(pid_t process, int signal) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("ShdPnd:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16) & (1ull << (signal - 1));
+  }
+  return false;
+}
+
+void SetHandledSignalsBlocked(bool blocked) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGALRM}) sigaddset(&set, signal);
+  pthread_sigmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+// A thread as a library starts one: it leaves every signal unblocked.
+void* Idle(void*) {
+  for (;;) pause();
+}
+
+}  // namespace
+
+// The game's thread blocks the signals (as inside a handler, or as when it
+// has one pending) while a library's thread waits: that thread takes every
+// signal sent, and the game's thread does the work once it unblocks them.
+// Two of the same kind handed on meanwhile are one pending signal on the
+// game's thread, yet count as two.
+TEST(TerminationSignals, SignalsAnotherThreadTakesAreHandledOnTheGamesThread) {
+  const struct {
+    const char* name;
+    int first, second;  // no second: the first is not taken in time
+    const char* said;   // after "unblocked\n"
+    int ending;
+  } kCases[] = {
+      {"two SIGTERMs", SIGTERM, SIGTERM, "pze: SIGTERM again: ending at once\n", SIGTERM},
+      // Both wait on the game's thread, which takes the lower first.
+      {"SIGTERM then SIGINT", SIGTERM, SIGINT, "pze: SIGTERM again: ending at once\n", SIGTERM},
+      {"SIGTERM not taken", SIGTERM, 0,
+       "unblocked again\npze: SIGTERM not taken within 3 seconds (the game does not handle messages: a script in "
+       "an endless loop?): ending at once\n",
+       SIGTERM},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int ready[2], go[2], errors[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(errors), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(ready[0]);
+      close(go[1]);
+      close(errors[0]);
+      dup2(errors[1], STDERR_FILENO);
+      win32impl::InstallTerminationSignals();
+      PzeWin32_ResetTerminationSignals();
+      pthread_t library;
+      if (pthread_create(&library, nullptr, Idle, nullptr) != 0) _exit(2);
+      SetHandledSignalsBlocked(true);
+      char byte;
+      if (write(ready[1], "r", 1) != 1 || read(go[0], &byte, 1) != 1) _exit(3);
+      Say("unblocked\n");
+      SetHandledSignalsBlocked(false);
+      if (c.second == 0) {
+        // The first one armed the alarm here; the library's thread takes it.
+        SetHandledSignalsBlocked(true);
+        sleep(4);
+        Say("unblocked again\n");
+        SetHandledSignalsBlocked(false);
+      }
+      for (;;) pause();
+    }
+    close(ready[1]);
+    close(go[0]);
+    close(errors[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    for (int signal : {c.first, c.second}) {
+      if (signal == 0) continue;
+      kill(child, signal);
+      // Taken by a thread before the next one is sent.
+      for (int wait = 0; wait < 20000 && WaitsForAThread(child, signal); ++wait) usleep(100);
+    }
+    // A child that ended already must not end this process by SIGPIPE.
+    const auto onBrokenPipe = std::signal(SIGPIPE, SIG_IGN);
+    ssize_t ignored = write(go[1], "u", 1);
+    (void)ignored;
+    std::signal(SIGPIPE, onBrokenPipe);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(ReadAll(errors[0]), std::string("unblocked\n") + c.said);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.ending) << "status " << status;
+    close(ready[0]);
+    close(go[1]);
+    close(errors[0]);
+  }
+}
+
+// A signal that reaches the child of a fork before the fork's handlers
+// have run in it (here one raised by a handler that runs before the
+// layer's) waits until the child has the default handling: it ends the
+// child, which runs none of the game's handling. The parent gets its mask
+// back.
+TEST(TerminationSignalsDeathTest, AForkedChildNeverRunsTheHandlers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Registered first, so it runs first in the child.
+        pthread_atfork(nullptr, nullptr, [] { raise(SIGTERM); });
+        win32impl::InstallTerminationSignals();
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        const bool parentsMaskBack = !sigismember(&mask, SIGTERM) && !sigismember(&mask, SIGINT);
+        _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && parentsMaskBack ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
