@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/BoxProcess.h"
 #include "platform/win32/TerminationSignals.h"
 #include "platform/win32/WindowTable.h"
 #include "win32/pze_internal.h"
@@ -118,9 +119,15 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   box.buttons = data.data();
   int pressed = -1;
   const int signalsBefore = win32impl::TerminationSignalsReceived();
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-    // On X the box is a process of its own, which a SIGINT or SIGTERM to the
-    // game's process group (Ctrl+C in a terminal) ends: the box was shown
+  int shown;
+  {
+    win32impl::BoxProcessWatch watch;
+    shown = SDL_ShowMessageBox(&box, &pressed);
+  }
+  if (shown != 0) {
+    // On X the box is a process of its own, which a SIGINT or SIGTERM ends,
+    // whether it was sent to the game's process group (Ctrl+C in a
+    // terminal) or to the game, whose handler ends it: the box was shown
     // and closed without an answer.
     if (win32impl::TerminationSignalsReceived() != signalsBefore) return dismiss ? dismiss : IDOK;
     TellOnceThatBoxesAreNotShown();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/win32/BoxProcess.h"
 #include "platform/win32/SaveTemporaries.h"
 #include "win32/pze_testhooks.h"
 
@@ -52,10 +53,11 @@ void AddHandledSignals(sigset_t* set) {
 }
 
 // Ends the process by the signal itself, as its default action would, once
-// the saves still open have lost their temporary files (their targets are
-// left as they were). The signal is unblocked first, since a handler runs
-// with its own signal blocked.
+// a box's process is killed and the saves still open have lost their
+// temporary files (their targets are left as they were). The signal is
+// unblocked first, since a handler runs with its own signal blocked.
 [[noreturn]] void EndBy(int signal) {
+  SignalBoxProcess(SIGKILL);
   RemoveSaveTemporaries();
   ::signal(signal, SIG_DFL);
   sigset_t set;
@@ -75,7 +77,9 @@ void EndAtOnce(int signal) {
   EndBy(signal);
 }
 
-// The first one is a close request; any later one ends the process.
+// The first one is a close request, which also closes a box that waits, as
+// a signal to the game's process group closes it; any later one ends the
+// process.
 void OnTerminationSignals(int signal, int count) {
   if (g_deferredEnd) return;  // the end is decided already
   const int before = g_signals;
@@ -83,6 +87,7 @@ void OnTerminationSignals(int signal, int count) {
   if (before + count == 1) {
     g_firstSignal = signal;
     alarm(kSecondsToTake);
+    SignalBoxProcess(signal);
     return;
   }
   Say("pze: ");
@@ -144,15 +149,20 @@ void BeforeFork() {
   sigemptyset(&set);
   AddHandledSignals(&set);
   pthread_sigmask(SIG_BLOCK, &set, &t_maskBeforeFork);
+  BoxProcessBeforeFork();
 }
 
-void AfterForkInParent() { pthread_sigmask(SIG_SETMASK, &t_maskBeforeFork, nullptr); }
+void AfterForkInParent() {
+  BoxProcessAfterForkInParent();
+  pthread_sigmask(SIG_SETMASK, &t_maskBeforeFork, nullptr);
+}
 
 // In the child the signals end it as they would any process, and the saves
 // it remembers are the parent's.
 void AfterForkInChild() {
   for (int signal : kHandledSignals) ::signal(signal, SIG_DFL);
   ForgetEverySaveTemporary();
+  BoxProcessAfterForkInChild();
   pthread_sigmask(SIG_SETMASK, &t_maskBeforeFork, nullptr);
 }
 

@@ -15,7 +15,9 @@
 // (StartThreadLeavingTerminationSignals). A fork runs with them blocked,
 // and its child goes back to their default handling before it unblocks
 // them, so it never runs a handler; it also forgets the record of temporary
-// files, which are the game's to remove.
+// files, which are the game's to remove. A first signal also closes a box
+// that waits (on X a process of its own, BoxProcess.h), as a signal to the
+// process group does; the forced end kills the box's process.
 #pragma once
 
 #include <pthread.h>

@@ -1,12 +1,22 @@
-# SIGTERM to the game's process group while a box waits in a real window
-# (see DATA/main.pzs). On X the box is shown by a process of its own, made by
-# a fork: that process ends by the signal, as any process does, and prints
-# nothing. Sent once, the box closes and the game ends through its Quit;
-# sent twice, 50 ms apart, only the game says it ends at once, in one whole
-# line.
+# SIGTERM while a box waits in a real window (see DATA/main.pzs). On X the
+# box is shown by a process of its own, made by a fork, which runs none of
+# the game's signal handling: sent to the game's process group, the signal
+# ends it as it ends any process, and sent to the game alone, the game's
+# handler ends it. Once, either way, the box closes and the game ends
+# through its Quit; twice to the group, only the game says it ends at once,
+# in one whole line; after one signal to the group, a second box waits with
+# the close request untaken until the 3-second alarm ends the game. No
+# box's process outlives the game (run_game.sh checks every real-window run
+# for that).
 set(box "^box \"Alert\" .*: drawn, left open$")
 pze_add_real_window_game_test(sigterm_to_the_group_while_a_box_waits
                               --leave-boxes-open --signal-group
+                              --signal TERM --signal-after-box "${box}"
+                              --reject "ending at once" --reject "^Message boxes cannot be shown"
+                              --timeout 30
+                              -- pump)
+pze_add_real_window_game_test(sigterm_to_the_game_alone_while_a_box_waits
+                              --leave-boxes-open
                               --signal TERM --signal-after-box "${box}"
                               --reject "ending at once" --reject "^Message boxes cannot be shown"
                               --timeout 30
@@ -31,3 +41,12 @@ pze_add_real_window_game_test(two_sigterms_to_the_group_5_ms_apart_while_a_box_w
                               --reject "pze:.*pze:" --reject "^pze: *SIGTERM$" --reject "^Alert: not ended$"
                               --runs 30
                               --timeout 30)
+pze_add_real_window_game_test(two_boxes_in_a_row_after_one_sigterm_to_the_group
+                              --leave-boxes-open --signal-group
+                              --signal TERM --signal-after-box "${box}"
+                              --exit 143
+                              --expect "^Alert: again$"
+                              --expect-once "^pze: SIGTERM not taken within 3 seconds .*: ending at once$"
+                              --expect-once "ending at once"
+                              --timeout 30
+                              -- two)

@@ -1,10 +1,18 @@
 // Where the termination signals' work runs: on the game's thread only,
 // when a thread the engine did not start (a library's, which leaves the
-// signals unblocked) takes them, and never in the child of a fork.
+// signals unblocked) takes them; never in the child of a fork; and a box's
+// process (on X, SDL's child of a fork) ends by the first signal the game
+// takes and is killed by the forced end.
+#include <poll.h>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
+// glibc 2.36 declares these without C linkage.
+extern "C" {
+#include <sys/pidfd.h>
+}
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/BoxProcess.h"
 #include "platform/win32/TerminationSignals.h"
 #include "win32/pze_testhooks.h"
 
@@ -153,4 +162,67 @@ TEST(TerminationSignalsDeathTest, AForkedChildNeverRunsTheHandlers) {
         _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && parentsMaskBack ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// A first signal to the game alone ends the process of the box that waits,
+// by that signal (the game goes on; a child forked while no box waits is
+// left alone), and the forced end kills the box's process before the game
+// ends.
+TEST(TerminationSignals, AFirstSignalEndsTheBoxsProcessAndTheForcedEndKillsIt) {
+  int ids[2];
+  ASSERT_EQ(pipe(ids), 0);
+  std::fflush(nullptr);
+  const pid_t game = fork();
+  if (game == 0) {
+    close(ids[0]);
+    win32impl::InstallTerminationSignals();
+    PzeWin32_ResetTerminationSignals();
+    const pid_t other = fork();
+    if (other == 0) {
+      for (;;) pause();
+    }
+    {
+      win32impl::BoxProcessWatch watch;
+      const pid_t box = fork();
+      if (box == 0) {
+        for (;;) pause();
+      }
+      raise(SIGTERM);
+      int status = 0;
+      waitpid(box, &status, 0);
+      if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) _exit(2);
+    }
+    if (win32impl::TerminationSignalsReceived() != 1) _exit(3);
+    if (waitpid(other, nullptr, WNOHANG) != 0) _exit(4);
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    {
+      win32impl::BoxProcessWatch watch;
+      const pid_t box = fork();
+      if (box == 0) {
+        for (;;) pause();
+      }
+      if (write(ids[1], &box, sizeof box) != sizeof box) _exit(5);
+      raise(SIGTERM);
+    }
+    _exit(6);
+  }
+  close(ids[1]);
+  pid_t box = 0;
+  const bool told = read(ids[0], &box, sizeof box) == sizeof box;
+  close(ids[0]);
+  // The box's process is gone when it cannot be found any more, or once a
+  // descriptor of it says it ended.
+  const int process = told ? pidfd_open(box, 0) : -1;
+  int status = 0;
+  waitpid(game, &status, 0);
+  ASSERT_TRUE(told) << "status " << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  if (process >= 0) {
+    pollfd ended = {process, POLLIN, 0};
+    EXPECT_EQ(poll(&ended, 1, 5000), 1) << "the box's process outlived the game";
+    close(process);
+  } else {
+    EXPECT_EQ(errno, ESRCH);
+  }
 }
