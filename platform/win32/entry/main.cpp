@@ -11,8 +11,9 @@ int main(int argc, char** argv) {
   if (!PzeWin32_EnsureSdl()) {
     // The message-box path writes the text on stderr and shows a box where
     // the desktop still allows one.
-    const std::string text = std::string("The display cannot be opened (") + SDL_GetError() +
-                             "). Set PZE_HEADLESS=1 to run without one.";
+    std::string text = std::string("The display cannot be opened (") + SDL_GetError() + ").";
+    // Advice for a run that asked for a display only.
+    if (!PzeWin32_IsHeadless()) text += " Set PZE_HEADLESS=1 to run without one.";
     MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONERROR);
     return 1;
   }

@@ -20,3 +20,8 @@ pze_add_game_test(offscreen_asked_for --not-headless --env PZE_INPUT=close.txt
                   --timeout 30)
 set_tests_properties(games.no_display.offscreen_asked_for PROPERTIES
                      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+# With no thread to spare SDL cannot start, display or none: a headless run
+# is told why, without the advice to run headless.
+pze_add_game_test(headless_without_a_thread_to_spare --ulimit-processes 1 --errors 1 --exit 1
+                  --expect "^Error: The display cannot be opened \\(Not enough resources to create thread\\)\\.$"
+                  --timeout 30)
