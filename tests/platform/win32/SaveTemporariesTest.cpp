@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildSignals.h"
 #include "Win32TestSupport.h"
 #include "platform/d3d8/SoftWorkerPool.h"
 #include "platform/win32/SaveTemporaries.h"
@@ -172,30 +173,6 @@ TEST(SaveTemporaries, AForcedEndLeavesNoTemporaryFileOfTheSavesOpen) {
   }
 }
 
-namespace {
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-  return text;
-}
-
-// Whether the signal waits to be taken by the process (or one of its
-// threads), as /proc tells.
-bool Pending(pid_t process, int signal) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  const unsigned long long bit = 1ull << (signal - 1);
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0) {
-      if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 // Two SIGTERMs sent by another process, up to a few milliseconds apart,
 // while the game's thread opens and drops saves as fast as it can, with the
 // render workers waiting for a frame or without them: every run ends at
@@ -241,12 +218,15 @@ TEST(SaveTemporaries, TwoSignalsFromAnotherProcessEndABurstOfSavesAtOnceAndLeave
       kill(child, SIGTERM);
       // Two that wait to be taken at once are one, whoever takes them: the
       // second is sent once the first was taken.
-      for (int wait = 0; wait < 20000 && Pending(child, SIGTERM); ++wait) usleep(100);
+      auto waits = [&] {
+        return childsignals::WaitsIn(child, "SigPnd", SIGTERM) || childsignals::WaitsIn(child, "ShdPnd", SIGTERM);
+      };
+      for (int wait = 0; wait < 20000 && waits(); ++wait) usleep(100);
       usleep(std::uniform_int_distribution<useconds_t>(0, 5000)(random));
       kill(child, SIGTERM);
       int status = 0;
       waitpid(child, &status, 0);
-      const std::string said = ReadAll(errors[0]);
+      const std::string said = childsignals::ReadAll(errors[0]);
       close(ready[0]);
       close(errors[0]);
       const bool ended = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;

@@ -16,37 +16,20 @@ extern "C" {
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ChildSignals.h"
 #include "platform/win32/BoxProcess.h"
 #include "platform/win32/TerminationSignals.h"
 #include "win32/pze_testhooks.h"
 
 namespace {
 
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
-  return text;
-}
-
 void Say(const char* text) {
   ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
   (void)ignored;
-}
-
-// Whether the signal waits in the process's own queue, for whichever
-// thread takes it, as /proc tells.
-bool WaitsForAThread(pid_t process, int signal) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("ShdPnd:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16) & (1ull << (signal - 1));
-  }
-  return false;
 }
 
 void SetHandledSignalsBlocked(bool blocked) {
@@ -123,7 +106,7 @@ TEST(TerminationSignals, SignalsAnotherThreadTakesAreHandledOnTheGamesThread) {
       if (signal == 0) continue;
       kill(child, signal);
       // Taken by a thread before the next one is sent.
-      for (int wait = 0; wait < 20000 && WaitsForAThread(child, signal); ++wait) usleep(100);
+      for (int wait = 0; wait < 20000 && childsignals::WaitsIn(child, "ShdPnd", signal); ++wait) usleep(100);
     }
     // A child that ended already must not end this process by SIGPIPE.
     const auto onBrokenPipe = std::signal(SIGPIPE, SIG_IGN);
@@ -132,7 +115,7 @@ TEST(TerminationSignals, SignalsAnotherThreadTakesAreHandledOnTheGamesThread) {
     std::signal(SIGPIPE, onBrokenPipe);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_EQ(ReadAll(errors[0]), std::string("unblocked\n") + c.said);
+    EXPECT_EQ(childsignals::ReadAll(errors[0]), std::string("unblocked\n") + c.said);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.ending) << "status " << status;
     close(ready[0]);
     close(go[1]);
