@@ -1,5 +1,6 @@
 #include "data/CSharedFile.h"
 
+#include <sys/stat.h>
 #include <windows.h>
 
 std::shared_ptr<CSharedFile> CSharedFile::Open(const std::string& path) {
@@ -11,11 +12,12 @@ std::shared_ptr<CSharedFile> CSharedFile::Open(const std::string& path) {
 }
 
 uint32_t CSharedFile::GetSize() {
-  long size = -1;
-  if (std::fseek(m_file, 0, SEEK_END) == 0) size = std::ftell(m_file);
-  m_position = UINT64_MAX;  // the next read seeks to its own position
+  // fstat, not a seek to the end: that would drop what stdio has buffered,
+  // and members read in archive order mostly lie in one buffer.
+  struct stat status;
+  if (fstat(fileno(m_file), &status) != 0 || status.st_size < 0) return 0;
   // A file too large for 32-bit positions reads as long as they can reach.
-  return size < 0 ? 0 : size > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
+  return status.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(status.st_size);
 }
 
 CSharedFile::~CSharedFile() { std::fclose(m_file); }
