@@ -17,9 +17,30 @@ namespace {
 
 constexpr uint32_t LOCAL_HEADER_SIZE = 30;
 constexpr uint32_t DATA_DESCRIPTOR_SIZE = 16;
+// With a zip64 field the descriptor's sizes take 8 bytes each.
+constexpr uint32_t ZIP64_DATA_DESCRIPTOR_SIZE = 24;
+constexpr uint32_t ZIP64_FIELD_ID = 0x0001;
+// A size of 0xFFFFFFFF in the header says the size is in the zip64 field.
+constexpr uint32_t ZIP64_MARK = 0xFFFFFFFF;
 
 uint32_t U16(const uint8_t* p) { return p[0] | p[1] << 8; }
 uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
+uint64_t U64(const uint8_t* p) { return U32(p) | static_cast<uint64_t>(U32(p + 4)) << 32; }
+
+// The data of the extra field's zip64 record, null when there is none.
+const uint8_t* FindZip64Field(const std::string& extra, uint32_t& length) {
+  const auto* p = reinterpret_cast<const uint8_t*>(extra.data());
+  for (size_t at = 0; at + 4 <= extra.size();) {
+    const uint32_t id = U16(p + at), size = U16(p + at + 2);
+    if (at + 4 + size > extra.size()) return nullptr;
+    if (id == ZIP64_FIELD_ID) {
+      length = size;
+      return p + at + 4;
+    }
+    at += 4 + size;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -51,42 +72,68 @@ bool CZIPFile::Scan() {
   return m_complete;
 }
 
+void CZIPFile::ReportCutShort(const std::string& where, const char* lost) {
+  const std::string text = m_path + " is cut short: it ends inside " + where + "; any members " + lost + " are missing";
+  OutputDebugStringA((m_name + " cut short inside " + where + "\n").c_str());
+  ReportGameDataFailure("Archive " + text);
+}
+
 void CZIPFile::ReadHeaders(uint64_t& position) {
   CSharedFileStream archive(m_file);
   const uint64_t archiveSize = archive.GetSize();
   for (;;) {
     uint8_t header[LOCAL_HEADER_SIZE] = {};
-    if (archive.Read(header, LOCAL_HEADER_SIZE) < LOCAL_HEADER_SIZE) return;
+    const uint32_t got = archive.Read(header, LOCAL_HEADER_SIZE);
     const uint32_t signature = U32(header);
+    const bool local = signature == ZIP_LOCAL_HEADER_SIGNATURE || signature == m_signature;
+    if (got < LOCAL_HEADER_SIZE) {
+      // Fewer bytes than a header are no header, unless they begin as one.
+      if (got >= 4 && local) ReportCutShort("the header at byte " + std::to_string(position), "from there on");
+      return;
+    }
     if (signature == ZIP_CENTRAL_HEADER_SIGNATURE) return;
-    if (signature != ZIP_LOCAL_HEADER_SIGNATURE && signature != m_signature) throw "Unknown format";
+    if (!local) throw "Unknown format";
 
     const uint32_t flags = U16(header + 6);
     const uint32_t method = U16(header + 8);
     const uint32_t modificationTime = U16(header + 10);
     const uint32_t crc = U32(header + 14);
-    const uint32_t compressedSize = U32(header + 18);
-    const uint32_t uncompressedSize = U32(header + 22);
+    uint64_t compressedSize = U32(header + 18);
+    uint64_t uncompressedSize = U32(header + 22);
     const uint32_t nameLength = U16(header + 26);
     const uint32_t extraLength = U16(header + 28);
 
     const uint64_t dataOffset = position + LOCAL_HEADER_SIZE + nameLength + extraLength;
-    const uint64_t dataEnd = dataOffset + compressedSize;
-    // The archive ends inside the header's name or extra field: a short
-    // header, as above. A member whose data run past the end is kept; its
-    // stream is cut where the archive ends.
-    if (dataOffset > archiveSize) return;
+    // The archive ends inside the header's name or extra field.
+    if (dataOffset > archiveSize) {
+      ReportCutShort("the header at byte " + std::to_string(position), "from there on");
+      return;
+    }
 
     std::string name(nameLength, '\0');
     archive.Read(name.data(), nameLength);
     name.resize(std::strlen(name.c_str()));
+    std::string extra(extraLength, '\0');
+    archive.Read(extra.data(), extraLength);
+
+    // Sizes marked 0xFFFFFFFF are in the zip64 field, which in a local
+    // header holds both, the uncompressed size first.
+    uint32_t zip64Length = 0;
+    const uint8_t* zip64 = FindZip64Field(extra, zip64Length);
+    if (compressedSize == ZIP64_MARK || uncompressedSize == ZIP64_MARK) {
+      if (!zip64 || zip64Length < 16) throw "sizes 0xFFFFFFFF without a zip64 field giving them";
+      if (uncompressedSize == ZIP64_MARK) uncompressedSize = U64(zip64);
+      if (compressedSize == ZIP64_MARK) compressedSize = U64(zip64 + 8);
+      // Entries, and positions in the archive, are 32-bit.
+      if (compressedSize > UINT32_MAX || uncompressedSize > UINT32_MAX) throw "a member of more than 4 GiB";
+    }
 
     if (method == ZIP_METHOD_STORED || method == ZIP_METHOD_DEFLATE || method == ZIP_METHOD_DEFLATE64) {
       const bool descriptor = (flags & ZIP_FLAG_DATA_DESCRIPTOR) != 0;
       SZIPEntry entry{NormaliseName(name),
                       static_cast<uint32_t>(dataOffset),
-                      compressedSize,
-                      uncompressedSize,
+                      static_cast<uint32_t>(compressedSize),
+                      static_cast<uint32_t>(uncompressedSize),
                       crc,
                       (flags & ZIP_FLAG_ENCRYPTED) != 0,
                       method,
@@ -95,9 +142,17 @@ void CZIPFile::ReadHeaders(uint64_t& position) {
       m_entries.push_back(std::move(entry));
     }
 
-    position = dataEnd + ((flags & ZIP_FLAG_DATA_DESCRIPTOR) ? DATA_DESCRIPTOR_SIZE : 0);
-    // Past the end nothing follows (and a position past 4 GiB must not wrap).
-    if (position >= archiveSize) return;
+    const uint64_t next = dataOffset + compressedSize +
+                          ((flags & ZIP_FLAG_DATA_DESCRIPTOR) ? (zip64 ? ZIP64_DATA_DESCRIPTOR_SIZE : DATA_DESCRIPTOR_SIZE)
+                                                              : 0);
+    // A member whose data run past the end is kept (its stream is cut where
+    // the archive ends); what would have followed it is missing.
+    if (next > archiveSize) {
+      ReportCutShort("its member [" + NormaliseName(name) + "] at byte " + std::to_string(position), "after it");
+      return;
+    }
+    position = next;
+    if (position == archiveSize) return;
     archive.Seek(static_cast<uint32_t>(position));
   }
 }

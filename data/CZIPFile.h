@@ -3,6 +3,8 @@
 // headers carry "TXMB" in place of the ZIP signature (the game archives)
 // reads like any other. Members may be stored, Deflate or Deflate64 and
 // encrypted with the traditional PKWARE cipher under the archive password.
+// Sizes a header marks 0xFFFFFFFF come from its zip64 field (Info-ZIP writes
+// them so for "zip -fz" and for data read from standard input).
 #pragma once
 
 #include <cstdint>
@@ -61,7 +63,9 @@ class CZIPFile : public CFileFolder {
   void SetSignature(uint32_t signature) { m_signature = signature; }
   void SetPassword(const std::string& password) { m_password = password; }
 
-  // After an unknown header signature the archive is dead: nothing exists.
+  // After an unknown header signature, or a member of more than 4 GiB or
+  // without the sizes its header marks as zip64, the archive is dead:
+  // nothing exists.
   bool Exists(const std::string& path) override;
   // Stored members stream from the archive's open file (which the stream
   // shares, so it may outlive the archive), cut where the file ends when the
@@ -81,11 +85,14 @@ class CZIPFile : public CFileFolder {
   static std::string NormaliseName(std::string name);
 
  private:
-  // After an unknown signature the archive prints one line on stderr.
+  // After an unknown signature, or sizes it cannot have, the archive prints
+  // one line on stderr; so does an archive that ends inside a member.
   bool Scan();
   // position follows the header being read.
   void ReadHeaders(uint64_t& position);
   void ReportMember(const SZIPEntry& entry, const std::string& problem);
+  // The archive ends inside `where`; `lost` says which members are missing.
+  void ReportCutShort(const std::string& where, const char* lost);
 
   std::vector<SZIPEntry> m_entries;
   std::unordered_map<std::string, size_t> m_index;  // name -> first entry

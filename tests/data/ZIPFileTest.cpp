@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -157,6 +158,9 @@ TEST_F(ZIPFileTest, StreamedMemberWithZeroSizesKillsTheArchive) {
   EXPECT_EQ(zip.Open("before"), nullptr);
 }
 
+// A truncated archive keeps the members before the cut and the one it cuts,
+// and its scan says once that it ends inside a header or a member: what
+// would have followed is missing.
 TEST_F(ZIPFileTest, TruncatedArchivesKeepTheMembersBeforeTheCutAndCutTheLastOne) {
   ArchiveWriter w;
   w.Add("a", ToBytes("first member"), Stored());
@@ -165,22 +169,34 @@ TEST_F(ZIPFileTest, TruncatedArchivesKeepTheMembersBeforeTheCutAndCutTheLastOne)
   const Bytes whole = w.Finish(false);
   const size_t endOfA = 30 + 1 + 12;
   const size_t endOfB = whole.size() - (30 + 1 + 5);
+  const std::string inMember = "Archive GAME.DAT is cut short: it ends inside its member ";
+  const std::string inHeader = "Archive GAME.DAT is cut short: it ends inside the header at byte ";
 
   struct Cut {
     size_t length;
     std::vector<std::string> present, absent;
+    std::string line;
   };
-  for (const Cut& cut : {Cut{whole.size(), {"a", "b", "c"}, {}},             // no central directory
-                         Cut{endOfB + 10, {"a", "b"}, {"c"}},                 // inside c's header
-                         Cut{endOfB - 1, {"a", "b"}, {"c"}},                  // inside b's data
-                         Cut{endOfA + 29, {"a"}, {"b", "c"}},                 // inside b's header
-                         Cut{endOfA - 5, {"a"}, {"b", "c"}}}) {               // inside a's data
+  for (const Cut& cut : {Cut{whole.size(), {"a", "b", "c"}, {}, ""},  // no central directory
+                         Cut{endOfB + 30, {"a", "b"}, {"c"}, inHeader + std::to_string(endOfB) +
+                                                                 "; any members from there on are missing\n"},  // c's name
+                         Cut{endOfB + 10, {"a", "b"}, {"c"}, inHeader + std::to_string(endOfB) +
+                                                                 "; any members from there on are missing\n"},  // c's header
+                         // Three bytes cannot be told from padding.
+                         Cut{endOfB + 3, {"a", "b"}, {"c"}, ""},
+                         Cut{endOfB - 1, {"a", "b"}, {"c"}, inMember + "[B] at byte " + std::to_string(endOfA) +
+                                                                "; any members after it are missing\n"},  // b's data
+                         Cut{endOfA + 29, {"a"}, {"b", "c"}, inHeader + std::to_string(endOfA) +
+                                                                 "; any members from there on are missing\n"},  // b's header
+                         Cut{endOfA - 5, {"a"}, {"b", "c"}, inMember + "[A] at byte 0; any members after it are missing\n"}}) {
+    testing::internal::CaptureStderr();
     CZIPFile& zip = Load(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut.length)));
     for (const std::string& n : cut.present) EXPECT_TRUE(zip.Exists(n)) << n << " at cut " << cut.length;
     for (const std::string& n : cut.absent) {
       EXPECT_FALSE(zip.Exists(n)) << n << " at cut " << cut.length;
       EXPECT_EQ(zip.Open(n), nullptr);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), cut.line) << "at cut " << cut.length;
   }
   // A stored member gives what is left of it; a Deflate member whose data
   // end too soon does not inflate.
@@ -367,6 +383,91 @@ TEST_F(ZIPFileTest, MembersDeclaringMoreThanAnyReaderUsesAreRefused) {
             "reader of the engine can use\n"
             "Archive member [BIG] in GAME.DAT: refused: it declares 536870913 bytes, more than the 512 MiB any "
             "reader of the engine can use\n");
+}
+
+// A zip64 extra-field record giving the two sizes, uncompressed first.
+Bytes Zip64Record(uint64_t uncompressed, uint64_t compressed) {
+  Bytes record = {0x01, 0x00, 16, 0};
+  for (uint64_t v : {uncompressed, compressed})
+    for (int i = 0; i < 8; ++i) record.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  return record;
+}
+
+// Sizes a local header marks 0xFFFFFFFF (Info-ZIP's zip64 headers) come
+// from its zip64 field, which may follow other records; with a data
+// descriptor, whose sizes then take 8 bytes each, too. A zip64 field in a
+// header that marks no size changes nothing.
+TEST_F(ZIPFileTest, Zip64HeadersTakeTheirSizesFromTheExtraField) {
+  const Bytes binary = BinaryLike(600, 4);
+  const Bytes text = TextLike(5000, 3);
+  ArchiveMemberOptions stored = Stored();
+  stored.zip64 = true;
+  ArchiveMemberOptions deflated;
+  deflated.zip64 = true;
+  deflated.extraField = {'U', 'T', 5, 0, 3, 1, 2, 3, 4};  // Info-ZIP's times come first
+  ArchiveMemberOptions secret = Encrypted(8);
+  secret.zip64 = true;
+  secret.dataDescriptor = true;
+  secret.modificationTime = 0x5E21;
+  ArchiveMemberOptions unmarked = Stored();
+  unmarked.extraField = Zip64Record(0xEEEEEEEEEE, 0xEEEEEEEEEE);
+  ArchiveWriter w(pzpack::kTxmbSignature);
+  w.SetPassword("pw");
+  w.Add("stored.bin", binary, stored);
+  w.Add("deflated.txt", text, deflated);
+  w.Add("secret.txt", text, secret);
+  w.Add("unmarked.txt", ToBytes("its own sizes"), unmarked);
+  w.Add("after.txt", ToBytes("after them"), Stored());
+  testing::internal::CaptureStderr();
+  CZIPFile& zip = Load(w.Finish(), pzpack::kTxmbSignature, "pw");
+  EXPECT_EQ(Read(zip, "stored.bin"), binary);
+  EXPECT_EQ(Read(zip, "deflated.txt"), text);
+  EXPECT_EQ(Read(zip, "secret.txt"), text);
+  EXPECT_EQ(Read(zip, "unmarked.txt"), ToBytes("its own sizes"));
+  EXPECT_EQ(Read(zip, "after.txt"), ToBytes("after them"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(zip.GetEntries().size(), 5u);
+  EXPECT_EQ(zip.GetEntries()[0].compressedSize, 600u);
+  EXPECT_EQ(zip.GetEntries()[0].uncompressedSize, 600u);
+  EXPECT_EQ(zip.GetEntries()[1].uncompressedSize, 5000u);
+}
+
+// Sizes marked 0xFFFFFFFF that no zip64 field gives, or a zip64 field that
+// gives more than 32 bits hold, kill the archive with one line that says
+// why, the members before the header included.
+TEST_F(ZIPFileTest, Zip64SizesThatCannotBeReadKillTheArchive) {
+  ArchiveMemberOptions zip64 = Stored();
+  zip64.zip64 = true;
+  ArchiveWriter w;
+  w.Add("before", ToBytes("ok"), Stored());
+  w.Add("big", ToBytes("a zip64 member"), zip64);
+  w.Add("after", ToBytes("after it"), Stored());
+  const Bytes whole = w.Finish();
+  const size_t header = HeaderOf(whole, "big");
+  const size_t record = header + 30 + 3;
+  const std::string noSizes = "sizes 0xFFFFFFFF without a zip64 field giving them";
+  const std::string tooLarge = "a member of more than 4 GiB";
+  struct Case {
+    const char* what;
+    size_t offset;
+    Bytes bytes;
+    std::string reason;
+  };
+  for (const Case& c : {Case{"another record in its place", record, {0x99, 0x99}, noSizes},
+                        Case{"a zip64 record of 8 bytes", record + 2, {8, 0}, noSizes},
+                        Case{"4 GiB of data", record + 12, {0, 0, 0, 0, 1, 0, 0, 0}, tooLarge},
+                        Case{"4 GiB inflated", record + 4, {0, 0, 0, 0, 1, 0, 0, 0}, tooLarge}}) {
+    SCOPED_TRACE(c.what);
+    Bytes archive = whole;
+    std::copy(c.bytes.begin(), c.bytes.end(), archive.begin() + static_cast<long>(c.offset));
+    testing::internal::CaptureStderr();
+    CZIPFile& zip = Load(archive);
+    EXPECT_FALSE(zip.Exists("before"));
+    EXPECT_EQ(zip.Open("big"), nullptr);
+    EXPECT_EQ(zip.Open("after"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't read archive GAME.DAT: " + c.reason + " at byte " +
+                                                          std::to_string(header) + "; none of its members can be read\n");
+  }
 }
 
 // An honest Deflate member of 1 + 258 * 15606712 zero bytes (3.75 GiB) in

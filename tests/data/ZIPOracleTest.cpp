@@ -1,5 +1,6 @@
 // Archives made by real tools, read by the packed-archive reader: Info-ZIP
-// `zip -P` (encrypted, flag bit 3 with the check byte from the time) and
+// `zip -P` (encrypted, flag bit 3 with the check byte from the time), its
+// zip64 local headers (`zip -fz`, and data read from standard input) and
 // 7-Zip (stored, Deflate, real Deflate64, encrypted), also with every local
 // header's signature patched to "TXMB".
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/CZIPFile.h"
 #include "data/Inflate.h"
@@ -33,14 +36,27 @@ std::string SevenZip() {
 uint32_t Le32(const Bytes& b, size_t o) { return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | uint32_t{b[o + 3]} << 24; }
 uint32_t Le16(const Bytes& b, size_t o) { return b[o] | b[o + 1] << 8; }
 
-// Walks the local headers as the reader does and writes "TXMB" over each
-// signature (data bytes that happen to look like a signature stay).
+uint64_t Le64(const Bytes& b, size_t o) { return Le32(b, o) | uint64_t{Le32(b, o + 4)} << 32; }
+
+// Writes "TXMB" over the signature of each local header the central
+// directory lists (its place from the end record, or from the zip64 one), so
+// that the patch does not rely on the local headers the reader is tested on.
 Bytes PatchToTxmb(Bytes archive) {
-  size_t o = 0;
-  while (o + 30 <= archive.size() && Le32(archive, o) == 0x04034B50) {
-    std::memcpy(&archive[o], "TXMB", 4);
-    o += 30 + Le16(archive, o + 26) + Le16(archive, o + 28) + Le32(archive, o + 18) +
-         ((Le16(archive, o + 6) & 8) ? 16 : 0);
+  size_t end = archive.size() - 22;
+  while (end > 0 && Le32(archive, end) != 0x06054B50) --end;
+  uint64_t count = Le16(archive, end + 10), at = Le32(archive, end + 16);
+  if (at == 0xFFFFFFFF) {
+    size_t zip64End = end;
+    while (zip64End > 0 && Le32(archive, zip64End) != 0x06064B50) --zip64End;
+    count = Le64(archive, zip64End + 32);
+    at = Le64(archive, zip64End + 48);
+  }
+  for (uint64_t i = 0; i < count; ++i) {
+    EXPECT_EQ(Le32(archive, at), 0x02014B50u) << "central directory entry " << i;
+    const uint32_t header = Le32(archive, at + 42);
+    EXPECT_NE(header, 0xFFFFFFFFu) << "a local header offset in a zip64 field";
+    std::memcpy(&archive[header], "TXMB", 4);
+    at += 46 + Le16(archive, at + 28) + Le16(archive, at + 30) + Le16(archive, at + 32);
   }
   return archive;
 }
@@ -67,24 +83,32 @@ class ZIPOracleTest : public testing::Test {
     for (const auto& [name, data] : files_) WriteFile(name, data);
   }
 
-  // Reads every sample through the reader and compares.
-  void ExpectAllMembers(const Bytes& archive, uint32_t signature, const std::string& password) {
+  // Reads every sample (or the members given) through the reader and
+  // compares; the reader has nothing to say on stderr.
+  void ExpectAllMembers(const Bytes& archive, uint32_t signature, const std::string& password,
+                        const std::map<std::string, Bytes>& members) {
     WriteFile("T.DAT", archive);
     CZIPFile zip("T.DAT");
     zip.SetSignature(signature);
     zip.SetPassword(password);
-    for (const auto& [name, data] : files_) {
+    testing::internal::CaptureStderr();
+    for (const auto& [name, data] : members) {
       std::unique_ptr<CDataBin> s(zip.Open(name));
-      ASSERT_NE(s, nullptr) << name;
-      EXPECT_EQ(ReadRest(*s), data) << name;
+      EXPECT_NE(s, nullptr) << name;
+      if (s) {
+        EXPECT_EQ(ReadRest(*s), data) << name;
+      }
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   }
 
-  void ExpectReadsPlainAndPatched(const std::string& command, const std::string& password) {
+  void ExpectReadsPlainAndPatched(const std::string& command, const std::string& password,
+                                  std::map<std::string, Bytes> members = {}) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    if (members.empty()) members = files_;
     const Bytes archive = ReadFile("out.zip");
-    ExpectAllMembers(archive, ZIP_LOCAL_HEADER_SIGNATURE, password);
-    ExpectAllMembers(PatchToTxmb(archive), ZIP_TXMB_SIGNATURE, password);
+    ExpectAllMembers(archive, ZIP_LOCAL_HEADER_SIGNATURE, password, members);
+    ExpectAllMembers(PatchToTxmb(archive), ZIP_TXMB_SIGNATURE, password, members);
   }
 
   ScratchDir dir_;
@@ -99,6 +123,37 @@ TEST_F(ZIPOracleTest, InfoZipEncryptedArchive) {
 TEST_F(ZIPOracleTest, InfoZipStoredArchive) {
   if (!HaveTool("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed (scripts/deps.sh installs it)";
   ExpectReadsPlainAndPatched("zip -q -r -0 out.zip in", "");
+}
+
+// Info-ZIP's zip64 local headers: both sizes 0xFFFFFFFF, the real ones in a
+// zip64 extra field after its own ones (and, with the data descriptor that
+// -P writes, 8-byte sizes there too).
+TEST_F(ZIPOracleTest, InfoZipZip64Archives) {
+  if (!HaveTool("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed (scripts/deps.sh installs it)";
+  for (const auto& [command, password] : std::vector<std::pair<std::string, std::string>>{
+           {"zip -q -r -fz out.zip in", ""},
+           {"zip -q -r -0 -fz out.zip in", ""},
+           {"zip -q -r -fz -P 'Pass word' out.zip in", "Pass word"},
+           {"zip -q -r -0 -fz -P 'Pass word' out.zip in", "Pass word"}}) {
+    SCOPED_TRACE(command);
+    std::remove("out.zip");
+    ExpectReadsPlainAndPatched(command, password);
+  }
+}
+
+// zip reading standard input cannot know the size first, so the member it
+// names "-" gets a zip64 local header; the members added after it do not.
+TEST_F(ZIPOracleTest, InfoZipReadingStandardInput) {
+  if (!HaveTool("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed (scripts/deps.sh installs it)";
+  for (const auto& [options, password] : std::vector<std::pair<std::string, std::string>>{
+           {"", ""}, {"-0", ""}, {"-P 'Pass word'", "Pass word"}}) {
+    SCOPED_TRACE(options);
+    std::remove("out.zip");
+    std::map<std::string, Bytes> members = files_;
+    members["-"] = files_["in/Text.txt"];
+    ExpectReadsPlainAndPatched("zip -q " + options + " out.zip - <in/Text.txt && zip -q -r " + options + " out.zip in",
+                               password, members);
+  }
 }
 
 TEST_F(ZIPOracleTest, SevenZipMethods) {

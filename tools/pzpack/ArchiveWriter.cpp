@@ -19,6 +19,11 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
+void Put64(std::vector<uint8_t>& out, uint64_t v) {
+  Put32(out, static_cast<uint32_t>(v));
+  Put32(out, static_cast<uint32_t>(v >> 32));
+}
+
 class PkwareKeys {
  public:
   explicit PkwareKeys(const std::string& password) {
@@ -100,29 +105,44 @@ std::vector<uint8_t> ArchiveWriter::Finish(bool centralDirectory) const {
   std::vector<uint8_t> out;
   std::vector<uint32_t> offsets;
   for (const Member& m : m_members) {
-    if (out.size() > 0xFFFFFFFFu - m.data.size() - m.name.size() - 64) {
+    if (out.size() > 0xFFFFFFFFu - m.data.size() - m.name.size() - m.options.extraField.size() - 64) {
       throw std::runtime_error("archive too large for the ZIP format");
     }
     offsets.push_back(static_cast<uint32_t>(out.size()));
     const bool zeros = m.options.dataDescriptor && m.options.zeroSizesInHeader;
+    const bool zip64 = m.options.zip64;
+    std::vector<uint8_t> extra = m.options.extraField;
+    if (zip64) {
+      Put16(extra, 0x0001);
+      Put16(extra, 16);
+      Put64(extra, zeros ? 0 : m.uncompressedSize);
+      Put64(extra, zeros ? 0 : m.data.size());
+    }
+    if (extra.size() > 0xFFFF) throw std::runtime_error("extra field too long for member " + m.name);
     Put32(out, m_signature);
-    Put16(out, 20);
+    Put16(out, zip64 ? 45 : 20);
     Put16(out, m.flags);
     Put16(out, m.method);
     Put16(out, m.options.modificationTime);
     Put16(out, m.options.modificationDate);
     Put32(out, zeros ? 0 : m.crc);
-    Put32(out, zeros ? 0 : static_cast<uint32_t>(m.data.size()));
-    Put32(out, zeros ? 0 : m.uncompressedSize);
+    Put32(out, zip64 ? 0xFFFFFFFF : zeros ? 0 : static_cast<uint32_t>(m.data.size()));
+    Put32(out, zip64 ? 0xFFFFFFFF : zeros ? 0 : m.uncompressedSize);
     Put16(out, static_cast<uint32_t>(m.name.size()));
-    Put16(out, 0);
+    Put16(out, static_cast<uint32_t>(extra.size()));
     out.insert(out.end(), m.name.begin(), m.name.end());
+    out.insert(out.end(), extra.begin(), extra.end());
     out.insert(out.end(), m.data.begin(), m.data.end());
     if (m.options.dataDescriptor) {
       Put32(out, 0x08074B50);
       Put32(out, m.crc);
-      Put32(out, static_cast<uint32_t>(m.data.size()));
-      Put32(out, m.uncompressedSize);
+      if (zip64) {
+        Put64(out, m.data.size());
+        Put64(out, m.uncompressedSize);
+      } else {
+        Put32(out, static_cast<uint32_t>(m.data.size()));
+        Put32(out, m.uncompressedSize);
+      }
     }
   }
   if (!centralDirectory) return out;

@@ -23,6 +23,13 @@ struct ArchiveMemberOptions {
   // The streamed form: zero CRC and sizes in the local header (only with a
   // data descriptor).
   bool zeroSizesInHeader = false;
+  // The zip64 form Info-ZIP writes ("zip -fz", or data from standard input):
+  // both sizes 0xFFFFFFFF in the local header and the real ones in a zip64
+  // extra field (uncompressed first), written after `extraField`; a data
+  // descriptor then gives its sizes in 8 bytes each.
+  bool zip64 = false;
+  // Raw extra-field records of the local header.
+  std::vector<uint8_t> extraField;
   uint16_t modificationTime = 0;
   uint16_t modificationDate = 0x0021;  // 1980-01-01
 };

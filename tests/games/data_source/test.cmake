@@ -21,3 +21,15 @@ pze_add_game_test(wrong_password
                   --timeout 30)
 set_tests_properties(games.data_source.wrong_password PROPERTIES
                      ENVIRONMENT "PZE_DEBUG=1;PZE_ARCHIVE_PASSWORD=another password")
+# The packed settings in an archive Info-ZIP wrote with zip64 local headers
+# (-fz: both sizes 0xFFFFFFFF, the real ones in the extra field) and
+# encrypted: read as the archive above is.
+pze_add_game_test(zip64_settings
+                  --setup "cd packed && zip -q -fz -P '${archive_password}' ../GAME.DAT settings.xml start.pzs && cd .. && rm -r packed"
+                  --expect "^Alert: start from Library: WIDTH=400 HEIGHT=300$"
+                  --expect "^Game window \"Packed Title\": client 600x450 at .*, game 400x300$"
+                  --reject "wrong main script"
+                  --reject "^Archive"
+                  --timeout 30)
+set_tests_properties(games.data_source.zip64_settings PROPERTIES
+                     ENVIRONMENT "PZE_DEBUG=1;PZE_ARCHIVE_PASSWORD=${archive_password}")
