@@ -193,17 +193,19 @@ CDataBin* CZIPFile::Open(const std::string& path) {
 
   auto* segment = new CSegment(new CSharedFileStream(m_file), entry.dataOffset, entry.compressedSize);
   const uint32_t present = segment->GetSize();
+  const bool cut = present < entry.compressedSize;
   CDataBin* stream = segment;
   if (entry.encrypted) {
     auto* decrypt = new CZIPDecrypt(stream, m_password.c_str());
     stream = decrypt;
-    if (decrypt->GetCheckByte() != static_cast<int>(entry.checkByte)) {
+    // Cut inside the cipher header, the member has no check byte to test.
+    const bool headerCut = cut && present < CZIPCrypt::HEADER_SIZE;
+    if (!headerCut && decrypt->GetCheckByte() != static_cast<int>(entry.checkByte)) {
       delete stream;
       ReportMember(entry, "cannot be read: wrong archive password or damaged member");
       return nullptr;
     }
   }
-  const bool cut = present < entry.compressedSize;
   if (cut) {
     char text[160];
     std::snprintf(text, sizeof text, "the archive ends %" PRIu32 " bytes into its %" PRIu32 " bytes of data",

@@ -216,30 +216,46 @@ TEST_F(ZIPFileTest, TruncatedArchivesKeepTheMembersBeforeTheCutAndCutTheLastOne)
 // scan: each member is measured against the file as it is when opened, and
 // says so as a member of an archive cut before the scan does. A stored one
 // gives its bytes up to the cut, one wholly past the end gives none, and a
-// Deflate one does not inflate.
+// Deflate one does not inflate. An encrypted member cut inside its 12-byte
+// cipher header, or wholly past the cut, is cut too: no check byte is there
+// to blame the password.
 TEST_F(ZIPFileTest, AnArchiveCutShortAfterTheScanIsMeasuredWhenAMemberIsOpened) {
   const Bytes big = TextLike(3000, 7);
   const Bytes text = TextLike(4000, 8);
-  ArchiveWriter w;
-  w.Add("big", big, Stored());
-  w.Add("text", text);
-  w.Add("tail", ToBytes("the tail"), Stored());
-  CZIPFile& zip = Load(w.Finish());
-  EXPECT_EQ(Read(zip, "big"), big);
-  EXPECT_EQ(Read(zip, "text"), text);
-  EXPECT_EQ(Read(zip, "tail"), ToBytes("the tail"));
-
+  const Bytes tail = ToBytes("the tail");
   constexpr size_t kDataOfBig = 30 + 3;
-  constexpr size_t kCut = kDataOfBig + 1000;
-  std::filesystem::resize_file("GAME.DAT", kCut);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Read(zip, "big"), Bytes(big.begin(), big.begin() + 1000));
-  EXPECT_EQ(Read(zip, "text"), ToBytes("<null>"));
-  EXPECT_EQ(Read(zip, "tail"), Bytes());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Archive member [BIG] in GAME.DAT: cut: the archive ends 1000 bytes into its 3000 bytes of data\n"
-            "Archive member [TEXT] in GAME.DAT: cannot be read: the archive ends inside its compressed data\n"
-            "Archive member [TAIL] in GAME.DAT: cut: the archive ends 0 bytes into its 8 bytes of data\n");
+  struct Case {
+    bool encrypted;
+    size_t cutIntoBig;  // bytes of big's data (cipher header included) left
+  };
+  for (const Case& c : {Case{false, 1000}, Case{false, 0}, Case{true, 1012}, Case{true, 12}, Case{true, 5},
+                        Case{true, 0}}) {
+    SCOPED_TRACE(testing::Message() << (c.encrypted ? "encrypted" : "plain") << ", cut " << c.cutIntoBig
+                                    << " bytes into big");
+    const size_t header = c.encrypted ? 12 : 0;
+    ArchiveWriter w;
+    w.SetPassword("pw");
+    w.Add("big", big, c.encrypted ? Encrypted(0) : Stored());
+    w.Add("text", text, c.encrypted ? Encrypted(8) : ArchiveMemberOptions());
+    w.Add("tail", tail, c.encrypted ? Encrypted(0) : Stored());
+    CZIPFile& zip = Load(w.Finish(), pzpack::kTxmbSignature, "pw");
+    EXPECT_EQ(Read(zip, "big"), big);
+    EXPECT_EQ(Read(zip, "text"), text);
+    EXPECT_EQ(Read(zip, "tail"), tail);
+
+    std::filesystem::resize_file("GAME.DAT", kDataOfBig + c.cutIntoBig);
+    testing::internal::CaptureStderr();
+    const size_t left = c.cutIntoBig > header ? c.cutIntoBig - header : 0;
+    EXPECT_EQ(Read(zip, "big"), Bytes(big.begin(), big.begin() + static_cast<long>(left)));
+    EXPECT_EQ(Read(zip, "text"), ToBytes("<null>"));
+    EXPECT_EQ(Read(zip, "tail"), Bytes());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Archive member [BIG] in GAME.DAT: cut: the archive ends " + std::to_string(c.cutIntoBig) +
+                  " bytes into its " + std::to_string(3000 + header) + " bytes of data\n"
+                  "Archive member [TEXT] in GAME.DAT: cannot be read: the archive ends inside its compressed data\n"
+                  "Archive member [TAIL] in GAME.DAT: cut: the archive ends 0 bytes into its " +
+                  std::to_string(8 + header) + " bytes of data\n");
+  }
 }
 
 TEST_F(ZIPFileTest, UnknownSignatureAtTheStartOrAfterTheMembers) {
