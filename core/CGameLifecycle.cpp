@@ -266,9 +266,10 @@ void CGame::ReportWindowPlacement() {
 
 bool CGame::ChooseDataSourceAndSettings() {
   SDataSourceChoice choice;
-  if (!ChooseDataSource(FindDataSourceCandidates(), choice)) return false;
+  SDataSourceCandidates candidates = FindDataSourceCandidates();
+  if (!ChooseDataSource(candidates, choice)) return false;
   // Kept at once, so a failure further on deletes it with the rest.
-  m_pDataSource = BuildDataSource(choice);
+  m_pDataSource = BuildDataSource(choice, &candidates);
   m_DataSourceDescription = DescribeDataSource(choice);
   SSettingsFile file = ReadSettingsFile(m_pDataSource);
   m_Settings = file.settings;

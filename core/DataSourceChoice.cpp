@@ -66,6 +66,7 @@ SDataSourceCandidates FindDataSourceCandidates() {
   ForEachEntry("*.DAT", false, [&](const std::string& name) {
     std::unique_ptr<CZIPFile> archive(CreateGameArchive(name));
     ProbeDataSource(*archive, found.archives, name);
+    found.probedArchives[PzeWin32_ResolvePath(name.c_str())] = std::move(archive);
   });
   ForEachEntry("DATA*", true, [&](const std::string& name) {
     CDirectory directory(name);
@@ -90,10 +91,19 @@ std::string DescribeDataSource(const SDataSourceChoice& choice) {
          member(choice.archiveName, FileExists(choice.archiveName), "");
 }
 
-CCompoundFolder* BuildDataSource(const SDataSourceChoice& choice) {
+CCompoundFolder* BuildDataSource(const SDataSourceChoice& choice, SDataSourceCandidates* probed) {
   auto* source = new CCompoundFolder;
   if (DirectoryExists(choice.directoryName)) source->AddFolder(new CDirectory(choice.directoryName));
   if (DirectoryExists(LIBRARY_DIRECTORY_NAME)) source->AddFolder(new CDirectory(LIBRARY_DIRECTORY_NAME));
-  if (FileExists(choice.archiveName)) source->AddFolder(CreateGameArchive(choice.archiveName));
+  if (FileExists(choice.archiveName)) {
+    std::unique_ptr<CZIPFile> archive;
+    if (probed) {
+      // Names are matched the way the file functions match them: "GAME.DAT"
+      // is the "game.dat" the search found.
+      const auto found = probed->probedArchives.find(PzeWin32_ResolvePath(choice.archiveName.c_str()));
+      if (found != probed->probedArchives.end()) archive = std::move(found->second);
+    }
+    source->AddFolder(archive ? archive.release() : CreateGameArchive(choice.archiveName));
+  }
   return source;
 }

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+
+#include "data/CZIPFile.h"
 
 class CCompoundFolder;
 class CDataBin;
 class CFileFolder;
-class CZIPFile;
 
 // Candidate name -> the title the "Select source" dialog lists it under,
 // ordered by plain byte comparison of the names.
@@ -19,6 +21,10 @@ using SourceCandidates = std::map<std::string, std::string>;
 struct SDataSourceCandidates {
   SourceCandidates archives;
   SourceCandidates directories;
+  // The reader of every archive probed, qualifying or not, under the path of
+  // the file it reads: the data source takes its archive's reader from here,
+  // so that an archive is scanned, and what is wrong with it told, once.
+  std::map<std::string, std::unique_ptr<CZIPFile>> probedArchives;
 };
 
 struct SDataSourceChoice {
@@ -46,8 +52,10 @@ SDataSourceCandidates FindDataSourceCandidates();
 // archive password (which is never logged or shown).
 CZIPFile* CreateGameArchive(const std::string& path);
 
-// The data source of a choice: each member only when it exists.
-CCompoundFolder* BuildDataSource(const SDataSourceChoice& choice);
+// The data source of a choice: each member only when it exists. The
+// archive's reader is the one probed for that file when `probed` has it
+// (taken from there), else a new one.
+CCompoundFolder* BuildDataSource(const SDataSourceChoice& choice, SDataSourceCandidates* probed = nullptr);
 
 // Where a game file is looked for, in the order of the look-up, as failure
 // texts name it: "the current directory, DATA/, Library/ (missing),

@@ -2,10 +2,14 @@
 // order, and the data source a choice builds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "StartupTestSupport.h"
 #include "core/DataSourceChoice.h"
+#include "core/GameSettings.h"
 #include "data/CBuffer.h"
 #include "data/CCompoundFolder.h"
 
@@ -130,6 +134,55 @@ TEST_F(DataSourceChoiceTest, TheChosenNamesPickTheMembersAndMissingOnesAreLeftOu
   std::unique_ptr<CCompoundFolder> archiveOnly(BuildDataSource(choice));
   EXPECT_EQ(ReadAll(archiveOnly->OpenFile("packed.txt")), "GAME2.DAT");
   EXPECT_EQ(ReadAll(archiveOnly->OpenFile("which.txt")), "(none)");
+}
+
+// Start-up reads each archive once: the reader that probed it becomes the
+// data source's, so what is wrong with the archive, or with a member the
+// probe read, is told once, also when the file's letter case differs from
+// the default name.
+TEST_F(DataSourceChoiceTest, WhatIsWrongWithTheArchiveIsToldOnceAtStartUp) {
+  const std::string junk = "this is not an archive at all, but longer than a header";
+  // main.pzs, a settings.xml that does not inflate, then 100 stored bytes.
+  pzpack::ArchiveWriter writer(pzpack::kTxmbSignature);
+  writer.Add("main.pzs", {'x'});
+  writer.AddRaw("settings.xml", {0xFF, 0xFF, 0xFF, 0xFF, 'n', 'o', 't'}, 8, 100, 0);
+  pzpack::ArchiveMemberOptions stored;
+  stored.method = 0;
+  writer.Add("later.txt", std::vector<uint8_t>(100, 'y'), stored);
+  const std::vector<uint8_t> archive = writer.Finish(false);
+  const size_t later = archive.size() - (30 + 9 + 100);
+  auto brokenSettings = [&](size_t cut) {
+    WriteFile("GAME.DAT", std::string(archive.begin(), archive.end() - static_cast<long>(cut)));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"not an archive", [&] { WriteFile("GAME.DAT", junk); },
+       "Couldn't read archive GAME.DAT: Unknown format at byte 0; none of its members can be read\n"},
+      {"not an archive, in lower case", [&] { WriteFile("game.dat", junk); },
+       "Couldn't read archive game.dat: Unknown format at byte 0; none of its members can be read\n"},
+      {"settings that do not inflate", [&] { brokenSettings(0); },
+       "Archive member [SETTINGS.XML] in GAME.DAT: cannot be read: its compressed data are damaged\n"},
+      {"cut short", [&] { brokenSettings(50); },
+       "Archive GAME.DAT is cut short: it ends inside its member [LATER.TXT] at byte " + std::to_string(later) +
+           "; any members after it are missing\n"
+       "Archive member [SETTINGS.XML] in GAME.DAT: cannot be read: its compressed data are damaged\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    c.make();
+    testing::internal::CaptureStderr();
+    SDataSourceCandidates found = FindDataSourceCandidates();
+    std::unique_ptr<CCompoundFolder> source(BuildDataSource(SDataSourceChoice(), &found));
+    ReadSettingsFile(source.get());
+    ReadAll(source->OpenFile("settings.xml"));
+    source->Exists("main.pzs");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+  }
 }
 
 TEST_F(DataSourceChoiceTest, AnArchiveOfAnotherNameIsNotTheDefaultDataSource) {

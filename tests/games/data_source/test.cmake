@@ -33,3 +33,11 @@ pze_add_game_test(zip64_settings
                   --timeout 30)
 set_tests_properties(games.data_source.zip64_settings PROPERTIES
                      ENVIRONMENT "PZE_DEBUG=1;PZE_ARCHIVE_PASSWORD=${archive_password}")
+# An archive the scan refuses is told once, though start-up both probes it
+# and reads it; the game goes on with DATA. (The "." in the line stands for
+# its ";", which would split the argument.)
+pze_add_game_test(refused_archive_told_once
+                  --setup "rm -r packed && printf 'this is not an archive at all, but longer than a header' >GAME.DAT"
+                  --expect "^Alert: wrong main script: DATA/main.pzs$"
+                  --expect-once "^Couldn't read archive GAME.DAT: Unknown format at byte 0. none of its members can be read$"
+                  --timeout 30)
