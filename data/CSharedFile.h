@@ -28,11 +28,18 @@ class CSharedFile {
 
  private:
   explicit CSharedFile(FILE* file) : m_file(file) {}
+  // Up to n bytes read from the file at position, with no seek.
+  uint32_t ReadFromFile(uint64_t position, uint8_t* data, uint32_t n);
 
   FILE* m_file;
-  // Where the file stands: a reader going on from there needs no seek, which
-  // would drop what stdio has buffered.
-  uint64_t m_position = UINT64_MAX;
+  // The bytes of one read of the file: the members of an archive read in
+  // turn mostly lie in it, so that each one opened costs no system call but
+  // its measure. Read at positions (pread), without stdio's buffer, whose
+  // seeks each cost system calls even where the buffer holds the bytes.
+  static constexpr uint32_t BUFFER_SIZE = 4096;
+  uint8_t m_buffer[BUFFER_SIZE];
+  uint64_t m_bufferStart = 0;
+  uint32_t m_bufferLength = 0;
 };
 
 // A read-only stream over a shared file (or over nothing: empty and closed).

@@ -1,6 +1,8 @@
-// Memory, file and segment streams: modes, clamps and the peek rules.
+// Memory, file, shared-file and segment streams: modes, clamps and the peek
+// rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include "data/CBuffer.h"
 #include "data/CFile.h"
 #include "data/CSegment.h"
+#include "data/CSharedFile.h"
 
 namespace {
 
@@ -202,4 +205,43 @@ TEST(CSegment, WithoutInnerStreamIsClosedAndEmpty) {
   EXPECT_EQ(s.Tell(), 0u);
   char c;
   EXPECT_EQ(s.Read(&c, 1), 0u);
+}
+
+// Streams over one shared file read each from its own position, whether the
+// bytes lie in the file's buffer of one earlier read, straddle it, or are
+// read past it, in pieces of any size and in any order; the size is the
+// file's as it is now.
+TEST(CSharedFile, StreamsReadTheFileAtTheirOwnPositions) {
+  std::string contents(20000, '\0');
+  for (size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>((i * 7919 + i / 251) & 0xFF);
+  TempFile file(contents);
+  std::shared_ptr<CSharedFile> shared = CSharedFile::Open(file.path());
+  ASSERT_NE(shared, nullptr);
+  CSharedFileStream a(shared), b(shared);
+  struct Step {
+    CSharedFileStream* stream;
+    uint32_t position, count;
+  };
+  const Step steps[] = {
+      {&a, 0, 10},       {&b, 5000, 7},    {&a, 10, 4086},  // a's buffer, b's, a's again up to its end
+      {&a, 4090, 20},    {&b, 5007, 9000},                    // straddling a buffer; larger than one
+      {&a, 100, 3},      {&b, 3, 3},       {&a, 4095, 1},     // backwards
+      {&b, 19990, 100},  {&a, 20000, 5},   {&b, 25000, 5},    // the end, and past it
+      {&a, 16383, 4097}, {&b, 4096, 4096},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.position << "+" << s.count);
+    std::string got(s.count, '\0');
+    s.stream->Seek(s.position);
+    got.resize(s.stream->Read(got.data(), s.count));
+    EXPECT_EQ(got, contents.substr(std::min<size_t>(s.position, contents.size()), s.count));
+    EXPECT_EQ(s.stream->Tell(), s.position + got.size());
+  }
+  EXPECT_EQ(a.GetSize(), 20000u);
+  std::filesystem::resize_file(file.path(), 5000);
+  EXPECT_EQ(a.GetSize(), 5000u);
+  EXPECT_EQ(CSharedFile::Open("/nonexistent/pze/file"), nullptr);
+  CSharedFileStream none(nullptr);
+  EXPECT_FALSE(none.IsOpen());
+  EXPECT_EQ(none.GetSize(), 0u);
 }
