@@ -74,4 +74,16 @@ inline std::vector<uint8_t> OneNoteMidi(uint32_t lengthTicks = 240) {
   return pzpack::WriteMidiFile(sequence);
 }
 
+// The demo's tune, as `pzpack midi --tempo 160 --program 11 60:2 64:2 67:2
+// r:2 72:8` writes it: 73 bytes, 1.5 seconds.
+inline std::vector<uint8_t> DemoTune() {
+  pzpack::MidiSequence sequence;
+  sequence.microsecondsPerQuarter = 60000000 / 160;
+  sequence.program = 11;
+  const uint32_t notes[][3] = {{60, 0, 240}, {64, 240, 240}, {67, 480, 240}, {72, 960, 960}};
+  for (const auto& note : notes)
+    sequence.notes.push_back({static_cast<uint8_t>(note[0]), 100, note[1], note[2]});
+  return pzpack::WriteMidiFile(sequence);
+}
+
 }  // namespace pzetest

@@ -18,6 +18,7 @@
 namespace fmodtest {
 
 using pzetest::Aiff44100Stereo;
+using pzetest::DemoTune;
 using pzetest::OneNoteMidi;
 using pzetest::PatternSamples;
 using pzetest::PatternWave;

@@ -1,0 +1,240 @@
+#include "MidiFileCheck.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace fmodmixer {
+namespace {
+
+constexpr size_t kHeaderBytes = 14;
+constexpr int kMaxTracks = 127;
+constexpr uint64_t kLargestOffset = 0x7FFFFFFF;  // the synthesizer seeks with signed 32 bits
+
+std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Text(const char* format, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+int Signed(uint8_t byte) { return byte < 0x80 ? byte : byte - 256; }
+
+// 0 or less: no track is read.
+int TrackCount(const uint8_t* header) { return Signed(header[10]) * 256 + Signed(header[11]); }
+
+// "1 byte", "200 bytes".
+std::string ByteCount(uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// Meta events whose data the synthesizer reads, with the only length it takes.
+struct FixedMeta {
+  uint8_t type;
+  uint64_t length;
+  const char* name;
+};
+constexpr FixedMeta kFixedMetas[] = {
+    {0x2F, 0, "an End of Track"}, {0x51, 3, "a Set Tempo"},      {0x54, 5, "an SMPTE Offset"},
+    {0x58, 4, "a Time Signature"}, {0x59, 2, "a Key Signature"},
+};
+constexpr uint8_t kEndOfTrack = 0x2F;
+// The meta events the synthesizer keeps (Text, Lyric, End of Track, Set
+// Tempo): the others do not make a song longer.
+bool IsKeptMeta(uint8_t type) { return type == 0x01 || type == 0x05 || type == 0x2F || type == 0x51; }
+
+class TrackReader {
+ public:
+  TrackReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+  // Reads the tracks after the header; false with the reason when one cannot be read.
+  bool ReadTracks(int count) {
+    m_count = count;
+    m_at = kHeaderBytes;
+    for (m_track = 1; m_track <= count; ++m_track)
+      if (!ReadTrack()) return false;
+    return true;
+  }
+
+  const std::string& Failure() const { return m_failure; }
+  bool HasTime() const { return m_lastEventTick > 0; }
+
+ private:
+  bool ReadTrack() {
+    if (m_at >= m_size || m_size - m_at < 8) {
+      return Fail(Text("it is cut short: the file ends at byte %zu, %s track %d of %d", m_size,
+                       m_at >= m_size ? "before" : "inside the header of", m_track, m_count));
+    }
+    if (std::memcmp(m_data + m_at, "MTrk", 4) != 0)
+      return Fail(Text("track %d of %d does not begin with \"MTrk\" (at byte %llu)", m_track, m_count,
+                       static_cast<unsigned long long>(m_at)));
+    const uint32_t declared = BigEndian32(m_data + m_at + 4);
+    // A length of 2^31 or more reads as negative: no events.
+    const uint64_t length = declared <= kLargestOffset ? declared : 0;
+    m_at += 8;
+    const uint64_t start = m_at;
+    m_tick = 0;
+    while (m_at - start < length) {
+      bool endOfTrack = false;
+      if (!ReadEvent(endOfTrack)) return false;
+      if (!endOfTrack) continue;
+      const uint64_t read = m_at - start;
+      if (read < length) {
+        if (m_at + (length - read) > kLargestOffset)
+          return Fail(Text("track %d of %d is %u bytes long, past the 2 GiB the synthesizer reads",
+                           m_track, m_count, declared));
+        m_at += length - read;  // may pass the end of the file: a later read says so
+      }
+      break;
+    }
+    return true;
+  }
+
+  bool ReadEvent(bool& endOfTrack) {
+    uint64_t delta = 0;
+    if (!ReadNumber(delta)) return false;
+    m_tick += delta;
+    const uint64_t eventAt = m_at;
+    uint8_t byte = 0;
+    if (!ReadByte(byte)) return false;
+    if (byte & 0x80) {
+      m_status = byte;
+    } else if (m_status == 0) {
+      return Fail(Text("track %d of %d has a data byte without a status byte before it, at byte %llu",
+                       m_track, m_count, static_cast<unsigned long long>(eventAt)));
+    } else {
+      --m_at;  // the byte is the event's first data byte
+    }
+    if (m_status != 0xFF) m_lastEventTick = std::max(m_lastEventTick, m_tick);
+    if (m_status < 0xF0) {
+      const int dataBytes = (m_status & 0xE0) == 0xC0 ? 1 : 2;  // program change, pressure: 1
+      for (int i = 0; i < dataBytes; ++i)
+        if (!ReadByte(byte)) return false;
+      return true;
+    }
+    if (m_status == 0xFF) return ReadMeta(eventAt, endOfTrack);
+    if (m_status == 0xF0) {
+      uint64_t length = 0;
+      if (!ReadNumber(length)) return false;
+      if (length > m_size - m_at)
+        return Fail(Text("track %d of %d has a system exclusive message of %s at byte %llu, past "
+                         "the end of the file",
+                         m_track, m_count, ByteCount(length).c_str(),
+                         static_cast<unsigned long long>(eventAt)));
+      m_at += length;
+      return true;
+    }
+    return Fail(Text("track %d of %d has an event of status 0x%02X at byte %llu, which the "
+                     "synthesizer does not read",
+                     m_track, m_count, m_status, static_cast<unsigned long long>(eventAt)));
+  }
+
+  bool ReadMeta(uint64_t eventAt, bool& endOfTrack) {
+    uint8_t type = 0;
+    uint64_t length = 0;
+    if (!ReadByte(type) || !ReadNumber(length)) return false;
+    if (length > m_size - m_at)
+      return Fail(Text("track %d of %d has a meta event of %s at byte %llu, past the end of the "
+                       "file",
+                       m_track, m_count, ByteCount(length).c_str(),
+                       static_cast<unsigned long long>(eventAt)));
+    for (const FixedMeta& meta : kFixedMetas) {
+      if (meta.type == type && meta.length != length)
+        return Fail(Text("track %d of %d has %s event of %s at byte %llu (it takes %s)", m_track,
+                         m_count, meta.name, ByteCount(length).c_str(),
+                         static_cast<unsigned long long>(eventAt),
+                         ByteCount(meta.length).c_str()));
+    }
+    m_at += length;
+    endOfTrack = type == kEndOfTrack;
+    if (IsKeptMeta(type)) m_lastEventTick = std::max(m_lastEventTick, m_tick);
+    return true;
+  }
+
+  // A number of variable length: 7 bits a byte, high bit = more, 4 bytes at most.
+  bool ReadNumber(uint64_t& value) {
+    const uint64_t numberAt = m_at;
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      uint8_t byte = 0;
+      if (!ReadByte(byte)) return false;
+      value = value << 7 | (byte & 0x7F);
+      if (!(byte & 0x80)) return true;
+    }
+    return Fail(Text("track %d of %d has a number of more than 4 bytes at byte %llu", m_track,
+                     m_count, static_cast<unsigned long long>(numberAt)));
+  }
+
+  bool ReadByte(uint8_t& byte) {
+    if (m_at >= m_size)
+      return Fail(Text("it is cut short: the file ends at byte %zu, inside track %d of %d", m_size,
+                       m_track, m_count));
+    byte = m_data[m_at++];
+    return true;
+  }
+
+  bool Fail(std::string why) {
+    m_failure = std::move(why);
+    return false;
+  }
+
+  const uint8_t* m_data;
+  size_t m_size;
+  uint64_t m_at = 0;  // may lie past the end after a skip
+  int m_track = 0;
+  int m_count = 0;
+  uint8_t m_status = 0;  // running status, kept from one track to the next
+  uint64_t m_tick = 0;   // of the event being read, in its track
+  uint64_t m_lastEventTick = 0;  // the latest of the events the synthesizer keeps
+  std::string m_failure;
+};
+
+std::string WhyTheHeaderCannotPlay(const uint8_t* data, size_t size) {
+  if (size < kHeaderBytes)
+    return Text("it is cut short: the file is %zu bytes long, shorter than a MIDI header (14)",
+                size);
+  if (std::memcmp(data, "MThd", 4) != 0) return "it does not begin with \"MThd\"";
+  if (data[7] != 6)
+    return Text("its header is %u bytes long, where a MIDI header has 6", BigEndian32(data + 4));
+  const int format = data[8] << 8 | data[9];
+  if (Signed(data[9]) > 2)
+    return Text("it is a MIDI file of format %d, where the formats are 0, 1 and 2", format);
+  const int division = data[12] << 8 | data[13];
+  if (division & 0x8000)
+    return Text("its timing is in SMPTE frames (division 0x%04X), which the synthesizer does not play",
+                division);
+  if (TrackCount(data) > kMaxTracks)
+    return Text("it has %d tracks, more than the %d the synthesizer plays", TrackCount(data),
+                kMaxTracks);
+  return std::string();
+}
+
+}  // namespace
+
+bool IsMidiFile(const uint8_t* data, size_t size) {
+  return size >= 4 && std::memcmp(data, "MThd", 4) == 0;
+}
+
+MidiFileCheck CheckMidiFile(const uint8_t* data, size_t size) {
+  MidiFileCheck check;
+  check.failure = WhyTheHeaderCannotPlay(data, size);
+  if (!check.failure.empty()) return check;
+  TrackReader reader(data, size);
+  if (reader.ReadTracks(TrackCount(data)))
+    check.hasTime = reader.HasTime();
+  else
+    check.failure = reader.Failure();
+  return check;
+}
+
+}  // namespace fmodmixer

@@ -1,0 +1,54 @@
+// Standard MIDI Files that the synthesizer cannot play. The mixer takes any
+// data that begins with "MThd" as a song, but its synthesizer (FluidSynth,
+// which reads the whole file before the first note) refuses many of them, and
+// a song it refused ends the moment it starts. This reader goes through the
+// file as the synthesizer does, so that such a song is refused when it is
+// loaded, with the reason. The rules were found by giving the synthesizer
+// tens of thousands of damaged files; where it is more lenient than the
+// standard, so is this reader:
+// - of the header's length only the last byte is read (it must be 6); of the
+//   format only the last byte, as a signed number (3 to 127 are refused);
+// - the track count is its two bytes as signed numbers, high * 256 + low: a
+//   count of 0 or less (0x0080 to 0x00FF too) reads no track and plays
+//   silence; more than 127 tracks are refused;
+// - events are read while fewer bytes than the track's length have been
+//   read, so the last may run past it; after End of Track the rest of that
+//   length is skipped, which may go past the end of the file; a length of
+//   2^31 or more reads as negative: the track has no events;
+// - a data byte where a status byte is expected repeats the last status,
+//   whatever it was (a meta event, a system exclusive message) and in
+//   whichever track;
+// - End of Track, Set Tempo, SMPTE Offset, Time and Key Signature events
+//   must have their own lengths (0, 3, 5, 4, 2); system exclusive messages
+//   start with 0xF0 only, and 0xF1 to 0xFE (0xFF is a meta event) are
+//   refused; numbers of variable length have at most 4 bytes.
+// The synthesizer's own loop, which the mixer uses for MIDI, starts a song
+// again where the last event it keeps lies (a channel message, a system
+// exclusive message, or a Text, Lyric, End of Track or Set Tempo event): a
+// song whose kept events all lie at its start (none at all, or notes of no
+// length) is started again for ever without time passing. The reader says
+// whether the song has time in it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fmodmixer {
+
+// The data begins with "MThd".
+bool IsMidiFile(const uint8_t* data, size_t size);
+
+struct MidiFileCheck {
+  // Why the synthesizer cannot play the file ("it is cut short: ..."); ""
+  // when it can.
+  std::string failure;
+  // An event that the synthesizer keeps lies after the song's start.
+  bool hasTime = false;
+};
+
+// Reads the MIDI file as the synthesizer does, in time in proportion to its
+// size; nothing is allocated but the text.
+MidiFileCheck CheckMidiFile(const uint8_t* data, size_t size);
+
+}  // namespace fmodmixer

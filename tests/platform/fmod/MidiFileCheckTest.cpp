@@ -1,0 +1,223 @@
+// The MIDI files the synthesizer cannot play, read as it reads them. Each
+// case is also given to the synthesizer itself, through the mixer, which
+// must agree: a refused file ends before any of it is heard, an accepted one
+// is still playing a few passes later.
+#include <atomic>
+#include <string>
+
+#include "FmodTestSupport.h"
+#include "platform/fmod/MidiFileCheck.h"
+
+namespace fmodtest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using fmodmixer::CheckMidiFile;
+using fmodmixer::MidiFileCheck;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes BigEndian(uint32_t value, int bytes) {
+  Bytes out;
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  return out;
+}
+
+Bytes Header(uint16_t format, uint16_t tracks, uint16_t division, uint32_t length = 6) {
+  return Bytes{'M', 'T', 'h', 'd'} + BigEndian(length, 4) + BigEndian(format, 2) +
+         BigEndian(tracks, 2) + BigEndian(division, 2);
+}
+
+// A track chunk of the events, declaring their length, or `length` bytes.
+Bytes Track(const Bytes& events, int64_t length = -1) {
+  return Bytes{'M', 'T', 'r', 'k'} +
+         BigEndian(static_cast<uint32_t>(length < 0 ? events.size() : length), 4) + events;
+}
+
+const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
+// Tempo, a program, two notes of a second each.
+const Bytes kNotes = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x00,
+                      0x00, 0x90, 0x3C, 0x64, 0x87, 0x40, 0x80, 0x3C, 0x00,
+                      0x00, 0x90, 0x43, 0x64, 0x87, 0x40, 0x80, 0x43, 0x00};
+const Bytes kTune = kNotes + kEnd;
+
+Bytes OneTrack(const Bytes& events, uint16_t division = 480) {
+  return Header(0, 1, division) + Track(events);
+}
+
+// The file with another track count in its header.
+Bytes CountedAs(uint16_t count, Bytes file) {
+  file[10] = static_cast<uint8_t>(count >> 8);
+  file[11] = static_cast<uint8_t>(count);
+  return file;
+}
+
+Bytes Tracks(int count, const Bytes& events) {
+  Bytes file = Header(1, static_cast<uint16_t>(count), 480);
+  for (int i = 0; i < count; ++i) file = file + Track(events);
+  return file;
+}
+
+struct Case {
+  const char* name;
+  Bytes file;
+  const char* failure;  // "": the synthesizer plays it
+  bool hasTime;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Case> Cases() {
+  const Bytes tune = OneTrack(kTune);
+  return {
+      // Played.
+      {"ARealTune", DemoTune(), "", true},
+      {"TwoTunesAtOnce", Tracks(2, kTune), "", true},
+      {"NoEndOfTrackWhereTheTrackEndsAtItsLength", OneTrack(kNotes), "", true},
+      {"ALastTrackLongerThanTheFileAfterItsEndOfTrack",
+       Header(0, 1, 480) + Track(kTune, kTune.size() + 100), "", true},
+      {"ALastEventRunningPastItsTracksLength",
+       Header(1, 2, 480) + Track(kTune, kTune.size() - 2) + Track(kTune), "", true},
+      {"ZeroTracks", Header(0, 0, 480) + Track(kTune), "", false},
+      {"ATrackCountOf0x00F5ReadsNone", Header(1, 0x00F5, 480) + Track(kTune), "", false},
+      {"AnEmptyTrack", OneTrack({}), "", false},
+      {"OnlyAnEndOfTrack", OneTrack(kEnd), "", false},
+      {"NotesOfNoLength", OneTrack(Bytes{0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C, 0x00} + kEnd),
+       "", false},
+      {"ARestOfASecond", OneTrack(Bytes{0x87, 0x40, 0xFF, 0x2F, 0x00}), "", true},
+      {"AHeaderLengthOnlyItsLastByteOfWhichIsRead", Header(0, 1, 480, 0xA206) + Track(kTune), "",
+       true},
+      {"Format0x00FFReadAsMinusOne", Header(0xFF, 1, 480) + Track(kTune), "", true},
+      {"DivisionZero", OneTrack(kTune, 0), "", true},
+      {"RunningStatusAfterAMetaEventAndAcrossTracks",
+       Header(1, 2, 480) + Track(Bytes{0x00, 0x90, 0x3C, 0x64} + kEnd) +
+           Track(Bytes{0x00, 0x51, 0x03, 0x07, 0xA1, 0x20} + kEnd),
+       "", false},
+      {"ASystemExclusiveMessageWithoutItsEndByte",
+       OneTrack(Bytes{0x00, 0xF0, 0x03, 0x7E, 0x7F, 0x09} + kTune), "", true},
+      {"ANumberOfFourBytes", OneTrack(kNotes + Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0x80, 0x3C, 0x00} + kEnd),
+       "", true},
+      {"127Tracks", Tracks(127, kTune), "", true},
+      {"ACountOf128ReadsNone", Tracks(128, kTune), "", false},
+      {"EventsTheSynthesizerDropsDoNotMakeASongLonger",
+       OneTrack(Bytes{0x00, 0x90, 0x3C, 0x64, 0x0A, 0xFF, 0x03, 0x01, 'a', 0x0A, 0xFF, 0x58, 0x04,
+                      4, 2, 24, 8}),
+       "", false},
+      {"ALyricMakesASongLonger", OneTrack(Bytes{0x00, 0x90, 0x3C, 0x64, 0x0A, 0xFF, 0x05, 0x01, 'a'}),
+       "", true},
+
+      // Refused.
+      {"SmpteTiming", OneTrack(kTune, 0xE728),
+       "its timing is in SMPTE frames (division 0xE728), which the synthesizer does not play",
+       false},
+      {"ThirteenBytes", Bytes(tune.begin(), tune.begin() + 13),
+       "it is cut short: the file is 13 bytes long, shorter than a MIDI header (14)", false},
+      {"AHeaderOf8Bytes", Header(0, 1, 480, 8) + Bytes{0, 0} + Track(kTune),
+       "its header is 8 bytes long, where a MIDI header has 6", false},
+      {"Format3", Header(3, 1, 480) + Track(kTune),
+       "it is a MIDI file of format 3, where the formats are 0, 1 and 2", false},
+      {"256Tracks", Tracks(256, kTune), "it has 256 tracks, more than the 127 the synthesizer plays",
+       false},
+      {"128TracksCountedFromTheHighByte", CountedAs(0x0180, Tracks(128, kTune)),
+       "it has 128 tracks, more than the 127 the synthesizer plays", false},
+      {"MoreTracksDeclaredThanThereAre", Header(1, 3, 480) + Track(kTune) + Track(kTune),
+       "it is cut short: the file ends at byte 94, before track 3 of 3", false},
+      {"AHeaderWithoutTracks", Header(0, 1, 480),
+       "it is cut short: the file ends at byte 14, before track 1 of 1", false},
+      {"ATrackLengthPastTheEndWithoutEndOfTrack", Header(0, 1, 480) + Track(kNotes, 40),
+       "it is cut short: the file ends at byte 50, inside track 1 of 1", false},
+      {"ATrackLengthPastItsTrackMisplacesTheNext",
+       Header(1, 2, 480) + Track(kTune, kTune.size() + 1) + Track(kTune),
+       "track 2 of 2 does not begin with \"MTrk\" (at byte 55)", false},
+      {"AChunkOtherThanATrack",
+       Header(0, 1, 480) + Bytes{'J', 'U', 'N', 'K', 0, 0, 0, 2, 'a', 'b'} + Track(kTune),
+       "track 1 of 1 does not begin with \"MTrk\" (at byte 14)", false},
+      {"ANumberOfFiveBytes", OneTrack(Bytes{0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x64} + kTune),
+       "track 1 of 1 has a number of more than 4 bytes at byte 22", false},
+      {"AMetaEventLongerThanTheFile", OneTrack(kNotes + Bytes{0x00, 0xFF, 0x01, 0x81, 0x48, 'a'}),
+       "track 1 of 1 has a meta event of 200 bytes at byte 51, past the end of the file", false},
+      {"ASystemExclusiveMessageLongerThanTheFile",
+       OneTrack(kNotes + Bytes{0x00, 0xF0, 0x81, 0x48, 0x01} + kEnd),
+       "track 1 of 1 has a system exclusive message of 200 bytes at byte 51, past the end of the "
+       "file",
+       false},
+      {"ADataByteBeforeAnyStatus", OneTrack(Bytes{0x00, 0x3C, 0x64} + kTune),
+       "track 1 of 1 has a data byte without a status byte before it, at byte 23", false},
+      {"ASystemExclusiveEscape", OneTrack(Bytes{0x00, 0xF7, 0x01, 0x01} + kTune),
+       "track 1 of 1 has an event of status 0xF7 at byte 23, which the synthesizer does not read",
+       false},
+      {"ASystemRealTimeStatus", OneTrack(Bytes{0x00, 0xF8} + kTune),
+       "track 1 of 1 has an event of status 0xF8 at byte 23, which the synthesizer does not read",
+       false},
+      {"ASetTempoOfTwoBytes", OneTrack(Bytes{0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1} + kTune),
+       "track 1 of 1 has a Set Tempo event of 2 bytes at byte 23 (it takes 3 bytes)", false},
+      {"AnEndOfTrackOfOneByte", OneTrack(kNotes + Bytes{0x00, 0xFF, 0x2F, 0x01, 0x00}),
+       "track 1 of 1 has an End of Track event of 1 byte at byte 51 (it takes 0 bytes)", false},
+      {"ATrackLengthBeyondWhatTheSynthesizerSeeks",
+       Header(0, 1, 480) + Track(kTune, 0x7FFFFFFF),
+       "track 1 of 1 is 2147483647 bytes long, past the 2 GiB the synthesizer reads", false},
+  };
+}
+
+class MidiFileCheckCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MidiFileCheckCases, ReadsTheFileAsTheSynthesizerDoes) {
+  const Case& c = GetParam();
+  const MidiFileCheck check = CheckMidiFile(c.file.data(), c.file.size());
+  EXPECT_EQ(check.failure, c.failure);
+  if (check.failure.empty()) {
+    EXPECT_EQ(check.hasTime, c.hasTime);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MidiFileCheckCases, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every cut of a real tune is refused, wherever it falls: as cut short, or
+// (a cut inside the tempo's three bytes of data) as an event that runs past
+// the end of the file.
+TEST(MidiFileCheck, EveryCutOfARealTuneIsRefused) {
+  const Bytes tune = DemoTune();
+  ASSERT_EQ(tune.size(), 73u);
+  for (size_t size = 0; size < tune.size(); ++size) {
+    const std::string failure = CheckMidiFile(tune.data(), size).failure;
+    if (size >= 26 && size <= 28) {
+      EXPECT_EQ(failure,
+                "track 1 of 1 has a meta event of 3 bytes at byte 23, past the end of the file");
+    } else {
+      EXPECT_EQ(failure.rfind("it is cut short: ", 0), 0u) << size << " bytes: " << failure;
+    }
+  }
+}
+
+// The synthesizer, asked through the mixer: a refused file ends in the first
+// pass that mixes it, an accepted one is still playing three passes on.
+class SynthesizerVerdict : public OpenMixer, public ::testing::WithParamInterface<Case> {
+ protected:
+  static void SDLCALL CountPass(int, void*, int, void*) { passes_.fetch_add(1); }
+  static inline std::atomic<int> passes_{0};
+};
+
+TEST_P(SynthesizerVerdict, AgreesWithTheReader) {
+  const Case& c = GetParam();
+  ASSERT_TRUE(Mix_RegisterEffect(MIX_CHANNEL_POST, CountPass, nullptr, nullptr));
+  Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(c.file.data(), Size(c.file)), 1);
+  ASSERT_NE(music, nullptr) << Mix_GetError();  // the mixer itself takes them all
+  ASSERT_EQ(Mix_PlayMusic(music, 0), 0);
+  const int start = passes_.load();
+  ASSERT_TRUE(pzetest::WaitFor([&] { return passes_.load() > start + 3 || !Mix_PlayingMusic(); }));
+  const bool played = Mix_PlayingMusic();
+  Mix_HaltMusic();
+  Mix_FreeMusic(music);
+  Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPass);
+  EXPECT_EQ(played, c.failure[0] == '\0') << c.failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SynthesizerVerdict, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fmodtest
