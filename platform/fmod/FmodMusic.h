@@ -3,7 +3,10 @@
 
 namespace fmodmixer {
 
-// Drops the record of the song in the music slot (the mixer is closing).
+// Hooks the songs' loop into the mixer, which has just opened.
+void StartSongLoop();
+// Unhooks the loop and drops the record of the song in the music slot (the
+// mixer is closing).
 void ForgetCurrentSong();
 
 }  // namespace fmodmixer

@@ -80,6 +80,7 @@ signed char FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags
   ResetChannels(maxsoftwarechannels);
   Mix_MasterVolume(MIX_MAX_VOLUME);
   Mix_VolumeMusic(MIX_MAX_VOLUME);
+  StartSongLoop();
   g_open = true;
   return 1;
 }

@@ -87,8 +87,14 @@ signed char FSOUND_Stream_SetMode(FSOUND_STREAM* stream, unsigned int mode);
 int FSOUND_Stream_GetLengthMs(FSOUND_STREAM* stream);
 
 // Songs: Standard MIDI Files (and tracker modules) in the one music slot. A
-// song plays in a loop until it is stopped.
+// song plays in a loop until it is stopped; one that ends before any of it
+// is heard is not started again.
 FMUSIC_MODULE* FMUSIC_LoadSongMemory(void* data, int length);
+// Why the last FMUSIC_LoadSongMemory refused a MIDI file that the
+// synthesizer cannot play ("it is cut short: ..."), or "" (after a success,
+// and for other failures). Our own addition: the library itself gives only
+// an error code.
+const char* FMUSIC_GetLoadFailure();
 signed char FMUSIC_FreeSong(FMUSIC_MODULE* mod);
 signed char FMUSIC_PlaySong(FMUSIC_MODULE* mod);
 signed char FMUSIC_StopSong(FMUSIC_MODULE* mod);

@@ -120,5 +120,73 @@ TEST_F(FmodDiskOutput, AMidiSongIsHeardThroughTheSoundFontOverAndOver) {
   EXPECT_GT(peak, 500);
 }
 
+// The longest run of silence in the samples, in frames of stereo.
+size_t LongestSilence(const std::vector<int16_t>& samples, size_t begin, size_t end) {
+  size_t longest = 0, run = 0;
+  for (size_t i = begin; i + 1 < end; i += 2) {
+    run = std::abs(samples[i]) < 30 && std::abs(samples[i + 1]) < 30 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// A tune starts again where its last note ends, as the mixer's loop does it,
+// not after the two seconds the synthesizer waits before it calls a song
+// finished.
+TEST_F(FmodDiskOutput, ATuneStartsAgainWhereItEndsWithoutAPause) {
+  std::vector<uint8_t> midi = DemoTune();  // 1.5 s
+  FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(midi.data(), Size(midi));
+  ASSERT_NE(song, nullptr);
+  const char* file = std::getenv("SDL_DISKAUDIOFILE");
+  const off_t start = FileSize(file);
+  ASSERT_TRUE(FMUSIC_PlaySong(song));
+  ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > start + 8 * 44100 * 4; }));
+  EXPECT_TRUE(FMUSIC_IsPlaying(song));
+  FMUSIC_FreeSong(song);
+
+  const std::vector<int16_t> heard = Heard();
+  const pzetest::SoundSpan span = pzetest::FindSound(heard);
+  ASSERT_GT(heard.size(), span.begin + 6 * 44100 * 2);
+  EXPECT_LT(LongestSilence(heard, span.begin, span.begin + 6 * 44100 * 2), 44100u / 4);
+}
+
+// A song with no time in it (no track at all) is one the mixer's loop would
+// start again for ever in one pass, holding the mixer: it is started again
+// each time the synthesizer ends it, about every two seconds, and the device
+// goes on being fed.
+TEST_F(FmodDiskOutput, ASongOfNoLengthPlaysOnWithoutHoldingTheMixer) {
+  std::vector<uint8_t> midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 0, 1, 0xE0};
+  FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(midi.data(), Size(midi));
+  ASSERT_NE(song, nullptr);
+  const char* file = std::getenv("SDL_DISKAUDIOFILE");
+  const off_t start = FileSize(file);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(FMUSIC_PlaySong(song));
+  const bool fed = pzetest::WaitFor([&] { return FileSize(file) > start + 7 * 44100 * 4; });
+  const bool playing = FMUSIC_IsPlaying(song);
+  EXPECT_TRUE(FMUSIC_StopSong(song));
+  EXPECT_FALSE(FMUSIC_IsPlaying(song));
+  FMUSIC_FreeSong(song);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(fed) << "seven seconds of sound reach the device";
+  EXPECT_TRUE(playing) << "started again after the synthesizer ended it";
+}
+
+// A song that ends before a pass of it was mixed would be started again in
+// the same pass for ever: it is not started again.
+TEST_F(FmodDiskOutput, ASongThatEndsBeforeItIsHeardIsNotStartedAgain) {
+  std::vector<uint8_t> wave = ToneWave(44100, 1, 16, 1);  // a song of one frame
+  FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(wave.data(), Size(wave));
+  ASSERT_NE(song, nullptr);
+  ASSERT_TRUE(FMUSIC_PlaySong(song));
+  EXPECT_TRUE(pzetest::WaitFor([&] { return !FMUSIC_IsPlaying(song); }));
+  const char* file = std::getenv("SDL_DISKAUDIOFILE");
+  const off_t now = FileSize(file);
+  EXPECT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > now + 44100 * 4; }))
+      << "the device goes on being fed";
+  EXPECT_TRUE(FMUSIC_StopSong(song));
+  FMUSIC_FreeSong(song);
+}
+
 }  // namespace
 }  // namespace fmodtest

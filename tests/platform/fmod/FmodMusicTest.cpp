@@ -41,6 +41,26 @@ TEST_F(FmodMusic, ASongLoopsUntilStopped) {
   EXPECT_FALSE(FMUSIC_IsPlaying(song));
 }
 
+// The reason stays until the next load.
+TEST_F(FmodMusic, AMidiFileTheSynthesizerCannotPlayIsRefusedWithTheReason) {
+  std::vector<uint8_t> smpte = OneNoteMidi();
+  smpte[12] = 0xE7;
+  smpte[13] = 0x28;
+  EXPECT_EQ(Load(smpte), nullptr);
+  EXPECT_STREQ(FMUSIC_GetLoadFailure(),
+               "its timing is in SMPTE frames (division 0xE728), which the synthesizer does not "
+               "play");
+  std::vector<uint8_t> cut = DemoTune();
+  cut.resize(cut.size() - 10);
+  EXPECT_EQ(Load(cut), nullptr);
+  EXPECT_STREQ(FMUSIC_GetLoadFailure(),
+               "it is cut short: the file ends at byte 63, inside track 1 of 1");
+  EXPECT_NE(Load(DemoTune()), nullptr);
+  EXPECT_STREQ(FMUSIC_GetLoadFailure(), "");
+  EXPECT_EQ(Load(std::vector<uint8_t>(100, 0x42)), nullptr) << "no MIDI file";
+  EXPECT_STREQ(FMUSIC_GetLoadFailure(), "");
+}
+
 TEST_F(FmodMusic, RefusesDataThatIsNoSong) {
   EXPECT_EQ(Load(std::vector<uint8_t>(100, 0x42)), nullptr);
   EXPECT_EQ(FMUSIC_LoadSongMemory(nullptr, 10), nullptr);
