@@ -69,7 +69,12 @@ CSound* CResourceCache::GetSound(const char* name) {
     return nullptr;
   }
   CSound* sound = m_pSoundManager->Load(stream.get());
-  if (!sound) ReportFailure("sound", name, m_pSoundManager->GetLastError());
+  if (!sound) {
+    std::string why = m_pSoundManager->GetLastError();
+    const std::string detail = m_pSoundManager->GetLastErrorDetail();
+    if (!detail.empty()) why += ": " + detail;
+    ReportFailure("sound", name, why);
+  }
   m_Sounds[name] = sound;
   return sound;
 }

@@ -29,6 +29,9 @@ class CSoundManager {
   virtual bool IsActive() = 0;
   // The reason of the last failure; "Operation successful" when there is none.
   virtual const char* GetLastError() = 0;
+  // What exactly was wrong with the data of the last failed Load, when the
+  // back end can tell ("" otherwise): a line for the game's maker.
+  virtual const char* GetLastErrorDetail() { return ""; }
   // Periodic work, once per displayed frame.
   virtual void Update() {}
 

@@ -45,6 +45,7 @@ CSoundManagerFMOD::~CSoundManagerFMOD() {
 
 CSound* CSoundManagerFMOD::Load(CDataBin* source) {
   m_lastError = nullptr;
+  m_lastErrorDetail.clear();
   CSound* sound = nullptr;
   try {
     if (!m_active) throw "Sound manager not active";
@@ -57,7 +58,10 @@ CSound* CSoundManagerFMOD::Load(CDataBin* source) {
     } else if (SoundData::IsMidi(data)) {
       auto* sequence = new SoundFMOD::CSoundSequence;
       sound = sequence;
-      if (!sequence->Load(data)) throw "Couldn't load sequence";
+      if (!sequence->Load(data)) {
+        m_lastErrorDetail = FMUSIC_GetLoadFailure();
+        throw "Couldn't load sequence";
+      }
     } else {
       auto* stream = new SoundFMOD::CSoundStream;
       sound = stream;

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "sound/CSoundManager.h"
 
 class CSoundManagerFMOD : public CSoundManager {
@@ -22,10 +24,13 @@ class CSoundManagerFMOD : public CSoundManager {
   int GetMasterVolume() override { return m_masterVolume; }
   bool IsActive() override { return m_active; }
   const char* GetLastError() override { return m_lastError ? m_lastError : kNoError; }
+  // Why a MIDI file was refused.
+  const char* GetLastErrorDetail() override { return m_lastErrorDetail.c_str(); }
   void Update() override;
 
  private:
   int m_masterVolume = 0;
   bool m_active = true;
   const char* m_lastError = nullptr;
+  std::string m_lastErrorDetail;
 };

@@ -216,6 +216,7 @@ TEST_F(ResourceCacheTest, SoundsPreferPzaAndRememberAFailedLoad) {
 // not read. Existence tests say nothing.
 TEST_F(ResourceCacheTest, LoadFailuresAreToldOnStderrOncePerName) {
   folder.Put("broken.WAV", std::string("bad"));
+  folder.Put("cut.PZA", std::string("cut"));
   folder.Put("junk.PZV", std::string("not a view"));
   folder.Put("junk.PZF", std::string("not a font"));
   cache->SetSearchDescription("the current directory, DATA/");
@@ -224,6 +225,7 @@ TEST_F(ResourceCacheTest, LoadFailuresAreToldOnStderrOncePerName) {
   for (int twice = 0; twice < 2; ++twice) {
     EXPECT_EQ(cache->GetSound("ghost"), nullptr);
     EXPECT_EQ(cache->GetSound("broken"), nullptr);
+    EXPECT_EQ(cache->GetSound("cut"), nullptr);
     EXPECT_EQ(cache->GetView("ghost"), nullptr);
     EXPECT_EQ(cache->GetFont("ghost"), nullptr);
     EXPECT_NE(cache->GetView("junk"), nullptr) << "kept as an empty view";
@@ -232,6 +234,7 @@ TEST_F(ResourceCacheTest, LoadFailuresAreToldOnStderrOncePerName) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Couldn't load sound [ghost]: no ghost.PZA or ghost.WAV in the current directory, DATA/\n"
             "Couldn't load sound [broken]: Unknown sound format\n"
+            "Couldn't load sound [cut]: Couldn't load sequence: it is cut short\n"
             "Couldn't load view [ghost]: no ghost.PZV in the current directory, DATA/\n"
             "Couldn't load font [ghost]: no ghost.PZF in the current directory, DATA/\n"
             "Couldn't load view [junk]: junk.PZV is not a view file that can be read\n"

@@ -63,8 +63,14 @@ class FakeSoundManager : public CSoundManager {
     text.resize(source->Read(text.data(), static_cast<uint32_t>(text.size())));
     loads.push_back(text);
     lastError = kNoError;
+    lastErrorDetail = "";
     if (text == "bad") {
       lastError = "Unknown sound format";
+      return nullptr;
+    }
+    if (text == "cut") {
+      lastError = "Couldn't load sequence";
+      lastErrorDetail = "it is cut short";
       return nullptr;
     }
     auto* sound = new FakeSound(text);
@@ -85,8 +91,10 @@ class FakeSoundManager : public CSoundManager {
   int GetMasterVolume() override { return 0; }
   bool IsActive() override { return true; }
   const char* GetLastError() override { return lastError; }
+  const char* GetLastErrorDetail() override { return lastErrorDetail; }
 
   const char* lastError = kNoError;
+  const char* lastErrorDetail = "";
   std::vector<std::string> loads;  // the texts of the sources it was given
   std::vector<std::string> frees;
   std::set<CSound*> alive;

@@ -77,6 +77,24 @@ TEST_P(FmodManagerContent, LoadsBySoundKind) {
 INSTANTIATE_TEST_SUITE_P(Kinds, FmodManagerContent, ::testing::ValuesIn(ContentCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The last error is the back end's own text; what was wrong with a MIDI file
+// comes beside it, until the next load.
+TEST_F(FmodManager, AMidiFileTheSynthesizerCannotPlayKeepsWhyAsTheDetail) {
+  std::vector<uint8_t> midi = OneNoteMidi();
+  EXPECT_STREQ(manager_.GetLastErrorDetail(), "");
+  EXPECT_EQ(sounds_.Load(Truncated(midi, midi.size() - 10)), nullptr);
+  EXPECT_STREQ(manager_.GetLastError(), "Couldn't load sequence");
+  EXPECT_STREQ(manager_.GetLastErrorDetail(),
+               "it is cut short: the file ends at byte 35, inside track 1 of 1");
+  EXPECT_EQ(sounds_.Load({'M', 'T', 'h', 'd', 0, 0}), nullptr);
+  EXPECT_STREQ(manager_.GetLastErrorDetail(),
+               "it is cut short: the file is 6 bytes long, shorter than a MIDI header (14)");
+  EXPECT_EQ(sounds_.Load(std::vector<uint8_t>(300, 0x17)), nullptr);
+  EXPECT_STREQ(manager_.GetLastErrorDetail(), "") << "a stream has none";
+  EXPECT_NE(sounds_.Load(midi), nullptr);
+  EXPECT_STREQ(manager_.GetLastErrorDetail(), "");
+}
+
 TEST_F(FmodManager, ASuccessfulLoadClearsTheLastError) {
   EXPECT_EQ(manager_.Load(nullptr), nullptr);
   EXPECT_STREQ(manager_.GetLastError(), "Invalid data source");
