@@ -13,6 +13,7 @@
 #   --expect REGEX      stderr must match (extended regex; repeatable)
 #   --reject REGEX      stderr must not match (repeatable)
 #   --expect-once REGEX exactly one line of stderr matches (repeatable)
+#   --max-lines N       stderr has at most N lines
 #   --errors N          exactly N "Error" boxes (default 0)
 #   --signal SIG        send SIG to pze once stderr matches --signal-after
 #   --signal-after RE   (default: send after 1 second)
@@ -100,7 +101,7 @@ pze="" game="" folder="" setup="" after="" sig="" sig_after="" sig_again_after="
 sig_after_file="" sig_after_box="" sig_again_in="" sig_again_at="" sig_again="" group=0 meanwhile="" meanwhile_after=""
 preload="" max_processes=""
 want_exit=0 headless=1 xvfb=0 answerer="" expect_boxes=() core_fonts=1 leave_open=0
-expects=() rejects=() onces=() envs=() args=() launcher=()
+expects=() rejects=() onces=() envs=() args=() launcher=() max_lines=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --pze) pze=$2; shift 2 ;;
@@ -111,6 +112,7 @@ while [ $# -gt 0 ]; do
     --env) envs+=("$2"); shift 2 ;;
     --expect) expects+=("$2"); shift 2 ;;
     --reject) rejects+=("$2"); shift 2 ;;
+    --max-lines) max_lines=$2; shift 2 ;;
     --expect-once) onces+=("$2"); shift 2 ;;
     --errors) want_errors=$2; shift 2 ;;
     --signal) sig=$2; shift 2 ;;
@@ -349,6 +351,10 @@ done
 for re in "${rejects[@]}"; do
   if grep -Eq -- "$re" "$work/.stderr"; then echo "FAIL: stderr matches: $re"; fail=1; fi
 done
+if [ -n "$max_lines" ]; then
+  lines=$(wc -l < "$work/.stderr")
+  [ "$lines" -le "$max_lines" ] || { echo "FAIL: stderr has $lines lines, more than $max_lines"; fail=1; }
+fi
 if [ -n "$after" ] && ! bash -c "$after"; then echo "FAIL: after the run: $after"; fail=1; fi
 [ $fail -eq 0 ] && echo "PASS"
 exit $fail
