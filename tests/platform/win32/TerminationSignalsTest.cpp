@@ -105,8 +105,13 @@ TEST(TerminationSignals, SignalsAnotherThreadTakesAreHandledOnTheGamesThread) {
     for (int signal : {c.first, c.second}) {
       if (signal == 0) continue;
       kill(child, signal);
-      // Taken by a thread before the next one is sent.
-      for (int wait = 0; wait < 20000 && childsignals::WaitsIn(child, "ShdPnd", signal); ++wait) usleep(100);
+      // Taken by the library's thread and handed on to the game's before
+      // the next one is sent: a signal only taken may not be handed on yet
+      // when the game's thread unblocks, and would then come second.
+      auto handedOn = [&] {
+        return !childsignals::WaitsIn(child, "ShdPnd", signal) && childsignals::WaitsIn(child, "SigPnd", signal);
+      };
+      for (int wait = 0; wait < 20000 && !handedOn(); ++wait) usleep(100);
     }
     // A child that ended already must not end this process by SIGPIPE.
     const auto onBrokenPipe = std::signal(SIGPIPE, SIG_IGN);
