@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libqoi-dev libdeflate-dev zip 7zip imagemagick
+  # MIDI music made elsewhere (a game's), for the MIDI reader's tests.
+  planetblupi-music-midi
   xvfb x11-apps x11-utils
   # The X core fonts: without them SDL shows no message box on X.
   xfonts-base

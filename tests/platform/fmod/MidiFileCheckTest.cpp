@@ -3,6 +3,9 @@
 // must agree: a refused file ends before any of it is heard, an accepted one
 // is still playing a few passes later.
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "FmodTestSupport.h"
@@ -197,23 +200,65 @@ TEST(MidiFileCheck, EveryCutOfARealTuneIsRefused) {
 // pass that mixes it, an accepted one is still playing three passes on.
 class SynthesizerVerdict : public OpenMixer, public ::testing::WithParamInterface<Case> {
  protected:
+  // Whether the synthesizer plays the file.
+  static bool Plays(const Bytes& file) {
+    EXPECT_TRUE(Mix_RegisterEffect(MIX_CHANNEL_POST, CountPass, nullptr, nullptr));
+    Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(file.data(), Size(file)), 1);
+    EXPECT_NE(music, nullptr) << Mix_GetError();  // the mixer itself takes them all
+    bool played = false;
+    if (music && Mix_PlayMusic(music, 0) == 0) {
+      const int start = passes_.load();
+      EXPECT_TRUE(pzetest::WaitFor([&] { return passes_.load() > start + 3 || !Mix_PlayingMusic(); }));
+      played = Mix_PlayingMusic();
+      Mix_HaltMusic();
+    }
+    Mix_FreeMusic(music);
+    Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPass);
+    return played;
+  }
+
+ private:
   static void SDLCALL CountPass(int, void*, int, void*) { passes_.fetch_add(1); }
   static inline std::atomic<int> passes_{0};
 };
 
 TEST_P(SynthesizerVerdict, AgreesWithTheReader) {
   const Case& c = GetParam();
-  ASSERT_TRUE(Mix_RegisterEffect(MIX_CHANNEL_POST, CountPass, nullptr, nullptr));
-  Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(c.file.data(), Size(c.file)), 1);
-  ASSERT_NE(music, nullptr) << Mix_GetError();  // the mixer itself takes them all
-  ASSERT_EQ(Mix_PlayMusic(music, 0), 0);
-  const int start = passes_.load();
-  ASSERT_TRUE(pzetest::WaitFor([&] { return passes_.load() > start + 3 || !Mix_PlayingMusic(); }));
-  const bool played = Mix_PlayingMusic();
-  Mix_HaltMusic();
-  Mix_FreeMusic(music);
-  Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPass);
-  EXPECT_EQ(played, c.failure[0] == '\0') << c.failure;
+  EXPECT_EQ(Plays(c.file), c.failure[0] == '\0') << c.failure;
+}
+
+// Tunes made elsewhere: a game's music as Debian ships it. Each is played
+// (with time in it, so the mixer loops it), and, cut short as a damaged
+// download is, refused by both.
+using RealTunes = SynthesizerVerdict;
+
+TEST_F(RealTunes, AreAcceptedWholeAndRefusedCutShortAsTheSynthesizerDoes) {
+  const std::string folder = "/usr/share/planetblupi/music";
+  std::vector<std::string> names;
+  for (int i = 0; i < 10; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/music%03d.mid", i);
+    if (std::ifstream(folder + name)) names.push_back(folder + name);
+  }
+  if (names.empty()) GTEST_SKIP() << "no MIDI files in " << folder << " (scripts/deps.sh installs planetblupi-music-midi)";
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::ifstream in(name, std::ios::binary);
+    const Bytes tune((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(tune.size(), 100u);
+    const MidiFileCheck whole = CheckMidiFile(tune.data(), tune.size());
+    EXPECT_EQ(whole.failure, "");
+    EXPECT_TRUE(whole.hasTime);
+    EXPECT_TRUE(Plays(tune));
+    const Bytes cut(tune.begin(), tune.end() - 10);
+    const MidiFileCheck damaged = CheckMidiFile(cut.data(), cut.size());
+    EXPECT_NE(damaged.failure, "");
+    EXPECT_FALSE(Plays(cut)) << damaged.failure;
+    // The reader alone, at cuts all through the file.
+    for (size_t size = 0; size < tune.size() - 1; size += 37) {
+      EXPECT_NE(CheckMidiFile(tune.data(), size).failure, "") << size << " bytes";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SynthesizerVerdict, ::testing::ValuesIn(Cases()),
