@@ -8,6 +8,8 @@ packages=(
   clang libclang-rt-14-dev
   duktape-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  # The mixer's MIDI synthesizer, whose messages and reading of a song the engine asks for.
+  libfluidsynth-dev
   libjpeg62-turbo-dev
   fonts-dejavu-core timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -11,6 +11,7 @@
 
 #include "FmodMixer.h"
 #include "FmodMusic.h"
+#include "SynthesizerLog.h"
 
 namespace fmodmixer {
 namespace {
@@ -65,6 +66,7 @@ signed char FSOUND_SetBufferSize(int len_ms) {
 signed char FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags) {
   if (g_open || mixrate <= 0 || maxsoftwarechannels <= 0 || maxsoftwarechannels > 4096) return 0;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  InstallSynthesizerLog();
   Mix_Init(MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_MID |
            MIX_INIT_OPUS);
   UseInstalledSoundFont();

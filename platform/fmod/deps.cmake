@@ -1,1 +1,1 @@
-target_link_libraries(${name} PUBLIC PkgConfig::SDL2_MIXER)
+target_link_libraries(${name} PUBLIC PkgConfig::SDL2_MIXER PkgConfig::FLUIDSYNTH)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 
 #include "FmodTestSupport.h"
 
@@ -152,8 +154,8 @@ TEST_F(FmodDiskOutput, ATuneStartsAgainWhereItEndsWithoutAPause) {
 
 // A song with no time in it (no track at all) is one the mixer's loop would
 // start again for ever in one pass, holding the mixer: it is started again
-// each time the synthesizer ends it, about every two seconds, and the device
-// goes on being fed.
+// each time the synthesizer ends it, two seconds after its end, and the
+// device goes on being fed.
 TEST_F(FmodDiskOutput, ASongOfNoLengthPlaysOnWithoutHoldingTheMixer) {
   std::vector<uint8_t> midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 0, 1, 0xE0};
   FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(midi.data(), Size(midi));
@@ -173,19 +175,53 @@ TEST_F(FmodDiskOutput, ASongOfNoLengthPlaysOnWithoutHoldingTheMixer) {
 }
 
 // A song that ends before a pass of it was mixed would be started again in
-// the same pass for ever: it is not started again.
+// the same pass for ever: it is not started again, and a line says so.
 TEST_F(FmodDiskOutput, ASongThatEndsBeforeItIsHeardIsNotStartedAgain) {
   std::vector<uint8_t> wave = ToneWave(44100, 1, 16, 1);  // a song of one frame
   FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(wave.data(), Size(wave));
   ASSERT_NE(song, nullptr);
+  testing::internal::CaptureStderr();
   ASSERT_TRUE(FMUSIC_PlaySong(song));
   EXPECT_TRUE(pzetest::WaitFor([&] { return !FMUSIC_IsPlaying(song); }));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "pze: a song ended as soon as it started, and is not started again\n");
   const char* file = std::getenv("SDL_DISKAUDIOFILE");
   const off_t now = FileSize(file);
   EXPECT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > now + 44100 * 4; }))
       << "the device goes on being fed";
   EXPECT_TRUE(FMUSIC_StopSong(song));
   FMUSIC_FreeSong(song);
+}
+
+// A format-1 tune of the tracks given, each the same note of half a second.
+std::vector<uint8_t> TuneOfTracks(int tracks) {
+  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<uint8_t>(tracks), 0x01, 0xE0};
+  for (int t = 0; t < tracks; ++t) {
+    const uint8_t events[] = {0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0, sizeof events});
+    file.insert(file.end(), std::begin(events), std::end(events));
+  }
+  return file;
+}
+
+// Each time a tune of many tracks starts again, the synthesizer's event
+// queue overflows and it warns once for each event it drops: a few of those
+// lines reach stderr, not tens of thousands a second.
+TEST_F(FmodDiskOutput, ATuneOfManyTracksLeavesOnlyAFewOfTheSynthesizersWarnings) {
+  std::vector<uint8_t> midi = TuneOfTracks(127);
+  FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(midi.data(), Size(midi));
+  ASSERT_NE(song, nullptr);
+  const char* file = std::getenv("SDL_DISKAUDIOFILE");
+  const off_t start = FileSize(file);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(FMUSIC_PlaySong(song));
+  // Ten times through.
+  ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > start + 5 * 44100 * 4; }));
+  EXPECT_TRUE(FMUSIC_IsPlaying(song));
+  EXPECT_TRUE(FMUSIC_StopSong(song));
+  FMUSIC_FreeSong(song);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 6) << said.substr(0, 2000);
 }
 
 }  // namespace

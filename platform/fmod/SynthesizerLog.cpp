@@ -1,0 +1,93 @@
+#include "SynthesizerLog.h"
+
+#include <fluidsynth.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fmodmixer {
+namespace {
+
+constexpr int kTimesShown = 3;
+constexpr size_t kTextsFollowed = 16;
+
+thread_local SynthesizerLogCapture* t_capture = nullptr;
+
+struct Followed {
+  int level;
+  std::string text;
+  int count;
+};
+
+std::mutex g_mutex;  // the log is called on the audio thread and on the game's
+std::vector<Followed> g_followed;
+bool g_toldNoMore = false;
+
+const char* LevelName(int level) {
+  switch (level) {
+    case FLUID_PANIC: return "panic";
+    case FLUID_ERR: return "error";
+    default: return "warning";
+  }
+}
+
+// One write, so that a line of another thread never lands inside it.
+void WriteLine(const std::string& line) {
+  size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t n = write(STDERR_FILENO, line.data() + written, line.size() - written);
+    if (n <= 0) return;
+    written += static_cast<size_t>(n);
+  }
+}
+
+void Show(int level, const char* message) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  const std::string prefix = std::string("fluidsynth: ") + LevelName(level) + ": ";
+  for (Followed& followed : g_followed) {
+    if (followed.level != level || followed.text != message) continue;
+    if (++followed.count < kTimesShown) {
+      WriteLine(prefix + message + "\n");
+    } else if (followed.count == kTimesShown) {
+      WriteLine(prefix + message + " (this repeats: it is not shown again)\n");
+    }
+    return;
+  }
+  if (g_followed.size() < kTextsFollowed) {
+    g_followed.push_back({level, message, 1});
+    WriteLine(prefix + message + "\n");
+  } else if (!g_toldNoMore) {
+    g_toldNoMore = true;
+    WriteLine("fluidsynth: (its further messages are not shown)\n");
+  }
+}
+
+void OnMessage(int level, const char* message, void*) {
+  if (!message) return;
+  if (t_capture) {
+    t_capture->Keep(level, message);
+    return;
+  }
+  Show(level, message);
+}
+
+}  // namespace
+
+void InstallSynthesizerLog() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN}) fluid_set_log_function(level, OnMessage, nullptr);
+  });
+}
+
+SynthesizerLogCapture::SynthesizerLogCapture() : m_outer(t_capture) { t_capture = this; }
+
+SynthesizerLogCapture::~SynthesizerLogCapture() { t_capture = m_outer; }
+
+void SynthesizerLogCapture::Keep(int level, const char* message) {
+  if ((level == FLUID_PANIC || level == FLUID_ERR) && m_firstError.empty()) m_firstError = message;
+}
+
+}  // namespace fmodmixer
