@@ -4,20 +4,24 @@
 // library's songs do unless looping is turned off (which nothing here does).
 //
 // Who loops a song. The mixer's loop (for MIDI, the synthesizer's) starts a
-// song again where its last event lies, without a gap; but a song whose
-// events all lie at its start, or one the synthesizer cannot read, it starts
-// again at once, for ever, inside one pass and under the mixer's lock: that
-// hung the audio thread and everything that waits on the lock (stopping,
-// ending), and wrote the synthesizer's complaint to stderr hundreds of
-// thousands of times a second. MIDI files the synthesizer cannot read are
-// refused when loaded (MidiFileCheck.h). MIDI songs with time in them loop
-// in the mixer. Every other song is played once, and when it ends by itself
-// the mixer's end hook starts it again in the same pass; the hook does not
-// start again a song that ended before the mixer finished one pass after its
-// start: nothing of it was heard, and it would be started again for ever.
-// (The synthesizer ends a MIDI song about two seconds after its last sound,
-// so looped by the hook a song of no length plays every two seconds or so.)
+// song again where it ends for the synthesizer, without a gap; but a song
+// that ends at its start for the synthesizer it starts again at once, for
+// ever, inside one pass and under the mixer's lock: that hung the audio
+// thread and everything that waits on the lock (stopping, ending), and wrote
+// the synthesizer's complaints to stderr hundreds of thousands of times a
+// second. So the mixer loops a MIDI song only when the synthesizer itself,
+// reading these very bytes when the song is loaded, measured time in it
+// (SynthesizerCheck.h), and the reader agrees (MidiFileCheck.h, which also
+// refuses, with a reason, the files the synthesizer cannot play). Every
+// other song is played once, and when it ends by itself the mixer's end hook
+// starts it again: at most once a pass, since the mixer calls the hook at
+// the end of a pass, and not at all once it has ended before a whole pass
+// after its start (nothing of it was heard, and it would be started again
+// for ever), which a line on stderr says. The synthesizer calls a song
+// finished two seconds after its last sound has faded, so a song looped by
+// the hook starts again 2 to 3 seconds after its end.
 #include <fmod.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -28,6 +32,7 @@
 #include "FmodMixer.h"
 #include "FmodMusic.h"
 #include "MidiFileCheck.h"
+#include "SynthesizerCheck.h"
 
 struct FMUSIC_MODULE {
   std::vector<uint8_t> bytes;
@@ -43,11 +48,13 @@ FMUSIC_MODULE* g_currentSong = nullptr;  // the song last started in the slot
 std::string g_loadFailure;               // why the last load failed
 
 // Shared with the hook, which runs on the audio thread (or inside
-// Mix_HaltMusic and Mix_PlayMusic on the game's), always with the mixer
-// locked: the song to start again when it ends, and whether a pass has been
-// mixed whole since it (last) started.
+// Mix_HaltMusic on the game's), always with the mixer locked: the song to
+// start again when it ends, whether a pass has been mixed whole since it
+// (last) started, and whether the hook started it again in the pass being
+// mixed, which is then no whole pass for it.
 std::atomic<FMUSIC_MODULE*> g_looping{nullptr};
 std::atomic<bool> g_heard{false};
+std::atomic<bool> g_startedInPass{false};
 bool g_inHook = false;  // under the mixer's lock
 
 bool InSlot(const FMUSIC_MODULE* mod) { return mod && mod == g_currentSong; }
@@ -56,7 +63,14 @@ int ToMusicVolume(int volume) { return (volume * MIX_MAX_VOLUME + 128) / 256; }
 
 // Runs at the end of each pass, after the music and the channels.
 void SDLCALL AfterPass(void*, Uint8*, int) {
+  if (g_startedInPass.exchange(false)) return;
   if (g_looping.load()) g_heard.store(true);
+}
+
+void SayEndedAtOnce() {
+  static const char kLine[] = "pze: a song ended as soon as it started, and is not started again\n";
+  ssize_t ignored = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  (void)ignored;
 }
 
 void SDLCALL OnSongEnded() {
@@ -65,10 +79,14 @@ void SDLCALL OnSongEnded() {
   if (!song) return;  // halted by this layer
   if (!g_heard.exchange(false)) {
     g_looping.store(nullptr);
+    SayEndedAtOnce();
     return;
   }
   g_inHook = true;
-  if (Mix_PlayMusic(song->music, 0) != 0) g_looping.store(nullptr);
+  if (Mix_PlayMusic(song->music, 0) == 0)
+    g_startedInPass.store(true);
+  else
+    g_looping.store(nullptr);
   g_inHook = false;
 }
 
@@ -82,6 +100,7 @@ void HaltSlot() {
 
 void StartSongLoop() {
   g_looping.store(nullptr);
+  g_startedInPass.store(false);
   Mix_SetPostMix(AfterPass, nullptr);
   Mix_HookMusicFinished(OnSongEnded);
 }
@@ -103,11 +122,15 @@ FMUSIC_MODULE* FMUSIC_LoadSongMemory(void* data, int length) {
   const auto* begin = static_cast<const uint8_t*>(data);
   // The mixer takes any MIDI file; the synthesizer does not play them all.
   bool mixerLoops = false;
-  if (IsMidiFile(begin, static_cast<size_t>(length))) {
-    MidiFileCheck check = CheckMidiFile(begin, static_cast<size_t>(length));
+  const size_t size = static_cast<size_t>(length);
+  if (IsMidiFile(begin, size)) {
+    MidiFileCheck check = CheckMidiFile(begin, size);
     g_loadFailure = std::move(check.failure);
     if (!g_loadFailure.empty()) return nullptr;
-    mixerLoops = check.hasTime;
+    SynthesizerReading reading = ReadWithSynthesizer(begin, size);
+    g_loadFailure = std::move(reading.failure);
+    if (!g_loadFailure.empty()) return nullptr;
+    mixerLoops = check.hasTime && reading.ticks > 0;
   }
   auto* mod = new FMUSIC_MODULE;
   mod->mixerLoops = mixerLoops;

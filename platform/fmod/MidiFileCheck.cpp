@@ -1,6 +1,5 @@
 #include "MidiFileCheck.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +25,10 @@ std::string Text(const char* format, ...) {
 
 int Signed(uint8_t byte) { return byte < 0x80 ? byte : byte - 256; }
 
-// 0 or less: no track is read.
-int TrackCount(const uint8_t* header) { return Signed(header[10]) * 256 + Signed(header[11]); }
+// As the file declares it: the synthesizer reads the two bytes as signed
+// numbers (high * 256 + low), so that it reads no track of a count of 128 to
+// 255, and fewer than declared of larger ones; such counts are refused.
+int DeclaredTrackCount(const uint8_t* header) { return header[10] << 8 | header[11]; }
 
 // "1 byte", "200 bytes".
 std::string ByteCount(uint64_t count) {
@@ -67,7 +68,7 @@ class TrackReader {
   }
 
   const std::string& Failure() const { return m_failure; }
-  bool HasTime() const { return m_lastEventTick > 0; }
+  bool HasTime() const { return m_hasTime; }
 
  private:
   bool ReadTrack() {
@@ -84,6 +85,7 @@ class TrackReader {
     m_at += 8;
     const uint64_t start = m_at;
     m_tick = 0;
+    m_lastKeptTick = 0;
     while (m_at - start < length) {
       bool endOfTrack = false;
       if (!ReadEvent(endOfTrack)) return false;
@@ -97,13 +99,17 @@ class TrackReader {
       }
       break;
     }
+    // The synthesizer measures a track by the sum of its times in a signed
+    // 32-bit number: a song whose tracks all measure 0 or less (times that
+    // add up to 2^32, say) may be started again without time passing.
+    if (static_cast<int32_t>(m_lastKeptTick) > 0) m_hasTime = true;
     return true;
   }
 
   bool ReadEvent(bool& endOfTrack) {
     uint64_t delta = 0;
     if (!ReadNumber(delta)) return false;
-    m_tick += delta;
+    m_tick += static_cast<uint32_t>(delta);  // wraps at 2^32, as the synthesizer's count does
     const uint64_t eventAt = m_at;
     uint8_t byte = 0;
     if (!ReadByte(byte)) return false;
@@ -115,8 +121,8 @@ class TrackReader {
     } else {
       --m_at;  // the byte is the event's first data byte
     }
-    if (m_status != 0xFF) m_lastEventTick = std::max(m_lastEventTick, m_tick);
     if (m_status < 0xF0) {
+      m_lastKeptTick = m_tick;
       const int dataBytes = (m_status & 0xE0) == 0xC0 ? 1 : 2;  // program change, pressure: 1
       for (int i = 0; i < dataBytes; ++i)
         if (!ReadByte(byte)) return false;
@@ -132,6 +138,7 @@ class TrackReader {
                          m_track, m_count, ByteCount(length).c_str(),
                          static_cast<unsigned long long>(eventAt)));
       m_at += length;
+      if (length > 0) m_lastKeptTick = m_tick;  // an empty one is dropped
       return true;
     }
     return Fail(Text("track %d of %d has an event of status 0x%02X at byte %llu, which the "
@@ -157,7 +164,7 @@ class TrackReader {
     }
     m_at += length;
     endOfTrack = type == kEndOfTrack;
-    if (IsKeptMeta(type)) m_lastEventTick = std::max(m_lastEventTick, m_tick);
+    if (IsKeptMeta(type)) m_lastKeptTick = m_tick;
     return true;
   }
 
@@ -194,8 +201,9 @@ class TrackReader {
   int m_track = 0;
   int m_count = 0;
   uint8_t m_status = 0;  // running status, kept from one track to the next
-  uint64_t m_tick = 0;   // of the event being read, in its track
-  uint64_t m_lastEventTick = 0;  // the latest of the events the synthesizer keeps
+  uint32_t m_tick = 0;   // of the event being read, in its track
+  uint32_t m_lastKeptTick = 0;  // of the track's last event that the synthesizer keeps
+  bool m_hasTime = false;
   std::string m_failure;
 };
 
@@ -213,8 +221,8 @@ std::string WhyTheHeaderCannotPlay(const uint8_t* data, size_t size) {
   if (division & 0x8000)
     return Text("its timing is in SMPTE frames (division 0x%04X), which the synthesizer does not play",
                 division);
-  if (TrackCount(data) > kMaxTracks)
-    return Text("it has %d tracks, more than the %d the synthesizer plays", TrackCount(data),
+  if (DeclaredTrackCount(data) > kMaxTracks)
+    return Text("it has %d tracks, more than the %d the synthesizer plays", DeclaredTrackCount(data),
                 kMaxTracks);
   return std::string();
 }
@@ -230,7 +238,7 @@ MidiFileCheck CheckMidiFile(const uint8_t* data, size_t size) {
   check.failure = WhyTheHeaderCannotPlay(data, size);
   if (!check.failure.empty()) return check;
   TrackReader reader(data, size);
-  if (reader.ReadTracks(TrackCount(data)))
+  if (reader.ReadTracks(DeclaredTrackCount(data)))
     check.hasTime = reader.HasTime();
   else
     check.failure = reader.Failure();

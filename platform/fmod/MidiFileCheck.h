@@ -8,9 +8,9 @@
 // standard, so is this reader:
 // - of the header's length only the last byte is read (it must be 6); of the
 //   format only the last byte, as a signed number (3 to 127 are refused);
-// - the track count is its two bytes as signed numbers, high * 256 + low: a
-//   count of 0 or less (0x0080 to 0x00FF too) reads no track and plays
-//   silence; more than 127 tracks are refused;
+// - the track count is its two bytes as signed numbers, high * 256 + low, so
+//   that a count of 128 to 255 reads no track and plays silence: more than
+//   127 tracks are refused, and a count of 0 plays silence;
 // - events are read while fewer bytes than the track's length have been
 //   read, so the last may run past it; after End of Track the rest of that
 //   length is skipped, which may go past the end of the file; a length of
@@ -24,10 +24,11 @@
 //   refused; numbers of variable length have at most 4 bytes.
 // The synthesizer's own loop, which the mixer uses for MIDI, starts a song
 // again where the last event it keeps lies (a channel message, a system
-// exclusive message, or a Text, Lyric, End of Track or Set Tempo event): a
-// song whose kept events all lie at its start (none at all, or notes of no
-// length) is started again for ever without time passing. The reader says
-// whether the song has time in it.
+// exclusive message that is not empty, or a Text, Lyric, End of Track or Set
+// Tempo event), counting each track's ticks in a signed 32-bit number: a
+// song whose kept events all lie at its start for that count (none at all,
+// notes of no length, times that add up to 2^32) is started again for ever
+// without time passing. The reader says whether the song has time in it.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,8 @@
 // The MIDI files the synthesizer cannot play, read as it reads them. Each
 // case is also given to the synthesizer itself, through the mixer, which
 // must agree: a refused file ends before any of it is heard, an accepted one
-// is still playing a few passes later.
+// is still playing a few passes later; and to the synthesizer's reading for
+// the loader, which must agree as well.
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "FmodTestSupport.h"
 #include "platform/fmod/MidiFileCheck.h"
+#include "platform/fmod/SynthesizerCheck.h"
 
 namespace fmodtest {
 namespace {
@@ -17,6 +19,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using fmodmixer::CheckMidiFile;
 using fmodmixer::MidiFileCheck;
+using fmodmixer::ReadWithSynthesizer;
+using fmodmixer::SynthesizerReading;
 
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -58,6 +62,17 @@ Bytes CountedAs(uint16_t count, Bytes file) {
   return file;
 }
 
+// A note at the start, then `rests` empty Track Names (which the synthesizer
+// drops) each 2^28 - 1 ticks after the last, then an End of Track `last`
+// ticks later.
+Bytes TimesAdding(int rests, int last) {
+  Bytes events = {0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C, 0x00};
+  for (int i = 0; i < rests; ++i) events = events + Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x03, 0x00};
+  const Bytes delta = last < 0x80 ? Bytes{static_cast<uint8_t>(last)}
+                                  : Bytes{static_cast<uint8_t>(0x80 | last >> 7), static_cast<uint8_t>(last & 0x7F)};
+  return events + delta + Bytes{0xFF, 0x2F, 0x00};
+}
+
 Bytes Tracks(int count, const Bytes& events) {
   Bytes file = Header(1, static_cast<uint16_t>(count), 480);
   for (int i = 0; i < count; ++i) file = file + Track(events);
@@ -69,6 +84,9 @@ struct Case {
   Bytes file;
   const char* failure;  // "": the synthesizer plays it
   bool hasTime;
+  // Refused though the synthesizer plays it: nothing of it would be heard.
+  bool refusedAsSilent = false;
+  bool SynthesizerPlays() const { return failure[0] == '\0' || refusedAsSilent; }
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -85,7 +103,6 @@ std::vector<Case> Cases() {
       {"ALastEventRunningPastItsTracksLength",
        Header(1, 2, 480) + Track(kTune, kTune.size() - 2) + Track(kTune), "", true},
       {"ZeroTracks", Header(0, 0, 480) + Track(kTune), "", false},
-      {"ATrackCountOf0x00F5ReadsNone", Header(1, 0x00F5, 480) + Track(kTune), "", false},
       {"AnEmptyTrack", OneTrack({}), "", false},
       {"OnlyAnEndOfTrack", OneTrack(kEnd), "", false},
       {"NotesOfNoLength", OneTrack(Bytes{0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C, 0x00} + kEnd),
@@ -104,13 +121,24 @@ std::vector<Case> Cases() {
       {"ANumberOfFourBytes", OneTrack(kNotes + Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0x80, 0x3C, 0x00} + kEnd),
        "", true},
       {"127Tracks", Tracks(127, kTune), "", true},
-      {"ACountOf128ReadsNone", Tracks(128, kTune), "", false},
       {"EventsTheSynthesizerDropsDoNotMakeASongLonger",
        OneTrack(Bytes{0x00, 0x90, 0x3C, 0x64, 0x0A, 0xFF, 0x03, 0x01, 'a', 0x0A, 0xFF, 0x58, 0x04,
                       4, 2, 24, 8}),
        "", false},
       {"ALyricMakesASongLonger", OneTrack(Bytes{0x00, 0x90, 0x3C, 0x64, 0x0A, 0xFF, 0x05, 0x01, 'a'}),
        "", true},
+      // The synthesizer keeps no event for an empty system exclusive message.
+      {"AnEmptySystemExclusiveMessageAsTheOnlyLateEvent",
+       Header(0, 1, 480) + Track(Bytes{0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C, 0x00, 0x87, 0x40, 0xF0, 0x00}),
+       "", false},
+      {"ASystemExclusiveMessageOfItsEndByteAlone",
+       OneTrack(Bytes{0x00, 0x90, 0x3C, 0x64, 0x87, 0x40, 0xF0, 0x01, 0xF7}), "", true},
+      {"AnEmptySystemExclusiveMessageBeforeAnEndOfTrack",
+       OneTrack(Bytes{0x00, 0x90, 0x3C, 0x64, 0x87, 0x40, 0xF0, 0x00} + kEnd), "", true},
+      // Ticks are counted in 32 bits, a track's length in 31.
+      {"TimesThatAddUpTo2To32", OneTrack(TimesAdding(16, 0x10)), "", false},
+      {"ATrackOfJustUnder2To31Ticks", OneTrack(TimesAdding(8, 0)), "", true},
+      {"ATrackOf2To31TicksOrMore", OneTrack(TimesAdding(8, 0x3E8)), "", false},
 
       // Refused.
       {"SmpteTiming", OneTrack(kTune, 0xE728),
@@ -124,8 +152,17 @@ std::vector<Case> Cases() {
        "it is a MIDI file of format 3, where the formats are 0, 1 and 2", false},
       {"256Tracks", Tracks(256, kTune), "it has 256 tracks, more than the 127 the synthesizer plays",
        false},
-      {"128TracksCountedFromTheHighByte", CountedAs(0x0180, Tracks(128, kTune)),
-       "it has 128 tracks, more than the 127 the synthesizer plays", false},
+      // The synthesizer reads the count as two signed bytes: it plays
+      // silence for a count of 128 to 255 (or 32768), and reads one of 384
+      // as 128, more than it plays.
+      {"128Tracks", Tracks(128, kTune), "it has 128 tracks, more than the 127 the synthesizer plays",
+       false, true},
+      {"ACountOf0x00F5", Header(1, 0x00F5, 480) + Track(kTune),
+       "it has 245 tracks, more than the 127 the synthesizer plays", false, true},
+      {"ACountOf0x8000", Header(1, 0x8000, 480) + Track(kTune),
+       "it has 32768 tracks, more than the 127 the synthesizer plays", false, true},
+      {"384TracksDeclared", CountedAs(0x0180, Tracks(128, kTune)),
+       "it has 384 tracks, more than the 127 the synthesizer plays", false},
       {"MoreTracksDeclaredThanThereAre", Header(1, 3, 480) + Track(kTune) + Track(kTune),
        "it is cut short: the file ends at byte 94, before track 3 of 3", false},
       {"AHeaderWithoutTracks", Header(0, 1, 480),
@@ -173,6 +210,17 @@ TEST_P(MidiFileCheckCases, ReadsTheFileAsTheSynthesizerDoes) {
   EXPECT_EQ(check.failure, c.failure);
   if (check.failure.empty()) {
     EXPECT_EQ(check.hasTime, c.hasTime);
+  }
+}
+
+// The synthesizer's own reading, which the loader also asks for: it reads
+// what it plays, and measures time in what has time in it.
+TEST_P(MidiFileCheckCases, TheSynthesizersOwnReadingAgrees) {
+  const Case& c = GetParam();
+  const SynthesizerReading reading = ReadWithSynthesizer(c.file.data(), c.file.size());
+  EXPECT_EQ(reading.failure.empty(), c.SynthesizerPlays()) << reading.failure;
+  if (c.failure[0] == '\0') {
+    EXPECT_EQ(reading.ticks > 0, c.hasTime) << reading.ticks << " ticks";
   }
 }
 
@@ -224,7 +272,7 @@ class SynthesizerVerdict : public OpenMixer, public ::testing::WithParamInterfac
 
 TEST_P(SynthesizerVerdict, AgreesWithTheReader) {
   const Case& c = GetParam();
-  EXPECT_EQ(Plays(c.file), c.failure[0] == '\0') << c.failure;
+  EXPECT_EQ(Plays(c.file), c.SynthesizerPlays()) << c.failure;
 }
 
 // Tunes made elsewhere: a game's music as Debian ships it. Each is played
