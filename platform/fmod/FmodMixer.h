@@ -7,10 +7,12 @@
 namespace fmodmixer {
 
 // The output format the mixer was opened with; chunks are converted to it.
+// The mixer fills the device a pass of passFrames at a time.
 struct OutputFormat {
   int frequency = 0;
   SDL_AudioFormat format = 0;
   int channels = 0;
+  int passFrames = 0;
   int BytesPerFrame() const { return SDL_AUDIO_BITSIZE(format) / 8 * channels; }
 };
 

@@ -4,22 +4,26 @@
 // library's songs do unless looping is turned off (which nothing here does).
 //
 // Who loops a song. The mixer's loop (for MIDI, the synthesizer's) starts a
-// song again where it ends for the synthesizer, without a gap; but a song
+// song again where it ends for the synthesizer, without a gap. But a song
 // that ends at its start for the synthesizer it starts again at once, for
 // ever, inside one pass and under the mixer's lock: that hung the audio
 // thread and everything that waits on the lock (stopping, ending), and wrote
 // the synthesizer's complaints to stderr hundreds of thousands of times a
-// second. So the mixer loops a MIDI song only when the synthesizer itself,
-// reading these very bytes when the song is loaded, measured time in it
-// (SynthesizerCheck.h), and the reader agrees (MidiFileCheck.h, which also
-// refuses, with a reason, the files the synthesizer cannot play). Every
-// other song is played once, and when it ends by itself the mixer's end hook
-// starts it again: at most once a pass, since the mixer calls the hook at
-// the end of a pass, and not at all once it has ended before a whole pass
-// after its start (nothing of it was heard, and it would be started again
-// for ever), which a line on stderr says. The synthesizer calls a song
-// finished two seconds after its last sound has faded, so a song looped by
-// the hook starts again 2 to 3 seconds after its end.
+// second. And one that ends sooner than a pass it starts again many times a
+// pass, reading the whole file anew each time (thousands of notes at a tempo
+// of a microsecond a beat held a pass for 14 seconds). So the mixer loops a
+// MIDI song only when the synthesizer itself, reading these very bytes when
+// the song is loaded, measured time in it (SynthesizerCheck.h), the reader
+// agrees (MidiFileCheck.h, which also refuses, with a reason, the files the
+// synthesizer cannot play), and those ticks at the song's fastest tempo
+// last a pass at the least: then it starts again at most once a pass.
+// Every other song is played once, and when it ends by itself the mixer's
+// end hook starts it again: at most once a pass too, since the mixer calls
+// the hook at the end of a pass, and not at all once it has ended before a
+// whole pass after its start (nothing of it was heard, and it would be
+// started again for ever), which a line on stderr says. The synthesizer
+// calls a song finished two seconds after its last sound has faded, so a
+// song looped by the hook starts again 2 to 3 seconds after its end.
 #include <fmod.h>
 #include <unistd.h>
 
@@ -58,6 +62,14 @@ std::atomic<bool> g_startedInPass{false};
 bool g_inHook = false;  // under the mixer's lock
 
 bool InSlot(const FMUSIC_MODULE* mod) { return mod && mod == g_currentSong; }
+
+// The song, once through, lasts a whole pass of the mixer at the least: its
+// ticks at its fastest tempo. (With no ticks a beat, time never moves it.)
+bool LastsAPass(int ticks, const MidiFileCheck& check) {
+  if (check.division == 0) return true;
+  const double leastSeconds = double(ticks) * check.fastestTempo / check.division / 1e6;
+  return leastSeconds * Output().frequency >= Output().passFrames;
+}
 
 int ToMusicVolume(int volume) { return (volume * MIX_MAX_VOLUME + 128) / 256; }
 
@@ -130,7 +142,7 @@ FMUSIC_MODULE* FMUSIC_LoadSongMemory(void* data, int length) {
     SynthesizerReading reading = ReadWithSynthesizer(begin, size);
     g_loadFailure = std::move(reading.failure);
     if (!g_loadFailure.empty()) return nullptr;
-    mixerLoops = check.hasTime && reading.ticks > 0;
+    mixerLoops = check.hasTime && reading.ticks > 0 && LastsAPass(reading.ticks, check);
   }
   auto* mod = new FMUSIC_MODULE;
   mod->mixerLoops = mixerLoops;

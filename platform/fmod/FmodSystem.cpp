@@ -70,14 +70,15 @@ signed char FSOUND_Init(int mixrate, int maxsoftwarechannels, unsigned int flags
   Mix_Init(MIX_INIT_FLAC | MIX_INIT_MOD | MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_MID |
            MIX_INIT_OPUS);
   UseInstalledSoundFont();
-  if (Mix_OpenAudio(mixrate, AUDIO_S16SYS, 2, BufferFrames(mixrate)) != 0) {
+  const int passFrames = BufferFrames(mixrate);
+  if (Mix_OpenAudio(mixrate, AUDIO_S16SYS, 2, passFrames) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return 0;
   }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
-  g_output = OutputFormat{frequency, format, channels};
+  g_output = OutputFormat{frequency, format, channels, passFrames};
   Mix_AllocateChannels(maxsoftwarechannels);
   ResetChannels(maxsoftwarechannels);
   Mix_MasterVolume(MIX_MAX_VOLUME);

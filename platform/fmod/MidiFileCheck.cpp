@@ -1,5 +1,6 @@
 #include "MidiFileCheck.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,8 @@ std::string ByteCount(uint64_t count) {
   return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
+uint32_t BigEndian24(const uint8_t* p) { return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]; }
+
 uint32_t BigEndian32(const uint8_t* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
@@ -50,6 +53,8 @@ constexpr FixedMeta kFixedMetas[] = {
     {0x58, 4, "a Time Signature"}, {0x59, 2, "a Key Signature"},
 };
 constexpr uint8_t kEndOfTrack = 0x2F;
+constexpr uint8_t kSetTempo = 0x51;
+constexpr uint32_t kDefaultTempo = 500000;  // microseconds a beat until a Set Tempo
 // The meta events the synthesizer keeps (Text, Lyric, End of Track, Set
 // Tempo): the others do not make a song longer.
 bool IsKeptMeta(uint8_t type) { return type == 0x01 || type == 0x05 || type == 0x2F || type == 0x51; }
@@ -69,6 +74,7 @@ class TrackReader {
 
   const std::string& Failure() const { return m_failure; }
   bool HasTime() const { return m_hasTime; }
+  uint32_t FastestTempo() const { return m_fastestTempo; }
 
  private:
   bool ReadTrack() {
@@ -162,6 +168,7 @@ class TrackReader {
                          static_cast<unsigned long long>(eventAt),
                          ByteCount(meta.length).c_str()));
     }
+    if (type == kSetTempo) m_fastestTempo = std::min(m_fastestTempo, BigEndian24(m_data + m_at));
     m_at += length;
     endOfTrack = type == kEndOfTrack;
     if (IsKeptMeta(type)) m_lastKeptTick = m_tick;
@@ -204,6 +211,7 @@ class TrackReader {
   uint32_t m_tick = 0;   // of the event being read, in its track
   uint32_t m_lastKeptTick = 0;  // of the track's last event that the synthesizer keeps
   bool m_hasTime = false;
+  uint32_t m_fastestTempo = kDefaultTempo;
   std::string m_failure;
 };
 
@@ -238,10 +246,13 @@ MidiFileCheck CheckMidiFile(const uint8_t* data, size_t size) {
   check.failure = WhyTheHeaderCannotPlay(data, size);
   if (!check.failure.empty()) return check;
   TrackReader reader(data, size);
-  if (reader.ReadTracks(DeclaredTrackCount(data)))
+  if (reader.ReadTracks(DeclaredTrackCount(data))) {
     check.hasTime = reader.HasTime();
-  else
+    check.fastestTempo = reader.FastestTempo();
+    check.division = static_cast<uint16_t>(data[12] << 8 | data[13]);
+  } else {
     check.failure = reader.Failure();
+  }
   return check;
 }
 

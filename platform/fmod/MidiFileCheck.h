@@ -46,6 +46,12 @@ struct MidiFileCheck {
   std::string failure;
   // An event that the synthesizer keeps lies after the song's start.
   bool hasTime = false;
+  // The fewest microseconds a beat the song is played at: that of its
+  // fastest Set Tempo event, or the default's (500,000) when that is faster
+  // or there is none; with the ticks a beat (the header's division), the
+  // least time a tick of it can take.
+  uint32_t fastestTempo = 500000;
+  uint16_t division = 0;
 };
 
 // Reads the MIDI file as the synthesizer does, in time in proportion to its

@@ -227,6 +227,29 @@ TEST_P(MidiFileCheckCases, TheSynthesizersOwnReadingAgrees) {
 INSTANTIATE_TEST_SUITE_P(Files, MidiFileCheckCases, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// How fast a song can go: its fastest Set Tempo, in any track, or the
+// default's 500,000 microseconds a beat when that is faster; and its ticks
+// a beat.
+TEST(MidiFileCheck, GivesTheFastestTempoTheSongIsPlayedAt) {
+  const Bytes slow = {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};  // 1,000,000
+  const Bytes fast = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x01};  // 1
+  const struct {
+    Bytes file;
+    uint32_t fastestTempo;
+  } cases[] = {
+      {OneTrack(Bytes{0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x00} + kEnd, 96), 500000},
+      {OneTrack(slow + kEnd, 96), 500000},
+      {OneTrack(Bytes{0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90} + kEnd, 96), 250000},
+      {Header(1, 2, 96) + Track(slow + kEnd) + Track(kNotes + fast + kEnd), 1},
+  };
+  for (const auto& c : cases) {
+    const MidiFileCheck check = CheckMidiFile(c.file.data(), c.file.size());
+    EXPECT_EQ(check.failure, "");
+    EXPECT_EQ(check.fastestTempo, c.fastestTempo);
+    EXPECT_EQ(check.division, 96);
+  }
+}
+
 // Every cut of a real tune is refused, wherever it falls: as cut short, or
 // (a cut inside the tempo's three bytes of data) as an event that runs past
 // the end of the file.

@@ -83,10 +83,11 @@ void AppendEvent(Random& random, Bytes& track, uint8_t& lastStatus) {
     track.push_back(kTypes[which]);
     AppendNumber(track, static_cast<uint32_t>(length));
     for (int i = 0; i < length; ++i) track.push_back(static_cast<uint8_t>(Below(random, 256)));
-    // Tempo: sometimes none at all, or the slowest there is.
-    if (kTypes[which] == 0x51 && length == 3 && OneIn(random, 3)) {
-      const uint8_t value = OneIn(random, 2) ? 0x00 : 0xFF;
-      track[track.size() - 1] = track[track.size() - 2] = track[track.size() - 3] = value;
+    // Tempo: sometimes none at all, a microsecond a beat, or the slowest there is.
+    if (kTypes[which] == 0x51 && length == 3 && OneIn(random, 2)) {
+      static const uint32_t kTempos[] = {0, 1, 0xFFFFFF};
+      const uint32_t tempo = kTempos[Below(random, 3)];
+      for (int i = 0; i < 3; ++i) track[track.size() - 3 + i] = static_cast<uint8_t>(tempo >> (16 - 8 * i));
     }
     lastStatus = 0xFF;
   } else {
@@ -109,6 +110,12 @@ Bytes MadeFile(Random& random) {
   uint8_t lastStatus = 0;
   for (int t = 0; t < tracks; ++t) {
     Bytes events;
+    // Now and then a burst of notes at the start: each start of the song
+    // sends them all.
+    if (tracks < 50 && OneIn(random, 40)) {
+      for (int n = Below(random, 3000); n > 0; --n) Append(events, {0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C, 0x00});
+      lastStatus = 0x80;
+    }
     const int count = tracks > 50 ? Below(random, 4) : Below(random, 12);
     for (int e = 0; e < count; ++e) AppendEvent(random, events, lastStatus);
     if (!OneIn(random, 4)) {
@@ -170,6 +177,17 @@ std::vector<Bytes> ShardFiles(int shard) {
   AppendBigEndian(wrapping, static_cast<uint32_t>(wraps.size()), 4);
   Append(wrapping, wraps);
   all.push_back(wrapping);
+  // And one that has time, but little: 12,500 notes at its start, a tempo of
+  // a microsecond a beat, and its end 480 ticks on. The synthesizer's loop
+  // started it again at every block it played, reading it anew each time,
+  // and a pass took 14 seconds.
+  Bytes burst = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x01};
+  for (int i = 0; i < 12500; ++i) Append(burst, {0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C, 0x00});
+  Append(burst, {0x83, 0x60, 0xFF, 0x2F, 0x00});
+  Bytes bursting = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k'};
+  AppendBigEndian(bursting, static_cast<uint32_t>(burst.size()), 4);
+  Append(bursting, burst);
+  all.push_back(bursting);
 
   std::vector<Bytes> made;
   for (int i = 0; i < kMadeFiles; ++i) made.push_back(MadeFile(random));
