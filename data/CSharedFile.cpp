@@ -16,9 +16,18 @@ std::shared_ptr<CSharedFile> CSharedFile::Open(const std::string& path) {
   return std::shared_ptr<CSharedFile>(new CSharedFile(file));
 }
 
+bool CSharedFile::Stamp::operator==(const Stamp& other) const {
+  const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+  return size == other.size && same(modified, other.modified) && same(changed, other.changed);
+}
+
 uint32_t CSharedFile::GetSize() {
   struct stat status;
   if (fstat(fileno(m_file), &status) != 0 || status.st_size < 0) return 0;
+  // The measure a member's open costs anyway tells whether the file was
+  // written over since the buffer was read.
+  m_stamp = Stamp{status.st_size, status.st_mtim, status.st_ctim};
+  if (!(m_stamp == m_bufferStamp)) m_bufferLength = 0;
   // A file too large for 32-bit positions reads as long as they can reach.
   return status.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(status.st_size);
 }
@@ -37,24 +46,22 @@ uint32_t CSharedFile::ReadFromFile(uint64_t position, uint8_t* data, uint32_t n)
 }
 
 uint32_t CSharedFile::ReadAt(uint32_t position, void* data, uint32_t n) {
-  auto* out = static_cast<uint8_t*>(data);
-  uint32_t done = 0;
-  while (done < n) {
-    const uint64_t at = static_cast<uint64_t>(position) + done;
-    if (at >= m_bufferStart && at < m_bufferStart + m_bufferLength) {
-      const uint32_t offset = static_cast<uint32_t>(at - m_bufferStart);
-      const uint32_t count = std::min(n - done, m_bufferLength - offset);
-      std::memcpy(out + done, m_buffer + offset, count);
-      done += count;
-      continue;
-    }
-    // A large read goes straight to the reader.
-    if (n - done >= BUFFER_SIZE) return done + ReadFromFile(at, out + done, n - done);
-    m_bufferStart = at;
-    m_bufferLength = ReadFromFile(at, m_buffer, BUFFER_SIZE);
-    if (m_bufferLength == 0) break;  // the end of the file
+  if (n == 0) return 0;
+  const uint64_t start = position, end = start + n;
+  if (start >= m_bufferStart && end <= m_bufferStart + m_bufferLength) {
+    std::memcpy(data, m_buffer + (start - m_bufferStart), n);
+    return n;
   }
-  return done;
+  // Whatever the buffer holds of it, the read goes to the file whole: the
+  // file may have changed since the buffer was read, and one read must not
+  // join bytes of two versions.
+  if (n >= BUFFER_SIZE) return ReadFromFile(start, static_cast<uint8_t*>(data), n);
+  m_bufferStart = start;
+  m_bufferStamp = m_stamp;
+  m_bufferLength = ReadFromFile(start, m_buffer, BUFFER_SIZE);
+  const uint32_t got = std::min(n, m_bufferLength);
+  std::memcpy(data, m_buffer, got);
+  return got;
 }
 
 uint32_t CSharedFileStream::Read(void* data, uint32_t n) {

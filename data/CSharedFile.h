@@ -3,10 +3,20 @@
 // reads the very file the archive scanned, whatever becomes of its name, its
 // folder or the current directory, and a member's stream keeps the file open
 // after the archive is gone.
+//
+// A file written over in place (cp does so: the same inode, cut and written
+// again) is read as it is now once a measure follows the change, as each
+// member's open makes one: the measure drops the buffer when the file
+// changed since the buffer was read. No read joins bytes of the buffer to
+// bytes read from the file, which may be another version's. A new file
+// renamed into its place is not read: the descriptor keeps the old inode.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -21,12 +31,27 @@ class CSharedFile {
   CSharedFile& operator=(const CSharedFile&) = delete;
 
   // The size now, as far as 32-bit positions reach: a file cut short in
-  // place since it was opened is measured as it is.
+  // place since it was opened is measured as it is. Drops the buffer when
+  // the file changed since the buffer was read.
   uint32_t GetSize();
-  // Up to n bytes from position; fewer at the end of the file.
+  // Up to n bytes from position; fewer at the end of the file. They come
+  // wholly from the buffer or wholly from the file.
   uint32_t ReadAt(uint32_t position, void* data, uint32_t n);
 
  private:
+  // What a measure tells of the file's changes: each write moves its
+  // modification and change times, a cut or a longer file its size. The
+  // descriptor keeps its inode for life, so device and inode numbers need
+  // no comparing. The times move in ticks of the filesystem's clock (a few
+  // milliseconds on Linux's own filesystems, up to 2 seconds on FAT): a
+  // change within the tick of the change before it, leaving the size as it
+  // was, is not seen when the buffer was read between the two.
+  struct Stamp {
+    off_t size = 0;
+    timespec modified{}, changed{};
+    bool operator==(const Stamp& other) const;
+  };
+
   explicit CSharedFile(FILE* file) : m_file(file) {}
   // Up to n bytes read from the file at position, with no seek.
   uint32_t ReadFromFile(uint64_t position, uint8_t* data, uint32_t n);
@@ -40,6 +65,11 @@ class CSharedFile {
   uint8_t m_buffer[BUFFER_SIZE];
   uint64_t m_bufferStart = 0;
   uint32_t m_bufferLength = 0;
+  // The last measure, and the one the buffer was read after: taken before
+  // the read, it can only be older than the buffer's bytes, so a change
+  // during the read drops them at the next measure.
+  Stamp m_stamp;
+  Stamp m_bufferStamp;
 };
 
 // A read-only stream over a shared file (or over nothing: empty and closed).

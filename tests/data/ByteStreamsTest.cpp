@@ -1,5 +1,5 @@
-// Memory, file, shared-file and segment streams: modes, clamps and the peek
-// rules.
+// Memory, file, shared-file and segment streams: modes, clamps, the peek
+// rules, and a shared file written over in place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "data/CFile.h"
 #include "data/CSegment.h"
 #include "data/CSharedFile.h"
+#include "tests/data/DataTestSupport.h"
 
 namespace {
 
@@ -244,4 +245,83 @@ TEST(CSharedFile, StreamsReadTheFileAtTheirOwnPositions) {
   CSharedFileStream none(nullptr);
   EXPECT_FALSE(none.IsOpen());
   EXPECT_EQ(none.GetSize(), 0u);
+}
+
+// A file written over in place (cut and written again, the same inode, as
+// cp does) after a stream read its start into the shared buffer, with new
+// bytes of the same size, more or fewer (ending inside what the buffer
+// held). A stream that measures the file after the change, as a member's
+// open does, reads the new bytes where the buffer held the old ones. A
+// stream that reads on without a measure, past the buffer's end, reads new
+// bytes only: never the old ones up to the buffer's end joined to new ones
+// after it, whether the read is smaller than the buffer or larger.
+TEST(CSharedFile, AFileWrittenOverInPlaceIsReadAsItIsNow) {
+  const auto version = [](size_t size, int seed) {
+    std::string bytes(size, '\0');
+    // Each byte differs from the other version's at the same position.
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919 + i / 251 + seed * 101) & 0xFF);
+    return bytes;
+  };
+  const auto inode = [](const char* path) {
+    struct stat status {};
+    stat(path, &status);
+    return status.st_ino;
+  };
+  const std::string old = version(20000, 1);
+  std::string now;
+  // Runs of the version each byte read at position comes from, such as
+  // "old 96, new 104".
+  const auto origins = [&old, &now](const std::string& got, size_t position) {
+    std::string runs, last;
+    size_t count = 0;
+    for (size_t i = 0; i <= got.size(); ++i) {
+      const size_t at = position + i;
+      const std::string kind = i == got.size()                        ? ""
+                               : at < now.size() && got[i] == now[at] ? "new"
+                               : at < old.size() && got[i] == old[at] ? "old"
+                                                                      : "neither";
+      if (kind != last && count) {
+        runs += (runs.empty() ? "" : ", ") + last + " " + std::to_string(count);
+        count = 0;
+      }
+      last = kind;
+      ++count;
+    }
+    return runs;
+  };
+  struct Read {
+    bool measured;  // by a stream opened after the change
+    uint32_t position, count;
+  };
+  for (const size_t size : {20000u, 30000u, 3000u}) {
+    now = version(size, 2);
+    for (const Read& r : {Read{true, 100, 200}, Read{true, 2950, 100}, Read{false, 4000, 200},
+                          Read{false, 50, 8000}}) {
+      SCOPED_TRACE(testing::Message() << "20000 bytes written over with " << size << ", "
+                                      << (r.measured ? "measured" : "not measured") << " after the change, "
+                                      << r.position << "+" << r.count);
+      TempFile file(old);
+      datatest::MakeAnHourOld(file.path());
+      std::shared_ptr<CSharedFile> shared = CSharedFile::Open(file.path());
+      ASSERT_NE(shared, nullptr);
+      CSharedFileStream before(shared);
+      ASSERT_EQ(before.GetSize(), 20000u);
+      char start[10];
+      ASSERT_EQ(before.Read(start, 10), 10u);  // the buffer holds the first 4096 bytes
+      const ino_t inodeBefore = inode(file.path());
+      std::ofstream(file.path(), std::ios::binary) << now;
+      ASSERT_EQ(inode(file.path()), inodeBefore);
+
+      CSharedFileStream after(shared);
+      CSharedFileStream& reader = r.measured ? after : before;
+      if (r.measured) {
+        EXPECT_EQ(after.GetSize(), size);
+      }
+      std::string got(r.count, '\0');
+      reader.Seek(r.position);
+      got.resize(reader.Read(got.data(), r.count));
+      const size_t left = size > r.position ? std::min<size_t>(size - r.position, r.count) : 0;
+      EXPECT_EQ(origins(got, r.position), left ? "new " + std::to_string(left) : "");
+    }
+  }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,14 @@ inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   WriteFile(path, ToBytes(text));
+}
+
+// Sets the file's modification time an hour back, as a game's archive is
+// old when it is written over while the game runs: a change within the
+// same tick of the filesystem's clock as the file's last one, leaving its
+// size, cannot be told from none.
+inline void MakeAnHourOld(const std::filesystem::path& path) {
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
 }
 
 inline Bytes ReadFile(const std::filesystem::path& path) {

@@ -258,6 +258,31 @@ TEST_F(ZIPFileTest, AnArchiveCutShortAfterTheScanIsMeasuredWhenAMemberIsOpened) 
   }
 }
 
+// Another archive of the same layout written over the archive in place
+// after the scan (cp does so: the same file, cut and written again), or
+// one with a member more at its end: a member opened after the change
+// gives the new archive's bytes, though the old one's lay in the shared
+// file's buffer (the member before it was just read).
+TEST_F(ZIPFileTest, AMemberOpenedAfterTheArchiveIsWrittenOverInPlaceGivesTheNewBytes) {
+  const auto version = [](const std::string& name, bool memberMore) {
+    ArchiveWriter w;
+    w.Add("main.pzs", ToBytes("function Init() {}\n"), Stored());
+    w.Add("m1.txt", ToBytes("version " + name), Stored());
+    w.Add("m2.txt", ToBytes("version " + name), Stored());
+    if (memberMore) w.Add("m3.txt", TextLike(5000), Stored());
+    return w.Finish();
+  };
+  for (const bool memberMore : {false, true}) {
+    SCOPED_TRACE(memberMore ? "with a member more" : "of the same size");
+    CZIPFile& zip = Load(version("ONE", false));
+    MakeAnHourOld("GAME.DAT");
+    EXPECT_EQ(Read(zip, "m1.txt"), ToBytes("version ONE"));
+    WriteFile("GAME.DAT", version("TWO", memberMore));
+    EXPECT_EQ(Read(zip, "m2.txt"), ToBytes("version TWO"));
+    EXPECT_EQ(Read(zip, "m1.txt"), ToBytes("version TWO"));
+  }
+}
+
 TEST_F(ZIPFileTest, UnknownSignatureAtTheStartOrAfterTheMembers) {
   ArchiveWriter w;
   w.Add("a", ToBytes("x"), Stored());
