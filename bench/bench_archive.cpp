@@ -4,8 +4,8 @@
 // itself and through a data source as a game opens them (a loose file of
 // the name in the current directory first, which here holds only the
 // archive). Each member opened is measured against the archive's file as it
-// is then, so that a file cut short in place is seen; this shows what that
-// measure costs.
+// is then, so that a file cut short or written over in place is seen; this
+// shows what that measure costs.
 //
 // The archive is scanned before the timing starts. Items are members opened.
 // Steadier figures: --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
