@@ -47,7 +47,7 @@ const std::initializer_list<ScriptModule> kScriptModules = {
     {JSSystem_Register, JSSystem_Shutdown},
     {JSGUIElement_Register, nullptr},
     {JSNinePatchRect_Register, nullptr},
-    {JSSound_Register, JSSound_Shutdown},
+    {JSSound_Register, nullptr},
     {JSSprite_Register, nullptr},
     {JSSubstitution_Register, SubstitutionTables_Clear},
     {JSText_Register, JSText_Shutdown},

@@ -21,7 +21,9 @@ const ScriptClass kSoundClass = {"Sound", nullptr};
 
 // Every sound handed to a script object gets a serial; destroying it drops
 // the entry. An object whose sound has no entry, or an entry with another
-// serial (a new sound at a reused address), refers to a freed sound.
+// serial (a new sound at a reused address), refers to a freed sound. The
+// entries stay while the heap goes: the finalizers run then still reach the
+// sounds, which the cache frees only after the heap.
 std::map<CSound*, uint32_t> g_LiveSounds;
 uint32_t g_NextSerial = 1;
 
@@ -203,6 +205,7 @@ constexpr Function kFunctions[] = {
 
 bool JSSound_Register() {
   duk_context* ctx = ScriptHost_GetContext();
+  g_LiveSounds.clear();
   for (const Function& function : kFunctions) {
     ScriptHost_RegisterFunction(function.name, function.native, function.nargs);
   }
@@ -220,8 +223,6 @@ bool JSSound_Register() {
   duk_put_global_string(ctx, kConstructorName);
   return true;
 }
-
-void JSSound_Shutdown() { g_LiveSounds.clear(); }
 
 bool JSSound_IsSound(duk_context* ctx, duk_idx_t index) {
   return ScriptHost_IsInstanceOf(ctx, index, kConstructorName);

@@ -10,9 +10,9 @@
 
 class CSound;
 
+// Also forgets the sounds a heap before this one had: the cache has freed
+// them since.
 bool JSSound_Register();
-// Forgets which sounds are alive (the heap is going away).
-void JSSound_Shutdown();
 
 // The value is an instance of the hidden constructor 0xFF "Sound".
 bool JSSound_IsSound(duk_context* ctx, duk_idx_t index);

@@ -170,6 +170,24 @@ TEST_F(FmodSoundScriptTest, DestroySoundFreesItForEveryObjectOverIt) {
   EXPECT_EQ(Error("DestroySound({})"), "ERROR: TypeError: Sound expected");
 }
 
+// A finalizer that runs as the heap goes at the end still reaches every
+// Sound the script did not destroy: the cache frees the sounds only later.
+// Its object is made after the sounds, so it is finalized before them.
+TEST_F(FmodSoundScriptTest, AFinalizerAtTheEndStopsAndDestroysItsSounds) {
+  ASSERT_EQ(Error("var tone = LoadSound('tone'), tune = LoadSound('tune'), atTheEnd = {};"
+                  "PlaySound(tone); PlaySound(tune);"
+                  "Duktape.fin(atTheEnd, function () {"
+                  "  StopSound(tone); StopSound(tune); DestroySound(tone); DestroySound(tune);"
+                  "});"),
+            "");
+  ASSERT_EQ(Mix_Playing(-1), 1);
+  ASSERT_EQ(Mix_PlayingMusic(), 1);
+  run.game().ShutdownScripts();
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(run.game().GetResourceCache()->GetSoundCount(), 0u);
+}
+
 TEST_F(FmodSoundScriptTest, SoundExistsAndTheMasterVolume) {
   EXPECT_EQ(Value("[SoundExists('tone'), SoundExists('tune'), SoundExists('ghost')]"),
             "true,true,false");
