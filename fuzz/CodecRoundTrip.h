@@ -8,14 +8,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "FuzzPixelLimit.h"
 #include "SoftwareScreen.h"
 #include "data/CBuffer.h"
 #include "image/CBitmap.h"
-
-// Converting, uploading and writing huge pictures only cost time: a few
-// bytes can declare the largest picture a reader takes, whose conversion and
-// upload run past the fuzzer's time-out. The reader is what is fuzzed.
-constexpr int64_t kFuzzRoundTripMaxPixels = int64_t{1} << 22;
 
 template <class Codec>
 int FuzzCodecRoundTrip(const uint8_t* data, size_t size, bool writeBack) {
@@ -26,7 +22,7 @@ int FuzzCodecRoundTrip(const uint8_t* data, size_t size, bool writeBack) {
   Codec codec;
   std::unique_ptr<CBitmapInterface> bitmap(codec.ReadBitmap(&stream));
   codec.GetErrorText();
-  if (!bitmap || static_cast<int64_t>(bitmap->width) * bitmap->height > kFuzzRoundTripMaxPixels) return 0;
+  if (!bitmap || static_cast<int64_t>(bitmap->width) * bitmap->height > kFuzzMaxPixels) return 0;
   CBitmap argb(bitmap.get(), PF_A8R8G8B8);
   if (argb.pixels) {
     RenderTexture texture = screen.CreateTextureFromImage(&argb);

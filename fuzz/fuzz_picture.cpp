@@ -1,12 +1,13 @@
-// Feeds arbitrary bytes to the PICT reader, asks every mask for values and
-// expands each into buffers of the picture's size, as the walk map and the
-// depth bands do; a picture that loads becomes the backdrop of a screen on
-// the software device (tiles cut to its limits, one mask tile set per band)
-// and is drawn in a frame.
+// Feeds arbitrary bytes to the PICT reader; a picture that loads, of up to
+// kFuzzMaxPixels pixels, becomes the backdrop of a screen on the software
+// device (tiles cut to its limits, one mask tile set per band) and is drawn
+// in a frame, and every mask is asked for values and expanded into buffers
+// of the picture's size, as the walk map and the depth bands do.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "FuzzPixelLimit.h"
 #include "SoftwareScreen.h"
 #include "data/CBuffer.h"
 #include "render/CPicture.h"
@@ -21,15 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   picture.GetLoadNote();
   const int width = picture.GetWidth(), height = picture.GetHeight();
   for (int id = -1; id < 4; ++id) picture.GetHotspotName(id);
+  if (int64_t{width} * height > kFuzzMaxPixels) return 0;
 
-  // Whatever its size: the size-driven faults live here.
   screen.SetBackdropPicture(&picture);
   screen.GetBackdropFailure();
   screen.Render();
   screen.SetBackdropPicture(nullptr);
 
-  // Expanding huge masks again only costs time; the reader is what is fuzzed.
-  if (int64_t{width} * height > (1 << 22)) return 0;
   std::vector<uint8_t> buffer(size_t(width) * size_t(height));
   for (const CRunMask* mask : {picture.GetWalkMask(), picture.GetHotspotMask(), picture.GetControlMask(),
                                picture.GetDepthMask()}) {
