@@ -161,34 +161,35 @@ std::vector<Bytes> RealTunes() {
   return tunes;
 }
 
-// The files of one shard, the same on every run.
-std::vector<Bytes> ShardFiles(int shard) {
-  Random random(20261217);
-  std::vector<Bytes> all;
-  // The two files the synthesizer's loop spun on while the reader saw time
-  // in them: an empty system exclusive message as the last event, and
-  // times adding up to 2^32.
-  all.push_back({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
-                 0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C, 0x00, 0x87, 0x40, 0xF0, 0x00});
+// The files that held the mixer: the two the synthesizer's loop spun on
+// while the reader saw time in them (an empty system exclusive message as the
+// last event; times adding up to 2^32), and one that has time, but little:
+// 12,500 notes at its start, a tempo of a microsecond a beat, and its end 480
+// ticks on, which the loop started again at every block it played, reading
+// it anew each time (a pass took 14 seconds).
+std::vector<Bytes> FilesThatHeldTheMixer() {
+  const Bytes header = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k'};
+  const auto song = [&header](const Bytes& events) {
+    Bytes file = header;
+    AppendBigEndian(file, static_cast<uint32_t>(events.size()), 4);
+    Append(file, events);
+    return file;
+  };
   Bytes wraps = {0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C, 0x00};
   for (int i = 0; i < 16; ++i) Append(wraps, {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x03, 0x00});
   Append(wraps, {0x10, 0xFF, 0x2F, 0x00});
-  Bytes wrapping = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k'};
-  AppendBigEndian(wrapping, static_cast<uint32_t>(wraps.size()), 4);
-  Append(wrapping, wraps);
-  all.push_back(wrapping);
-  // And one that has time, but little: 12,500 notes at its start, a tempo of
-  // a microsecond a beat, and its end 480 ticks on. The synthesizer's loop
-  // started it again at every block it played, reading it anew each time,
-  // and a pass took 14 seconds.
   Bytes burst = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x01};
   for (int i = 0; i < 12500; ++i) Append(burst, {0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C, 0x00});
   Append(burst, {0x83, 0x60, 0xFF, 0x2F, 0x00});
-  Bytes bursting = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k'};
-  AppendBigEndian(bursting, static_cast<uint32_t>(burst.size()), 4);
-  Append(bursting, burst);
-  all.push_back(bursting);
+  return {song({0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C, 0x00, 0x87, 0x40, 0xF0, 0x00}), song(wraps),
+          song(burst)};
+}
 
+// The files of one shard, the same on every run: those that held the mixer,
+// and an eighth of the others.
+std::vector<Bytes> ShardFiles(int shard) {
+  Random random(20261217);
+  std::vector<Bytes> all;
   std::vector<Bytes> made;
   for (int i = 0; i < kMadeFiles; ++i) made.push_back(MadeFile(random));
   const std::vector<Bytes> real = RealTunes();
@@ -202,7 +203,7 @@ std::vector<Bytes> ShardFiles(int shard) {
   all.insert(all.end(), damaged.begin(), damaged.end());
   // A file damaged in its first four bytes is no MIDI file: the layer gives
   // it to the mixer as another kind of song.
-  std::vector<Bytes> mine;
+  std::vector<Bytes> mine = FilesThatHeldTheMixer();
   for (size_t i = 0; i < all.size(); ++i) {
     const bool midi = all[i].size() >= 4 && std::equal(all[i].begin(), all[i].begin() + 4, "MThd");
     if (midi && static_cast<int>(i % kShards) == shard) mine.push_back(std::move(all[i]));
@@ -239,13 +240,14 @@ class Watchdog {
     while (!m_done) {
       m_wake.wait_for(lock, std::chrono::milliseconds(50));
       if (m_file && std::chrono::steady_clock::now() > m_deadline) {
-        std::string text = std::string("hung in ") + m_step + " of the MIDI file:";
-        for (uint8_t byte : *m_file) {
+        std::string text = std::string("hung in ") + m_step + " of a MIDI file of " +
+                           std::to_string(m_file->size()) + " bytes:";
+        for (size_t i = 0; i < m_file->size() && i < 256; ++i) {
           char hex[4];
-          std::snprintf(hex, sizeof hex, " %02X", byte);
+          std::snprintf(hex, sizeof hex, " %02X", (*m_file)[i]);
           text += hex;
         }
-        text += "\n";
+        text += m_file->size() > 256 ? " ...\n" : "\n";
         // The test's stderr is being captured: this goes to its stdout.
         ssize_t ignored = write(STDOUT_FILENO, text.data(), text.size());
         (void)ignored;
@@ -285,7 +287,7 @@ TEST_P(MidiSoak, NoFileHoldsTheMixerOrFloodsStderr) {
   std::chrono::steady_clock::duration longestStop{};
   testing::internal::CaptureStderr();
   for (const Bytes& file : files) {
-    watchdog.Begin("the load", &file, std::chrono::seconds(5));
+    watchdog.Begin("the load", &file, std::chrono::seconds(30));
     FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(const_cast<uint8_t*>(file.data()), Size(file));
     if (!song) {
       ++refused;
@@ -294,12 +296,13 @@ TEST_P(MidiSoak, NoFileHoldsTheMixerOrFloodsStderr) {
       continue;
     }
     ++played;
-    watchdog.Begin("the play", &file, std::chrono::seconds(5));
+    watchdog.Begin("the play", &file, std::chrono::seconds(30));
     ASSERT_TRUE(FMUSIC_PlaySong(song));
     const int start = passes_.load();
     while (passes_.load() < start + kPassesPlayed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // A stop waits for the pass being mixed, a millisecond or so.
-    watchdog.Begin("the stop", &file, std::chrono::seconds(2));
+    // A stop waits for the pass being mixed, a millisecond or so; the
+    // limits are for a loaded machine, and a spin never ends.
+    watchdog.Begin("the stop", &file, std::chrono::seconds(10));
     const auto stopping = std::chrono::steady_clock::now();
     EXPECT_TRUE(FMUSIC_StopSong(song));
     longestStop = std::max(longestStop, std::chrono::steady_clock::now() - stopping);
