@@ -1,7 +1,7 @@
 // SDL start-up for every layer. The headless flag must pick the drivers
-// before SDL_Init. SIGINT and SIGTERM are handled by our own handlers
-// (TerminationSignals.h) instead of SDL's: the first one still arrives as a
-// close request (WM_CLOSE), and a second one ends a game that cannot take it.
+// before SDL_Init. SDL installs no signal handlers: the termination signals
+// are our own (TerminationSignals.h), installed by the program's entry
+// before SDL starts.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -10,7 +10,6 @@
 
 #include "platform/win32/InputScript.h"
 #include "platform/win32/Joystick.h"
-#include "platform/win32/TerminationSignals.h"
 #include "platform/win32/WindowTable.h"
 #include "win32/pze_internal.h"
 
@@ -63,7 +62,6 @@ bool PzeWin32_EnsureSdl() {
                  driver.c_str());
     return false;
   }
-  win32impl::InstallTerminationSignals();
   g_started = true;
   SDL_StartTextInput();
   win32impl::LoadInputScript();

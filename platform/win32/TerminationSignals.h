@@ -24,8 +24,9 @@
 
 namespace win32impl {
 
-// Installs the handlers in place of SDL's own (SDL is started with its
-// signal handlers off).
+// Installs the handlers; the calling thread is the game's thread. The
+// program's entry calls it first, before SDL starts (with its own signal
+// handlers off) and before any box can show.
 void InstallTerminationSignals();
 
 // True once for each close request a signal made; the pump calls it, and

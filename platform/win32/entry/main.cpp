@@ -4,9 +4,14 @@
 
 #include <string>
 
+#include "platform/win32/TerminationSignals.h"
 #include "win32/pze_internal.h"
 
 int main(int argc, char** argv) {
+  // First, on the thread that runs the game: even the box that says the
+  // display cannot be opened is closed by a first signal, and a forced end
+  // leaves no box's process behind.
+  win32impl::InstallTerminationSignals();
   PzeWin32_SetCommandLine(PzeWin32_BuildCommandLine(argc, argv));
   if (!PzeWin32_EnsureSdl()) {
     // The message-box path writes the text on stderr and shows a box where

@@ -4,6 +4,8 @@
 
 #include <csignal>
 
+#include "platform/win32/TerminationSignals.h"
+
 namespace {
 
 class WindowEventsTest : public Win32Test {};
@@ -39,6 +41,8 @@ TEST_F(WindowEventsTest, SdlQuitReachesTheMainWindowAsWmClose) {
 }
 
 TEST_F(WindowEventsTest, AFirstSignalArrivesAsWmClose) {
+  // As the program's entry does.
+  win32impl::InstallTerminationSignals();
   for (int signal : {SIGTERM, SIGINT}) {
     PzeWin32_ResetTerminationSignals();
     HWND hwnd = CreateTopLevel();
@@ -64,6 +68,7 @@ TEST(TerminationSignalsDeathTest, ASecondSignalOrAnUntakenFirstEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        win32impl::InstallTerminationSignals();
         PzeWin32_EnsureSdl();
         raise(SIGINT);
         raise(SIGINT);
@@ -71,6 +76,7 @@ TEST(TerminationSignalsDeathTest, ASecondSignalOrAnUntakenFirstEndsTheProcess) {
       testing::KilledBySignal(SIGINT), "pze: SIGINT again: ending at once");
   EXPECT_EXIT(
       {
+        win32impl::InstallTerminationSignals();
         PzeWin32_EnsureSdl();
         raise(SIGTERM);
         for (;;) pause();
