@@ -3,8 +3,8 @@
 // temporary file beside the target; Commit flushes it to the disk and renames
 // it over the target. Until then, and for good when anything fails, the
 // previous file stays as it was and no temporary file is left (the forced
-// end of a second SIGINT or SIGTERM removes them too; only a process killed
-// outright, a crash or a power cut can leave one). A stream deleted without
+// end of a second SIGINT, SIGTERM or SIGHUP removes them too; only a process
+// killed outright, a crash or a power cut can leave one). A stream deleted without
 // Commit is discarded. The target is fixed when the stream opens: a
 // relative path means the current directory of that moment.
 #pragma once

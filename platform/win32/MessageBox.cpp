@@ -125,10 +125,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     shown = SDL_ShowMessageBox(&box, &pressed);
   }
   if (shown != 0) {
-    // On X the box is a process of its own, which a SIGINT or SIGTERM ends,
-    // whether it was sent to the game's process group (Ctrl+C in a
-    // terminal) or to the game, whose handler ends it: the box was shown
-    // and closed without an answer.
+    // On X the box is a process of its own, which a SIGINT, SIGTERM or
+    // SIGHUP ends, whether it was sent to the game's process group (Ctrl+C
+    // in a terminal, or the terminal closed) or to the game, whose handler
+    // ends it: the box was shown and closed without an answer.
     if (win32impl::TerminationSignalsReceived() != signalsBefore) return dismiss ? dismiss : IDOK;
     TellOnceThatBoxesAreNotShown();
     return IDOK;

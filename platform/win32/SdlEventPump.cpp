@@ -1,8 +1,8 @@
 // SDL events to messages, inside PeekMessageA and GetMessageA. Changes of a
 // window's size, position and state are sent at once (as Windows sends
 // them); input and close requests are queued in their order. SDL_QUIT and a
-// SIGINT or SIGTERM (TerminationSignals.h) become WM_CLOSE for the main
-// window, so the program ends the way closing it would.
+// SIGINT, SIGTERM or SIGHUP (TerminationSignals.h) become WM_CLOSE for the
+// main window, so the program ends the way closing it would.
 #include <windows.h>
 
 #include <SDL.h>

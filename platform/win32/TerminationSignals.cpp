@@ -16,7 +16,7 @@ namespace win32impl {
 namespace {
 
 constexpr unsigned kSecondsToTake = 3;
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGALRM};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGALRM};
 // What a signal handed on to the game's thread carries, which tells it
 // from one that reached that thread itself.
 constexpr int kHandedOn = 0x707a65;
@@ -32,7 +32,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handlers take no locks
 // Only the game's thread runs the handlers' work, and they never interrupt
 // one another (each blocks the others while it runs), so these need no
 // more than volatile.
-volatile sig_atomic_t g_signals = 0;     // SIGINT and SIGTERM received
+volatile sig_atomic_t g_signals = 0;     // SIGINT, SIGTERM and SIGHUP received
 volatile sig_atomic_t g_firstSignal = 0;
 volatile sig_atomic_t g_taken = 0;       // the pump took the close request
 volatile sig_atomic_t g_inDeferredStep = 0;
@@ -46,7 +46,16 @@ void Say(const char* text) {
   (void)ignored;
 }
 
-const char* NameOf(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+const char* NameOf(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "SIGTERM";
+  }
+}
 
 void AddHandledSignals(sigset_t* set) {
   for (int signal : kHandledSignals) sigaddset(set, signal);
@@ -129,7 +138,16 @@ void OnSignal(int signal, siginfo_t* info, void*) {
   errno = savedErrno;
 }
 
+// nohup starts a game with SIGHUP ignored, so that closing the terminal
+// leaves it running: it stays ignored.
+bool LeftIgnored(int signal) {
+  struct sigaction current;
+  return signal == SIGHUP && sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+         current.sa_handler == SIG_IGN;
+}
+
 void Install(int signal) {
+  if (LeftIgnored(signal)) return;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_sigaction = OnSignal;
@@ -157,10 +175,18 @@ void AfterForkInParent() {
   pthread_sigmask(SIG_SETMASK, &t_maskBeforeFork, nullptr);
 }
 
-// In the child the signals end it as they would any process, and the saves
-// it remembers are the parent's.
+bool HandledHere(int signal) {
+  struct sigaction current;
+  return sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+         current.sa_sigaction == OnSignal;
+}
+
+// In the child the signals end it as they would any process (one the game
+// left ignored stays so), and the saves it remembers are the parent's.
 void AfterForkInChild() {
-  for (int signal : kHandledSignals) ::signal(signal, SIG_DFL);
+  for (int signal : kHandledSignals) {
+    if (HandledHere(signal)) ::signal(signal, SIG_DFL);
+  }
   ForgetEverySaveTemporary();
   BoxProcessAfterForkInChild();
   pthread_sigmask(SIG_SETMASK, &t_maskBeforeFork, nullptr);

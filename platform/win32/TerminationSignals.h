@@ -1,11 +1,13 @@
-// SIGINT and SIGTERM. The first one is a close request, which the message
-// pump hands to the main window as WM_CLOSE, so a game ends through its own
-// "Quit ()". A script stuck in an endless loop never pumps, so the request
-// cannot reach it: a second signal, or a first one the pump has not taken
-// within 3 seconds, ends the process at once (by that signal, after a line on
-// stderr). That forced end first removes the temporary files of the saves
-// still open (SaveTemporaries.h); the files they were to replace stay as
-// they were.
+// SIGINT, SIGTERM and SIGHUP (the terminal the game runs in was closed).
+// The first one is a close request, which the message pump hands to the
+// main window as WM_CLOSE, so a game ends through its own "Quit ()". A game
+// started with SIGHUP ignored (under nohup) keeps it ignored: closing the
+// terminal was meant to leave it running. A script stuck in an endless loop
+// never pumps, so the request cannot reach it: a second signal, or a first
+// one the pump has not taken within 3 seconds, ends the process at once (by
+// that signal, after a line on stderr). That forced end first removes the
+// temporary files of the saves still open (SaveTemporaries.h); the files
+// they were to replace stay as they were.
 //
 // The handlers' work runs on the game's thread only, the one that installs
 // them, whichever thread the kernel gives a signal to: the threads a
@@ -13,8 +15,8 @@
 // on one only hands the signal on to the game's thread. The threads the
 // engine starts are born with them blocked all the same
 // (StartThreadLeavingTerminationSignals). A fork runs with them blocked,
-// and its child goes back to their default handling before it unblocks
-// them, so it never runs a handler; it also forgets the record of temporary
+// and its child goes back to their default handling (SIGHUP left ignored
+// stays ignored) before it unblocks them, so it never runs a handler; it also forgets the record of temporary
 // files, which are the game's to remove. A first signal also closes a box
 // that waits (on X a process of its own, BoxProcess.h), as a signal to the
 // process group does; the forced end kills the box's process.
@@ -33,7 +35,7 @@ void InstallTerminationSignals();
 // taking the request stops the 3-second clock.
 bool TakeTerminationRequest();
 
-// How many SIGINT and SIGTERM have arrived (since the last reset in tests):
+// How many SIGINT, SIGTERM and SIGHUP have arrived (since the last reset in tests):
 // a change across a call tells that a signal came during it.
 int TerminationSignalsReceived();
 

@@ -50,3 +50,26 @@ pze_add_real_window_game_test(two_boxes_in_a_row_after_one_sigterm_to_the_group
                               --expect-once "ending at once"
                               --timeout 30
                               -- two)
+# SIGHUP as SIGTERM: once to the game alone or to its group (the terminal
+# the game runs in was closed), the box closes and the game ends through its
+# Quit; a second one to the game alone ends it at once.
+pze_add_real_window_game_test(sighup_to_the_game_alone_while_a_box_waits
+                              --leave-boxes-open
+                              --signal HUP --signal-after-box "${box}"
+                              --reject "ending at once" --reject "^Message boxes cannot be shown"
+                              --timeout 30
+                              -- pump)
+pze_add_real_window_game_test(sighup_to_the_group_while_a_box_waits
+                              --leave-boxes-open --signal-group
+                              --signal HUP --signal-after-box "${box}"
+                              --reject "ending at once" --reject "^Message boxes cannot be shown"
+                              --timeout 30
+                              -- pump)
+pze_add_real_window_game_test(two_sighups_to_the_game_alone_while_a_box_waits
+                              --leave-boxes-open
+                              --signal HUP --signal-after-box "${box}" --signal-again-in 0.05
+                              --exit 129
+                              --expect-once "ending at once"
+                              --expect "^pze: SIGHUP again: ending at once$"
+                              --reject "pze:.*pze:" --reject "^Alert: not ended$"
+                              --timeout 30)

@@ -20,3 +20,16 @@ pze_add_real_window_game_test(sigterm_then_sigint_during_large_saves_with_a_midi
                               --reject "^Alert: burst done$"
                               --runs 20
                               --timeout 120)
+# SIGTERM then SIGHUP (the terminal the game runs in was closed) the same
+# way: SIGHUP is handed on to the game's thread as SIGTERM is.
+pze_add_real_window_game_test(sigterm_then_sighup_during_large_saves_with_a_midi_tune
+                              --setup "${setup}" --after "${after}"
+                              --preload $<TARGET_FILE:off_thread_calls>
+                              --signal TERM --signal-after-file burst.started
+                              --signal-again HUP --signal-again-in 0.005
+                              --exit 129,143
+                              --expect-once "^pze: SIG(TERM|HUP) again: ending at once$"
+                              --reject "^off_thread_calls: " --reject "pze:.*pze:" --reject "not taken within"
+                              --reject "^Alert: burst done$"
+                              --runs 20
+                              --timeout 120)

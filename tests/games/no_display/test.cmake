@@ -26,12 +26,12 @@ pze_add_game_test(headless_without_a_thread_to_spare --ulimit-processes 1 --erro
                   --expect "^Error: The display cannot be opened \\(Not enough resources to create thread\\)\\.$"
                   --timeout 30)
 # SDL's video fails while X works (its Wayland driver asked for under X):
-# the box that says so shows in a real window, and a SIGTERM or SIGINT to
-# the game alone closes it as it closes every other box. The game then ends
+# the box that says so shows in a real window, and a SIGTERM, SIGINT or
+# SIGHUP to the game alone closes it as it closes every other box. The game then ends
 # as after that box's answer, and leaves no box's process behind; so does a
 # Ctrl+C in a terminal, which reaches the box's process too.
 set(start_up_box "^box \"Error\" .*: drawn, left open$")
-foreach(sig TERM INT)
+foreach(sig TERM INT HUP)
   string(TOLOWER ${sig} name)
   pze_add_real_window_game_test(sig${name}_to_the_game_alone_while_the_start_up_box_waits
                                 --env SDL_VIDEODRIVER=wayland --leave-boxes-open

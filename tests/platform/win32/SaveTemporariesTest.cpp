@@ -130,7 +130,7 @@ TEST(SaveTemporaries, RemovesTheFilesOfTheEntriesNotForgotten) {
 }
 
 // Saves open when the process is ended at once, by a second signal of
-// either kind or by a first one not taken in time: one over an old file and
+// any kind or by a first one not taken in time: one over an old file and
 // a hundred new ones (more than the record's first block), all with bytes
 // written, after one saved and one dropped.
 TEST(SaveTemporaries, AForcedEndLeavesNoTemporaryFileOfTheSavesOpen) {
@@ -141,6 +141,7 @@ TEST(SaveTemporaries, AForcedEndLeavesNoTemporaryFileOfTheSavesOpen) {
   } kCases[] = {
       {"second SIGTERM", SIGTERM, true},
       {"second SIGINT", SIGINT, true},
+      {"second SIGHUP", SIGHUP, true},
       {"SIGTERM not taken", SIGTERM, false},
   };
   const std::string old(100000, 'o');

@@ -2,9 +2,11 @@
 // when a thread the engine did not start (a library's, which leaves the
 // signals unblocked) takes them; never in the child of a fork; and a box's
 // process (on X, SDL's child of a fork) ends by the first signal the game
-// takes and is killed by the forced end.
+// takes and is killed by the forced end; SIGHUP the game was started with
+// ignored stays ignored.
 #include <poll.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 // glibc 2.36 declares these without C linkage.
@@ -35,8 +37,16 @@ void Say(const char* text) {
 void SetHandledSignalsBlocked(bool blocked) {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : {SIGINT, SIGTERM, SIGALRM}) sigaddset(&set, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) sigaddset(&set, signal);
   pthread_sigmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+// In a child of the game's fork that the test does not watch: it holds no
+// end of the test's pipe, and ends when the game does.
+void EndWithTheGame(int pipeEnd, pid_t game) {
+  close(pipeEnd);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != game) _exit(0);  // it ended before the line above
 }
 
 // A thread as a library starts one: it leaves every signal unblocked.
@@ -65,6 +75,9 @@ TEST(TerminationSignals, SignalsAnotherThreadTakesAreHandledOnTheGamesThread) {
        "unblocked again\npze: SIGTERM not taken within 3 seconds (the game does not handle messages: a script in "
        "an endless loop?): ending at once\n",
        SIGTERM},
+      {"two SIGHUPs", SIGHUP, SIGHUP, "pze: SIGHUP again: ending at once\n", SIGHUP},
+      // The game's thread takes SIGHUP, the lower, as the close request.
+      {"SIGTERM then SIGHUP", SIGTERM, SIGHUP, "pze: SIGTERM again: ending at once\n", SIGTERM},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -132,24 +145,65 @@ TEST(TerminationSignals, SignalsAnotherThreadTakesAreHandledOnTheGamesThread) {
 // have run in it (here one raised by a handler that runs before the
 // layer's) waits until the child has the default handling: it ends the
 // child, which runs none of the game's handling. The parent gets its mask
-// back.
+// back and takes the next one as a close request.
 TEST(TerminationSignalsDeathTest, AForkedChildNeverRunsTheHandlers) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        // Registered first, so it runs first in the child.
-        pthread_atfork(nullptr, nullptr, [] { raise(SIGTERM); });
-        win32impl::InstallTerminationSignals();
-        const pid_t child = fork();
-        if (child == 0) _exit(0);
-        int status = 0;
-        waitpid(child, &status, 0);
-        sigset_t mask;
-        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-        const bool parentsMaskBack = !sigismember(&mask, SIGTERM) && !sigismember(&mask, SIGINT);
-        _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM && parentsMaskBack ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  static int s_signal;
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    s_signal = signal;
+    EXPECT_EXIT(
+        {
+          // Registered first, so it runs first in the child.
+          pthread_atfork(nullptr, nullptr, [] { raise(s_signal); });
+          win32impl::InstallTerminationSignals();
+          PzeWin32_ResetTerminationSignals();
+          const pid_t child = fork();
+          if (child == 0) _exit(0);
+          int status = 0;
+          waitpid(child, &status, 0);
+          sigset_t mask;
+          pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+          const bool parentsMaskBack =
+              !sigismember(&mask, SIGTERM) && !sigismember(&mask, SIGINT) && !sigismember(&mask, SIGHUP);
+          raise(signal);
+          const bool parentTakesIt = win32impl::TerminationSignalsReceived() == 1;
+          _exit(WIFSIGNALED(status) && WTERMSIG(status) == signal && parentsMaskBack && parentTakesIt ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+}
+
+// A game started under nohup has SIGHUP ignored: it stays ignored, neither
+// a close request nor an end, in the game and in the child of its fork (a
+// box's process); the other signals are handled as ever.
+TEST(TerminationSignals, SighupIgnoredAtTheStartStaysIgnored) {
+  std::fflush(nullptr);
+  const pid_t game = fork();
+  if (game == 0) {
+    std::signal(SIGHUP, SIG_IGN);
+    win32impl::InstallTerminationSignals();
+    PzeWin32_ResetTerminationSignals();
+    raise(SIGHUP);
+    raise(SIGHUP);
+    if (win32impl::TerminationSignalsReceived() != 0) _exit(2);
+    const pid_t box = fork();
+    if (box == 0) {
+      raise(SIGHUP);
+      struct sigaction action;
+      sigaction(SIGHUP, nullptr, &action);
+      _exit(action.sa_handler == SIG_IGN ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(box, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(3);
+    raise(SIGTERM);
+    _exit(win32impl::TerminationSignalsReceived() == 1 ? 0 : 4);
+  }
+  int status = 0;
+  waitpid(game, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "status " << status << " (2: SIGHUP counted, 3: not ignored in the fork's child, 4: SIGTERM not taken)";
 }
 
 // A first signal to the game alone ends the process of the box that waits,
@@ -157,60 +211,71 @@ TEST(TerminationSignalsDeathTest, AForkedChildNeverRunsTheHandlers) {
 // left alone), and the forced end kills the box's process before the game
 // ends.
 TEST(TerminationSignals, AFirstSignalEndsTheBoxsProcessAndTheForcedEndKillsIt) {
-  int ids[2];
-  ASSERT_EQ(pipe(ids), 0);
-  std::fflush(nullptr);
-  const pid_t game = fork();
-  if (game == 0) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    int ids[2];
+    ASSERT_EQ(pipe(ids), 0);
+    std::fflush(nullptr);
+    const pid_t game = fork();
+    if (game == 0) {
+      close(ids[0]);
+      win32impl::InstallTerminationSignals();
+      PzeWin32_ResetTerminationSignals();
+      // A game ended too soon takes these two with it.
+      const pid_t self = getpid();
+      const pid_t other = fork();
+      if (other == 0) {
+        EndWithTheGame(ids[1], self);
+        for (;;) pause();
+      }
+      {
+        win32impl::BoxProcessWatch watch;
+        const pid_t box = fork();
+        if (box == 0) {
+          EndWithTheGame(ids[1], self);
+          for (;;) pause();
+        }
+        raise(signal);
+        int status = 0;
+        waitpid(box, &status, 0);
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != signal) _exit(2);
+      }
+      if (win32impl::TerminationSignalsReceived() != 1) _exit(3);
+      if (waitpid(other, nullptr, WNOHANG) != 0) _exit(4);
+      kill(other, SIGKILL);
+      waitpid(other, nullptr, 0);
+      {
+        win32impl::BoxProcessWatch watch;
+        const pid_t box = fork();
+        if (box == 0) {
+          close(ids[1]);
+          for (;;) pause();
+        }
+        if (write(ids[1], &box, sizeof box) != sizeof box) _exit(5);
+        raise(signal);
+      }
+      _exit(6);
+    }
+    close(ids[1]);
+    pid_t box = 0;
+    const bool told = read(ids[0], &box, sizeof box) == sizeof box;
     close(ids[0]);
-    win32impl::InstallTerminationSignals();
-    PzeWin32_ResetTerminationSignals();
-    const pid_t other = fork();
-    if (other == 0) {
-      for (;;) pause();
-    }
-    {
-      win32impl::BoxProcessWatch watch;
-      const pid_t box = fork();
-      if (box == 0) {
-        for (;;) pause();
+    // The box's process is gone when it cannot be found any more, or once a
+    // descriptor of it says it ended.
+    const int process = told ? pidfd_open(box, 0) : -1;
+    int status = 0;
+    waitpid(game, &status, 0);
+    ASSERT_TRUE(told) << "status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    if (process >= 0) {
+      pollfd ended = {process, POLLIN, 0};
+      if (poll(&ended, 1, 5000) != 1) {
+        ADD_FAILURE() << "the box's process outlived the game";
+        pidfd_send_signal(process, SIGKILL, nullptr, 0);
       }
-      raise(SIGTERM);
-      int status = 0;
-      waitpid(box, &status, 0);
-      if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) _exit(2);
+      close(process);
+    } else {
+      EXPECT_EQ(errno, ESRCH);
     }
-    if (win32impl::TerminationSignalsReceived() != 1) _exit(3);
-    if (waitpid(other, nullptr, WNOHANG) != 0) _exit(4);
-    kill(other, SIGKILL);
-    waitpid(other, nullptr, 0);
-    {
-      win32impl::BoxProcessWatch watch;
-      const pid_t box = fork();
-      if (box == 0) {
-        for (;;) pause();
-      }
-      if (write(ids[1], &box, sizeof box) != sizeof box) _exit(5);
-      raise(SIGTERM);
-    }
-    _exit(6);
-  }
-  close(ids[1]);
-  pid_t box = 0;
-  const bool told = read(ids[0], &box, sizeof box) == sizeof box;
-  close(ids[0]);
-  // The box's process is gone when it cannot be found any more, or once a
-  // descriptor of it says it ended.
-  const int process = told ? pidfd_open(box, 0) : -1;
-  int status = 0;
-  waitpid(game, &status, 0);
-  ASSERT_TRUE(told) << "status " << status;
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
-  if (process >= 0) {
-    pollfd ended = {process, POLLIN, 0};
-    EXPECT_EQ(poll(&ended, 1, 5000), 1) << "the box's process outlived the game";
-    close(process);
-  } else {
-    EXPECT_EQ(errno, ESRCH);
   }
 }

@@ -3,6 +3,7 @@
 #include "Win32TestSupport.h"
 
 #include <csignal>
+#include <cstring>
 
 #include "platform/win32/TerminationSignals.h"
 
@@ -43,7 +44,8 @@ TEST_F(WindowEventsTest, SdlQuitReachesTheMainWindowAsWmClose) {
 TEST_F(WindowEventsTest, AFirstSignalArrivesAsWmClose) {
   // As the program's entry does.
   win32impl::InstallTerminationSignals();
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
     PzeWin32_ResetTerminationSignals();
     HWND hwnd = CreateTopLevel();
     ShowWindow(hwnd, SW_SHOW);
@@ -66,22 +68,28 @@ TEST_F(WindowEventsTest, AFirstSignalArrivesAsWmClose) {
 // ends the process by that signal after a line on stderr.
 TEST(TerminationSignalsDeathTest, ASecondSignalOrAnUntakenFirstEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        win32impl::InstallTerminationSignals();
-        PzeWin32_EnsureSdl();
-        raise(SIGINT);
-        raise(SIGINT);
-      },
-      testing::KilledBySignal(SIGINT), "pze: SIGINT again: ending at once");
-  EXPECT_EXIT(
-      {
-        win32impl::InstallTerminationSignals();
-        PzeWin32_EnsureSdl();
-        raise(SIGTERM);
-        for (;;) pause();
-      },
-      testing::KilledBySignal(SIGTERM), "pze: SIGTERM not taken within 3 seconds");
+  const struct {
+    int signal;
+    bool again;  // a second one; else the first one is not taken
+    const char* said;
+  } kCases[] = {
+      {SIGINT, true, "pze: SIGINT again: ending at once"},
+      {SIGTERM, false, "pze: SIGTERM not taken within 3 seconds"},
+      {SIGHUP, true, "pze: SIGHUP again: ending at once"},
+      {SIGHUP, false, "pze: SIGHUP not taken within 3 seconds"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.said);
+    EXPECT_EXIT(
+        {
+          win32impl::InstallTerminationSignals();
+          PzeWin32_EnsureSdl();
+          raise(c.signal);
+          if (c.again) raise(c.signal);
+          for (;;) pause();
+        },
+        testing::KilledBySignal(c.signal), c.said);
+  }
 }
 
 TEST_F(WindowEventsTest, SdlQuitBeforeAnyWindowWaitsForOne) {

@@ -135,9 +135,9 @@ bool PzeWin32_MatchWildcard(const char* pattern, const char* name);
 // closes it and renames it over the target: false, with the temporary file
 // removed and the target unchanged, when any step fails.
 // PzeWin32_DiscardSaveFile closes and removes it. Both close the folder.
-// The forced end of the process (a second SIGINT or SIGTERM, or a first one
-// not taken within 3 seconds) removes the temporary file of every save still
-// open, and leaves the targets as they were.
+// The forced end of the process (a second SIGINT, SIGTERM or SIGHUP, or a
+// first one not taken within 3 seconds) removes the temporary file of every
+// save still open, and leaves the targets as they were.
 FILE* PzeWin32_OpenSaveFile(const char* path, int* folder, std::string* tempName, std::string* targetName);
 bool PzeWin32_CommitSaveFile(FILE* file, int folder, const std::string& tempName, const std::string& targetName);
 void PzeWin32_DiscardSaveFile(FILE* file, int folder, const std::string& tempName);

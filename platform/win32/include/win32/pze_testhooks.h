@@ -89,6 +89,6 @@ void PzeWin32_PushMouseWheel(HWND window, int x, int y, int notches);
 void PzeWin32_PushWindowEvent(HWND window, SDL_WindowEventID event, int data1 = 0, int data2 = 0);
 void PzeWin32_PushQuit();
 
-// Forgets the SIGINT and SIGTERM received so far and stops their 3-second
-// clock, so that a test's next signal counts as a first one again.
+// Forgets the SIGINT, SIGTERM and SIGHUP received so far and stops their
+// 3-second clock, so that a test's next signal counts as a first one again.
 void PzeWin32_ResetTerminationSignals();
