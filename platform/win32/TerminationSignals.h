@@ -16,10 +16,11 @@
 // engine starts are born with them blocked all the same
 // (StartThreadLeavingTerminationSignals). A fork runs with them blocked,
 // and its child goes back to their default handling (SIGHUP left ignored
-// stays ignored) before it unblocks them, so it never runs a handler; it also forgets the record of temporary
-// files, which are the game's to remove. A first signal also closes a box
-// that waits (on X a process of its own, BoxProcess.h), as a signal to the
-// process group does; the forced end kills the box's process.
+// stays ignored) before it unblocks them, so it never runs a handler; it
+// also forgets the record of temporary files, which are the game's to
+// remove. A first signal also closes a box that waits (on X a process of its
+// own, BoxProcess.h), as a signal to the process group does; the forced end
+// kills the box's process.
 #pragma once
 
 #include <pthread.h>
@@ -35,8 +36,8 @@ void InstallTerminationSignals();
 // taking the request stops the 3-second clock.
 bool TakeTerminationRequest();
 
-// How many SIGINT, SIGTERM and SIGHUP have arrived (since the last reset in tests):
-// a change across a call tells that a signal came during it.
+// How many SIGINT, SIGTERM and SIGHUP have arrived (since the last reset in
+// tests): a change across a call tells that a signal came during it.
 int TerminationSignalsReceived();
 
 // A step of the game's thread that the forced end must find either not
