@@ -9,18 +9,24 @@
 # box's process outlives the game (run_game.sh checks every real-window run
 # for that).
 set(box "^box \"Alert\" .*: drawn, left open$")
-pze_add_real_window_game_test(sigterm_to_the_group_while_a_box_waits
-                              --leave-boxes-open --signal-group
-                              --signal TERM --signal-after-box "${box}"
-                              --reject "ending at once" --reject "^Message boxes cannot be shown"
-                              --timeout 30
-                              -- pump)
-pze_add_real_window_game_test(sigterm_to_the_game_alone_while_a_box_waits
-                              --leave-boxes-open
-                              --signal TERM --signal-after-box "${box}"
-                              --reject "ending at once" --reject "^Message boxes cannot be shown"
-                              --timeout 30
-                              -- pump)
+# Once, to the group or to the game alone, SIGTERM or SIGHUP (the terminal
+# the game runs in was closed): the box closes and the game ends through its
+# Quit.
+foreach(sig TERM HUP)
+  string(TOLOWER "sig${sig}" name)
+  pze_add_real_window_game_test(${name}_to_the_group_while_a_box_waits
+                                --leave-boxes-open --signal-group
+                                --signal ${sig} --signal-after-box "${box}"
+                                --reject "ending at once" --reject "^Message boxes cannot be shown"
+                                --timeout 30
+                                -- pump)
+  pze_add_real_window_game_test(${name}_to_the_game_alone_while_a_box_waits
+                                --leave-boxes-open
+                                --signal ${sig} --signal-after-box "${box}"
+                                --reject "ending at once" --reject "^Message boxes cannot be shown"
+                                --timeout 30
+                                -- pump)
+endforeach()
 pze_add_real_window_game_test(two_sigterms_to_the_group_while_a_box_waits
                               --leave-boxes-open --signal-group
                               --signal TERM --signal-after-box "${box}" --signal-again-in 0.05
@@ -50,21 +56,7 @@ pze_add_real_window_game_test(two_boxes_in_a_row_after_one_sigterm_to_the_group
                               --expect-once "ending at once"
                               --timeout 30
                               -- two)
-# SIGHUP as SIGTERM: once to the game alone or to its group (the terminal
-# the game runs in was closed), the box closes and the game ends through its
-# Quit; a second one to the game alone ends it at once.
-pze_add_real_window_game_test(sighup_to_the_game_alone_while_a_box_waits
-                              --leave-boxes-open
-                              --signal HUP --signal-after-box "${box}"
-                              --reject "ending at once" --reject "^Message boxes cannot be shown"
-                              --timeout 30
-                              -- pump)
-pze_add_real_window_game_test(sighup_to_the_group_while_a_box_waits
-                              --leave-boxes-open --signal-group
-                              --signal HUP --signal-after-box "${box}"
-                              --reject "ending at once" --reject "^Message boxes cannot be shown"
-                              --timeout 30
-                              -- pump)
+# A second SIGHUP to the game alone ends it at once, as a second SIGTERM.
 pze_add_real_window_game_test(two_sighups_to_the_game_alone_while_a_box_waits
                               --leave-boxes-open
                               --signal HUP --signal-after-box "${box}" --signal-again-in 0.05
