@@ -212,7 +212,7 @@ TEST_F(GameLifecycleTest, CloseRequestsReachQuitThroughTheFrameLoop) {
 }
 
 // The same through SDL, as the desktop delivers it: a window manager's close
-// and SDL_QUIT (which SDL raises on SIGINT and SIGTERM).
+// and SDL_QUIT (which SDL raises once its last window is asked to close).
 TEST_F(GameLifecycleTest, WindowManagerCloseAndSdlQuitReachQuit) {
   dir.WriteScript(
       "var running = true;\n"
