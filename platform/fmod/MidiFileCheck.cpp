@@ -31,6 +31,9 @@ int Signed(uint8_t byte) { return byte < 0x80 ? byte : byte - 256; }
 // 255, and fewer than declared of larger ones; such counts are refused.
 int DeclaredTrackCount(const uint8_t* header) { return header[10] << 8 | header[11]; }
 
+// Ticks a beat, or SMPTE timing when the high bit is set.
+uint16_t Division(const uint8_t* header) { return static_cast<uint16_t>(header[12] << 8 | header[13]); }
+
 // "1 byte", "200 bytes".
 std::string ByteCount(uint64_t count) {
   return std::to_string(count) + (count == 1 ? " byte" : " bytes");
@@ -225,7 +228,7 @@ std::string WhyTheHeaderCannotPlay(const uint8_t* data, size_t size) {
   const int format = data[8] << 8 | data[9];
   if (Signed(data[9]) > 2)
     return Text("it is a MIDI file of format %d, where the formats are 0, 1 and 2", format);
-  const int division = data[12] << 8 | data[13];
+  const uint16_t division = Division(data);
   if (division & 0x8000)
     return Text("its timing is in SMPTE frames (division 0x%04X), which the synthesizer does not play",
                 division);
@@ -249,7 +252,7 @@ MidiFileCheck CheckMidiFile(const uint8_t* data, size_t size) {
   if (reader.ReadTracks(DeclaredTrackCount(data))) {
     check.hasTime = reader.HasTime();
     check.fastestTempo = reader.FastestTempo();
-    check.division = static_cast<uint16_t>(data[12] << 8 | data[13]);
+    check.division = Division(data);
   } else {
     check.failure = reader.Failure();
   }
