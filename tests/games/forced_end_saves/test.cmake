@@ -1,8 +1,9 @@
 # A game ended at once while it writes a large save without handling
 # messages (see DATA/main.pzs), by a second signal or by a first one not
-# taken within 3 seconds (SIGHUP too: the terminal it runs in was closed): no temporary save file is left anywhere, the old
-# big.sav and slots/0.sav stay byte for byte, the save made before stays,
-# and none of the saves still open made a file.
+# taken within 3 seconds (SIGHUP too: the terminal it runs in was closed):
+# no temporary save file is left anywhere, the old big.sav and slots/0.sav
+# stay byte for byte, the save made before stays, and none of the saves
+# still open made a file.
 set(setup "mkdir slots && head -c 300000 /dev/urandom >big.sav && cp big.sav big.sav.kept && printf OLD >slots/0.sav && cp slots/0.sav slots/0.sav.kept")
 set(after "cmp big.sav big.sav.kept && cmp slots/0.sav slots/0.sav.kept && test \"$(cat done.sav)\" = done && test $(ls -A slots | wc -l) = 2 && test -z \"$(find . -name '.pze-save-*')\"")
 foreach(sig TERM INT HUP)

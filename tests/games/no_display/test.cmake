@@ -27,9 +27,9 @@ pze_add_game_test(headless_without_a_thread_to_spare --ulimit-processes 1 --erro
                   --timeout 30)
 # SDL's video fails while X works (its Wayland driver asked for under X):
 # the box that says so shows in a real window, and a SIGTERM, SIGINT or
-# SIGHUP to the game alone closes it as it closes every other box. The game then ends
-# as after that box's answer, and leaves no box's process behind; so does a
-# Ctrl+C in a terminal, which reaches the box's process too.
+# SIGHUP to the game alone closes it as it closes every other box. The game
+# then ends as after that box's answer, and leaves no box's process behind;
+# so does a Ctrl+C in a terminal, which reaches the box's process too.
 set(start_up_box "^box \"Error\" .*: drawn, left open$")
 foreach(sig TERM INT HUP)
   string(TOLOWER ${sig} name)
