@@ -45,6 +45,8 @@ void WriteLine(const std::string& line) {
 
 void Show(int level, const char* message) {
   std::lock_guard<std::mutex> lock(g_mutex);
+  // The line that says no more is shown holds for the texts followed too.
+  if (g_toldNoMore) return;
   const std::string prefix = std::string("fluidsynth: ") + LevelName(level) + ": ";
   for (Followed& followed : g_followed) {
     if (followed.level != level || followed.text != message) continue;
@@ -58,7 +60,7 @@ void Show(int level, const char* message) {
   if (g_followed.size() < kTextsFollowed) {
     g_followed.push_back({level, message, 1});
     WriteLine(prefix + message + "\n");
-  } else if (!g_toldNoMore) {
+  } else {
     g_toldNoMore = true;
     WriteLine("fluidsynth: (its further messages are not shown)\n");
   }

@@ -4,7 +4,8 @@
 // tens of thousands of lines a second). They still reach stderr in the
 // synthesizer's own form ("fluidsynth: warning: ..."), but each text at most
 // three times, the third saying that it repeats, and at most 16 texts in
-// all; one line says when later texts are no longer shown.
+// all. A 17th text gives one line saying that no more are shown, and from
+// then on nothing of the synthesizer's is, not even a text followed before.
 #pragma once
 
 #include <string>

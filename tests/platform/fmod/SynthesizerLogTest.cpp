@@ -47,17 +47,32 @@ TEST_F(SynthesizerLog, EachLevelKeepsItsOwnName) {
                 "fluidsynth: panic: out of memory\n$");
 }
 
-// Texts that differ in a number each (a key, a channel) are texts of their
-// own: after 16 of them, one line says that no more are shown.
-TEST_F(SynthesizerLog, AfterSixteenTextsNoMoreAreShown) {
+void LogKey(int key) { fluid_log(FLUID_WARN, "Failed to allocate a synthesis process. (chan=0,key=%d)", key); }
+
+// The pattern of the lines of keys 0 to 15, each shown once, and then the
+// line that says no more are shown.
+std::string SixteenKeysAndNoMore() {
   std::string expected = "^";
   for (int key = 0; key < 16; ++key)
     expected += "fluidsynth: warning: Failed to allocate a synthesis process. \\(chan=0,key=" +
                 std::to_string(key) + "\\)\n";
-  expected += "fluidsynth: \\(its further messages are not shown\\)\n$";
-  EXPECT_STDERR(for (int key = 0; key < 128; ++key)
-                    fluid_log(FLUID_WARN, "Failed to allocate a synthesis process. (chan=0,key=%d)", key),
-                expected);
+  return expected + "fluidsynth: \\(its further messages are not shown\\)\n$";
+}
+
+// Texts that differ in a number each (a key, a channel) are texts of their
+// own: after 16 of them, one line says that no more are shown.
+TEST_F(SynthesizerLog, AfterSixteenTextsNoMoreAreShown) {
+  EXPECT_STDERR(for (int key = 0; key < 128; ++key) LogKey(key), SixteenKeysAndNoMore());
+}
+
+// That line holds: neither the texts followed before it, shown once so far,
+// nor a panic or an error is shown after it.
+TEST_F(SynthesizerLog, AfterTheLineThatSaysNoMoreAreShownNothingIs) {
+  EXPECT_STDERR(for (int key = 0; key < 17; ++key) LogKey(key);
+                for (int again = 0; again < 3; ++again) for (int key = 0; key < 16; ++key) LogKey(key);
+                fluid_log(FLUID_PANIC, "out of memory");
+                fluid_log(FLUID_ERR, "Unexpected end of file"),
+                SixteenKeysAndNoMore());
 }
 
 // While the loader reads a song with the synthesizer, what it says on that
