@@ -1,16 +1,18 @@
-// Sound files from a game: the content dispatch of both back ends, the
-// Win32 back end's chunk walk for the length and its voice (decoding and the
-// converter to its device's format), and the FMOD layer's WAVE decoding and
-// conversion to the mixer's format.
+// Sound files from a game: the content dispatch of both back ends, the RIFF
+// RMID wrapper's chunk walk, the Win32 back end's chunk walk for the length
+// and its voice (decoding and the converter to its device's format), and the
+// FMOD layer's WAVE decoding and conversion to the mixer's format.
 #include <fmod.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "data/CBuffer.h"
 #include "sound/CSoundManagerFMOD.h"
 #include "sound/CSoundManagerWin32.h"
+#include "sound/SoundData.h"
 
 namespace {
 CSoundManagerFMOD* g_fmod = nullptr;
@@ -27,6 +29,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;
+  // The RIFF RMID wrapper's chunk walk: the MIDI file it finds lies in the image.
+  const std::vector<uint8_t> image(data, data + size);
+  if (SoundData::IsRiffMidi(image)) {
+    const SoundData::WrappedMidi wrapped = SoundData::FindWrappedMidi(image);
+    if (wrapped.offset > size || wrapped.size > size - wrapped.offset) abort();
+  }
   // Songs and streams go to third-party decoders (fluidsynth, libvorbis,
   // mpg123...): only WAVE data is given to the FMOD back end.
   const bool wave = size >= 12 && std::memcmp(data, "RIFF", 4) == 0 &&

@@ -2,7 +2,10 @@
 
 #include <fmod.h>
 
+#include <cstddef>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "sound/CSoundFMOD.h"
 #include "sound/CSoundSequence.h"
@@ -56,12 +59,17 @@ CSound* CSoundManagerFMOD::Load(CDataBin* source) {
       sound = wave;
       if (!wave->Load(data)) throw "Couldn't load sample";
     } else if (SoundData::IsMidi(data)) {
-      auto* sequence = new SoundFMOD::CSoundSequence;
-      sound = sequence;
-      if (!sequence->Load(data)) {
-        m_lastErrorDetail = FMUSIC_GetLoadFailure();
+      sound = LoadSequence(data, "");
+    } else if (SoundData::IsRiffMidi(data)) {
+      const SoundData::WrappedMidi wrapped = SoundData::FindWrappedMidi(data);
+      if (!wrapped.failure.empty()) {
+        m_lastErrorDetail = wrapped.failure;
         throw "Couldn't load sequence";
       }
+      data.resize(wrapped.offset + wrapped.size);
+      data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(wrapped.offset));
+      sound = LoadSequence(data, "the MIDI file in its RIFF RMID wrapper, at byte " +
+                                     std::to_string(wrapped.offset) + ": ");
     } else {
       auto* stream = new SoundFMOD::CSoundStream;
       sound = stream;
@@ -76,6 +84,18 @@ CSound* CSoundManagerFMOD::Load(CDataBin* source) {
   }
   Free(sound);
   return nullptr;
+}
+
+// A failure throws, with why the synthesizer cannot play the file as the
+// detail (after the given words on where the file lies).
+CSound* CSoundManagerFMOD::LoadSequence(std::vector<uint8_t>& midi, const std::string& where) {
+  auto sequence = std::make_unique<SoundFMOD::CSoundSequence>();
+  if (!sequence->Load(midi)) {
+    const std::string why = FMUSIC_GetLoadFailure();
+    if (!why.empty()) m_lastErrorDetail = where + why;
+    throw "Couldn't load sequence";
+  }
+  return sequence.release();
 }
 
 void CSoundManagerFMOD::Play(CSound* sound) {

@@ -1,5 +1,6 @@
 #include "sound/SoundData.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/CDataBin.h"
@@ -21,6 +22,35 @@ bool IsRiffWave(const std::vector<uint8_t>& data) {
 
 bool IsMidi(const std::vector<uint8_t>& data) {
   return data.size() >= 4 && std::memcmp(data.data(), "MThd", 4) == 0;
+}
+
+bool IsRiffMidi(const std::vector<uint8_t>& data) {
+  return data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 &&
+         std::memcmp(data.data() + 8, "RMID", 4) == 0;
+}
+
+// The chunks are walked over the bytes the image has: the size in its RIFF
+// header is not trusted (writers differ in it), and a data chunk that claims
+// more than the image holds gives what it holds, which the MIDI file's own
+// reading then judges.
+WrappedMidi FindWrappedMidi(const std::vector<uint8_t>& data) {
+  WrappedMidi found;
+  uint64_t at = 12;
+  while (at + 8 <= data.size()) {
+    const uint8_t* chunk = data.data() + at;
+    const uint64_t size = chunk[4] | chunk[5] << 8 | chunk[6] << 16 | uint64_t(chunk[7]) << 24;
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      found.offset = static_cast<size_t>(at + 8);
+      found.size = static_cast<size_t>(std::min<uint64_t>(size, data.size() - found.offset));
+      if (found.size < 4 || std::memcmp(data.data() + found.offset, "MThd", 4) != 0)
+        found.failure = "a RIFF RMID file whose data chunk (at byte " + std::to_string(at) +
+                        ") holds no standard MIDI file: it does not begin with MThd";
+      return found;
+    }
+    at += 8 + size + (size & 1);  // a chunk of odd size has a pad byte
+  }
+  found.failure = "a RIFF RMID file without a data chunk, the MIDI file it wraps";
+  return found;
 }
 
 }  // namespace SoundData

@@ -1,7 +1,9 @@
 // Reading a sound's bytes and telling their kind, for the sound managers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CDataBin;
@@ -16,5 +18,16 @@ std::vector<uint8_t> ReadAll(CDataBin* source);
 bool IsRiffWave(const std::vector<uint8_t>& data);
 // "MThd" at byte 0: a Standard MIDI File.
 bool IsMidi(const std::vector<uint8_t>& data);
+// "RIFF" at byte 0 and "RMID" at byte 8: a Standard MIDI File in a RIFF
+// wrapper (what Windows calls RMID, ".rmi").
+bool IsRiffMidi(const std::vector<uint8_t>& data);
+
+// Where the MIDI file a RIFF RMID image wraps lies in it: its "data" chunk.
+struct WrappedMidi {
+  size_t offset = 0;
+  size_t size = 0;
+  std::string failure;  // why no MIDI file was found; "" when one was
+};
+WrappedMidi FindWrappedMidi(const std::vector<uint8_t>& data);
 
 }  // namespace SoundData

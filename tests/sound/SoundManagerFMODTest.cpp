@@ -10,16 +10,6 @@
 namespace soundtest {
 namespace {
 
-class FmodManager : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(manager_.IsActive()) << manager_.GetLastError(); }
-
-  pzetest::ScopedEnv dummyDriver_{"SDL_AUDIODRIVER", "dummy"};
-  pzetest::ScopedEnv fmodAllowed_{"PZE_NO_FMOD", nullptr};
-  CSoundManagerFMOD manager_{nullptr};
-  SoundLoader sounds_{manager_};
-};
-
 TEST_F(FmodManager, StartsAtFullMasterVolumeWithoutError) {
   EXPECT_EQ(manager_.GetMasterVolume(), 255);
   EXPECT_STREQ(manager_.GetLastError(), "Operation successful");

@@ -1,5 +1,5 @@
-// Fixtures of the sound back-end tests: byte streams over sound images, and
-// sounds that go back to their manager when a test ends.
+// Fixtures of the sound back-end tests: byte streams over sound images,
+// sounds that go back to their manager when a test ends, and an FMOD back end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "data/CBuffer.h"
 #include "sound/CSoundManager.h"
+#include "sound/CSoundManagerFMOD.h"
 #include "support/DiskAudio.h"
 #include "support/SoundFixtures.h"
 
@@ -49,6 +50,18 @@ class SoundLoader {
  private:
   CSoundManager& m_manager;
   std::vector<CSound*> m_sounds;
+};
+
+// An FMOD back end started on SDL's dummy audio driver, and the sounds a
+// test loads through it.
+class FmodManager : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(manager_.IsActive()) << manager_.GetLastError(); }
+
+  pzetest::ScopedEnv dummyDriver_{"SDL_AUDIODRIVER", "dummy"};
+  pzetest::ScopedEnv fmodAllowed_{"PZE_NO_FMOD", nullptr};
+  CSoundManagerFMOD manager_{nullptr};
+  SoundLoader sounds_{manager_};
 };
 
 // A WAVE image of the given data size and average bytes per second.
