@@ -16,7 +16,8 @@ CSound* CSoundManagerWin32::Load(CDataBin* source) {
     if (!source) throw "Invalid data source";
     std::vector<uint8_t> data = SoundData::ReadAll(source);
     if (SoundData::IsRiffWave(data)) return new SoundWin32::CSoundWave(std::move(data));
-    if (SoundData::IsMidi(data)) throw "Can't handle MIDI just yet.";
+    // A MIDI file in a RIFF wrapper is MIDI all the same.
+    if (SoundData::IsMidi(data) || SoundData::IsRiffMidi(data)) throw "Can't handle MIDI just yet.";
   } catch (const char* message) {
     m_lastError = message;
   } catch (const std::bad_alloc&) {

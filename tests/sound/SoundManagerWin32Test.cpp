@@ -31,6 +31,9 @@ TEST_F(Win32Manager, LoadsWaveOnly) {
 
   EXPECT_EQ(sounds_.Load(OneNoteMidi()), nullptr);
   EXPECT_STREQ(manager_.GetLastError(), "Can't handle MIDI just yet.");
+  std::vector<uint8_t> riffMidi = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'R', 'M', 'I', 'D'};
+  EXPECT_EQ(sounds_.Load(riffMidi), nullptr);
+  EXPECT_STREQ(manager_.GetLastError(), "Can't handle MIDI just yet.");
 
   // Compressed or other audio gives no sound, and no error either.
   EXPECT_EQ(sounds_.Load(Aiff44100Stereo(100)), nullptr);
