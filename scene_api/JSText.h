@@ -10,6 +10,7 @@
 
 bool JSText_Register();
 
-// Destroys the pool's labels and drops the text font (before the heap and
-// the game's resources go).
+// Destroys the pool's labels and drops the text font: before the heap goes,
+// and again after it, for the texts and font of the finalizers that ran
+// meanwhile (before the game's resources go).
 void JSText_Shutdown();

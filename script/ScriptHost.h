@@ -63,8 +63,10 @@ bool ScriptHost_Eval(const char* code, const char* sourceName);
 bool ScriptHost_EvalInCaller(const char* code, const char* sourceName);
 
 // Runs the module shutdown hooks in reverse registration order, then destroys
-// the heap (finalizers of the objects scripts left run then). The game pointer
-// and the callback counter are kept.
+// the heap (finalizers of the objects scripts left run then) and runs the
+// hooks once more, for what those finalizers made. Once for each
+// ScriptHost_Init: a later call does nothing. The game pointer and the
+// callback counter are kept.
 void ScriptHost_Shutdown();
 
 // The fatal function of every heap the system creates (heap user data: null

@@ -8,7 +8,8 @@
 // first that fails (the later ones are not run).
 bool ScriptHostModules_Register();
 
-// The modules' shutdown hooks in reverse registration order.
+// The modules' shutdown hooks in reverse registration order. Run before the
+// heap goes and again after it, so each hook is safe to run twice.
 void ScriptHostModules_Shutdown();
 
 // Sets the next callback handle back to the first one, 0xCB000000.
