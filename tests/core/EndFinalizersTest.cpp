@@ -23,7 +23,8 @@
 namespace {
 
 // Texts drawn while the game runs, and an object whose finalizer, run as the
-// heap goes, draws more in another font and shows them.
+// heap goes, draws more in another font, makes an object of each kind that
+// the scene and the GUI hold, and shows them.
 const char* const kDrawAndKeep =
     "var keeper = {};\n"
     "function DrawAndKeep() {\n"
@@ -33,6 +34,9 @@ const char* const kDrawAndKeep =
     "    DrawTextAt(1, 1, 'bye');\n"
     "    SetTextFont('small');\n"
     "    DrawTextAt(1, 9, 'bye again'); DrawTextAt(1, 17, 'and again');\n"
+    "    var image = new Image(4, 4), view = new View(); view.NewLoop(); view.NewCel(image, 0, 0, 4, 4);\n"
+    "    var win = new Window(); new Label(win).text = 'label';\n"
+    "    new Sprite().view = view; new Line(); RegisterImageLayer(image);\n"
     "    Display();\n"
     "  });\n"
     "}\n";

@@ -147,6 +147,17 @@ TEST_F(SteamWithFakeTest, ASecondInitMakesANewObjectAndShutdownEndsSteamOnce) {
   EXPECT_EQ(Registered(), 0);
 }
 
+// A finalizer that runs as the game ends may start Steam again: that one is
+// shut down too, once the heap is gone.
+TEST_F(SteamWithFakeTest, ASteamStartedByAFinalizerAtTheEndIsShutDown) {
+  ASSERT_EQ(Value("Steam_Init(480)"), "true");
+  ASSERT_EQ(ErrorOf("var keeper = {}; Duktape.fin(keeper, function () { Steam_Init(570); });"), "");
+  ScriptHost_Shutdown();
+  EXPECT_EQ(Calls("Init"), 2);
+  EXPECT_EQ(Calls("Shutdown"), 2);
+  EXPECT_EQ(Registered(), 0);
+}
+
 TEST_F(SteamTest, ALibraryWithoutAnEntryPointIsNeverReady) {
   PzeSteam_ReloadForTests(PZE_FAKE_STEAM_INCOMPLETE_LIBRARY);
   EXPECT_EQ(PzeSteam_Api(), nullptr);

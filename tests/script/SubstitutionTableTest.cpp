@@ -254,6 +254,25 @@ TEST_F(SubstitutionScriptTest, ReloadingAndRemoving) {
   EXPECT_EQ(Value("ReloadSubstitutionTables()"), "1");
 }
 
+// The tables are gone for the finalizers that run as the game ends; one they
+// register applies to the finalizers after theirs, and is gone with the heap
+// too, so the next game starts with none.
+TEST_F(SubstitutionScriptTest, TheEndsFinalizersFindNoTableAndLeaveNone) {
+  ASSERT_EQ(ErrorOf("RegisterSubstitutionTable('names', 'names'); var keeper = {};"
+                    "Duktape.fin(keeper, function () {"
+                    "  var before = [ApplySubstitutionTables('colour'), ReloadSubstitutionTables()];"
+                    "  RegisterSubstitutionTable('late', 'names');"
+                    "  alert(before.concat(ApplySubstitutionTables('colour')).join(', '));"
+                    "});"),
+            "");
+  game.game().ShutdownScripts();
+  ASSERT_EQ(game.boxes.calls.size(), 1u);
+  EXPECT_EQ(game.boxes.calls[0].text, "colour, 0, color");
+  game.boxes.calls.clear();
+  ASSERT_TRUE(ScriptHost_Init(&game.game()));
+  EXPECT_EQ(Value("[ApplySubstitutionTables('colour'), ReloadSubstitutionTables()]"), "colour,0");
+}
+
 namespace {
 
 using testsupport::ApplyRuleInPlace;
