@@ -21,15 +21,17 @@ bool CSharedFile::Stamp::operator==(const Stamp& other) const {
   return size == other.size && same(modified, other.modified) && same(changed, other.changed);
 }
 
+uint32_t CSharedFile::Stamp::ReachableSize() const {
+  // A file too large for 32-bit positions reads as long as they can reach.
+  return size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(size);
+}
+
 uint32_t CSharedFile::GetSize() {
   struct stat status;
   if (fstat(fileno(m_file), &status) != 0 || status.st_size < 0) return 0;
-  // The measure a member's open costs anyway tells whether the file was
-  // written over since the buffer was read.
   m_stamp = Stamp{status.st_size, status.st_mtim, status.st_ctim};
   if (!(m_stamp == m_bufferStamp)) m_bufferLength = 0;
-  // A file too large for 32-bit positions reads as long as they can reach.
-  return status.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(status.st_size);
+  return m_stamp.ReachableSize();
 }
 
 CSharedFile::~CSharedFile() { std::fclose(m_file); }

@@ -1,15 +1,15 @@
-// CSharedFile: a file opened once for reading and read by several streams,
-// each at a position of its own. The archive keeps its file so: every member
-// reads the very file the archive scanned, whatever becomes of its name, its
-// folder or the current directory, and a member's stream keeps the file open
-// after the archive is gone.
+// CSharedFile: a file opened once for reading and read at positions of its
+// own choosing. The archive keeps its file so: every member reads the very
+// file the archive scanned, whatever becomes of its name, its folder or the
+// current directory. A new file renamed into its place is not read: the
+// descriptor keeps the old inode.
 //
 // A file written over in place (cp does so: the same inode, cut and written
-// again) is read as it is now once a measure follows the change, as each
-// member's open makes one: the measure drops the buffer when the file
-// changed since the buffer was read. No read joins bytes of the buffer to
-// bytes read from the file, which may be another version's. A new file
-// renamed into its place is not read: the descriptor keeps the old inode.
+// again) is told by its measures (GetSize): each one records the file's
+// stamp, and bytes read between two measures of the same stamp belong to
+// one version of the file. The 4 KiB buffer follows that rule: a measure
+// with another stamp than the one it was read under drops it, and no read
+// joins bytes of the buffer to bytes read from the file.
 #pragma once
 
 #include <sys/types.h>
@@ -24,6 +24,21 @@
 
 class CSharedFile {
  public:
+  // What a measure tells of the file's changes: each write moves its
+  // modification and change times, a cut or a longer file its size. The
+  // descriptor keeps its inode for life, so device and inode numbers need
+  // no comparing. The times move in ticks of the filesystem's clock (a few
+  // milliseconds on Linux's own filesystems, up to 2 seconds on FAT): a
+  // change within the tick of the change before it, leaving the size as it
+  // was, is not seen.
+  struct Stamp {
+    off_t size = 0;
+    timespec modified{}, changed{};
+    bool operator==(const Stamp& other) const;
+    // The size as far as 32-bit positions reach.
+    uint32_t ReachableSize() const;
+  };
+
   // Null when the path names no file that opens for reading.
   static std::shared_ptr<CSharedFile> Open(const std::string& path);
   ~CSharedFile();
@@ -34,24 +49,18 @@ class CSharedFile {
   // place since it was opened is measured as it is. Drops the buffer when
   // the file changed since the buffer was read.
   uint32_t GetSize();
+  // The stamp of the last measure. Every byte read since came from the file
+  // after it, or from a buffer read under a measure of the same stamp: when
+  // the next measure gives that stamp again, they are all of one version.
+  const Stamp& LastMeasure() const { return m_stamp; }
   // Up to n bytes from position; fewer at the end of the file. They come
   // wholly from the buffer or wholly from the file.
   uint32_t ReadAt(uint32_t position, void* data, uint32_t n);
+  // The next reads go to the file: for a reader that doubts the buffer's
+  // bytes, which a change the measures did not see leaves in it.
+  void DropBuffer() { m_bufferLength = 0; }
 
  private:
-  // What a measure tells of the file's changes: each write moves its
-  // modification and change times, a cut or a longer file its size. The
-  // descriptor keeps its inode for life, so device and inode numbers need
-  // no comparing. The times move in ticks of the filesystem's clock (a few
-  // milliseconds on Linux's own filesystems, up to 2 seconds on FAT): a
-  // change within the tick of the change before it, leaving the size as it
-  // was, is not seen when the buffer was read between the two.
-  struct Stamp {
-    off_t size = 0;
-    timespec modified{}, changed{};
-    bool operator==(const Stamp& other) const;
-  };
-
   explicit CSharedFile(FILE* file) : m_file(file) {}
   // Up to n bytes read from the file at position, with no seek.
   uint32_t ReadFromFile(uint64_t position, uint8_t* data, uint32_t n);

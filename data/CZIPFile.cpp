@@ -3,15 +3,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
-#include "data/CBuffer.h"
-#include "data/CSegment.h"
-#include "data/CZIPCrypt.h"
 #include "data/GameDataFailure.h"
 #include "data/Inflate.h"
+#include "data/ZIPMemberRead.h"
 
 namespace {
 
@@ -55,32 +55,120 @@ std::string CZIPFile::NormaliseName(std::string name) {
   return name;
 }
 
-bool CZIPFile::Scan() {
-  if (m_scanned) return m_complete;
+void CZIPFile::Tell(const std::string& line) {
+  if (!line.empty() && m_told.insert(line).second) ReportGameDataFailure(line);
+}
+
+void CZIPFile::AddEntry(SZIPEntry entry) {
+  m_index.emplace(entry.name, m_entries.size());  // the first of duplicate names wins
+  m_entries.push_back(std::move(entry));
+}
+
+void CZIPFile::Scan() {
+  // Read again, the headers tell of a change; read first, of none unless
+  // the file changed while they were read, which the next use sees.
+  const bool again = m_scanned;
+  if (again) m_changed = true;
   m_scanned = true;
+  // A file that changed may change again in ways no measure sees: what the
+  // buffer holds of it may be older than the file.
+  if (m_changed) m_file->DropBuffer();
+  std::vector<SZIPEntry> before = std::move(m_entries);
+  m_entries.clear();
+  m_index.clear();
+  const uint32_t archiveSize = m_file->GetSize();
+  m_scanStamp = m_file->LastMeasure();
   uint64_t position = 0;
+  std::string cut;
+  const char* failure = nullptr;
   try {
-    ReadHeaders(position);
-    m_complete = true;
+    cut = ReadHeaders(position, archiveSize);
   } catch (const char* message) {
-    const std::string text =
-        m_path + ": " + message + " at byte " + std::to_string(position) + "; none of its members can be read";
-    OutputDebugStringA((m_name + " " + message + "\n").c_str());
-    ReportGameDataFailure("Couldn't read archive " + text);
-    m_complete = false;
+    failure = message;
   }
-  return m_complete;
+  m_complete = failure == nullptr;
+  m_scanLine.clear();
+  m_scanDoubtful = false;
+  // Headers read while the file changed are of no one version: nothing is
+  // said of them, and the next use reads them again.
+  if (ChangedSinceScan()) return;
+  if (failure) {
+    OutputDebugStringA((m_name + " " + failure + "\n").c_str());
+    m_scanLine = "Couldn't read archive " + m_path + (again ? " after it changed: " : ": ") + failure + " at byte " +
+                 std::to_string(position) + "; none of its members can be read" + (again ? " while it stays so" : "");
+  } else if (!cut.empty() && !(again && KeepMembersPastTheCut(before, archiveSize))) {
+    m_scanLine = cut;
+  }
+  // A file that changed may be halfway through a writer's work: what is
+  // wrong with it is told once it stands (AcceptScan).
+  m_scanDoubtful = m_changed && !m_scanLine.empty();
+  if (!m_scanDoubtful) Tell(m_scanLine);
 }
 
-void CZIPFile::ReportCutShort(const std::string& where, const char* lost) {
-  const std::string text = m_path + " is cut short: it ends inside " + where + "; any members " + lost + " are missing";
-  OutputDebugStringA((m_name + " cut short inside " + where + "\n").c_str());
-  ReportGameDataFailure("Archive " + text);
+CZIPFile::State CZIPFile::AcceptScan(State state) {
+  if (state != State::Doubtful) return state;
+  m_scanDoubtful = false;
+  Tell(m_scanLine);
+  return m_complete ? State::Read : State::Unreadable;
 }
 
-void CZIPFile::ReadHeaders(uint64_t& position) {
+bool CZIPFile::KeepMembersPastTheCut(std::vector<SZIPEntry>& before, uint32_t archiveSize) {
+  if (before.size() < m_entries.size() || !std::equal(m_entries.begin(), m_entries.end(), before.begin())) return false;
+  const auto past = before.begin() + static_cast<long>(m_entries.size());
+  if (!std::all_of(past, before.end(), [archiveSize](const SZIPEntry& e) { return e.dataOffset >= archiveSize; }))
+    return false;
+  for (auto e = past; e != before.end(); ++e) AddEntry(std::move(*e));
+  return true;
+}
+
+bool CZIPFile::ChangedSinceScan() {
+  if (!m_file) return false;
+  m_file->GetSize();
+  return !(m_file->LastMeasure() == m_scanStamp);
+}
+
+CZIPFile::State CZIPFile::Refresh(bool measure, bool force) {
+  if (!m_file) {
+    m_scanned = m_complete = true;
+    return State::Read;
+  }
+  if (measure && m_scanned) m_file->GetSize();
+  if (force || !m_scanned || !(m_file->LastMeasure() == m_scanStamp) || (m_changed && !m_complete)) Scan();
+  if (!(m_file->LastMeasure() == m_scanStamp)) return State::Changing;
+  if (m_scanDoubtful) return State::Doubtful;
+  return m_complete ? State::Read : State::Unreadable;
+}
+
+namespace {
+
+// Reads of a file that changed while they were read are made again a few
+// times, a little later each time: a writer that is another program gets
+// the time to finish (real time: the game's clock may be a test's).
+constexpr int READ_ATTEMPTS = 7;
+
+void PauseBefore(int attempt) {
+  // The first read again follows a change made before the last one; the
+  // next ones wait 1, 2, 4, 8 and 16 ms, some ticks of a file system's clock.
+  if (attempt >= 2) std::this_thread::sleep_for(std::chrono::milliseconds(1 << (attempt - 2)));
+}
+
+}  // namespace
+
+CZIPFile::State CZIPFile::Settle() {
+  State state = State::Changing;
+  for (int attempt = 0; attempt < READ_ATTEMPTS && (state == State::Changing || state == State::Doubtful); ++attempt) {
+    PauseBefore(attempt);
+    state = Refresh(true, state == State::Doubtful);
+  }
+  return AcceptScan(state);
+}
+
+std::string CZIPFile::ReadHeaders(uint64_t& position, uint64_t archiveSize) {
+  const auto cutShort = [this](const std::string& where, const char* lost) {
+    OutputDebugStringA((m_name + " cut short inside " + where + "\n").c_str());
+    return "Archive " + m_path + " is cut short: it ends inside " + where + "; any members " + lost + " are missing";
+  };
   CSharedFileStream archive(m_file);
-  const uint64_t archiveSize = archive.GetSize();
   for (;;) {
     uint8_t header[LOCAL_HEADER_SIZE] = {};
     const uint32_t got = archive.Read(header, LOCAL_HEADER_SIZE);
@@ -88,10 +176,10 @@ void CZIPFile::ReadHeaders(uint64_t& position) {
     const bool local = signature == ZIP_LOCAL_HEADER_SIGNATURE || signature == m_signature;
     if (got < LOCAL_HEADER_SIZE) {
       // Fewer bytes than a header are no header, unless they begin as one.
-      if (got >= 4 && local) ReportCutShort("the header at byte " + std::to_string(position), "from there on");
-      return;
+      if (got >= 4 && local) return cutShort("the header at byte " + std::to_string(position), "from there on");
+      return "";
     }
-    if (signature == ZIP_CENTRAL_HEADER_SIGNATURE) return;
+    if (signature == ZIP_CENTRAL_HEADER_SIGNATURE) return "";
     if (!local) throw "Unknown format";
 
     const uint32_t flags = U16(header + 6);
@@ -105,10 +193,7 @@ void CZIPFile::ReadHeaders(uint64_t& position) {
 
     const uint64_t dataOffset = position + LOCAL_HEADER_SIZE + nameLength + extraLength;
     // The archive ends inside the header's name or extra field.
-    if (dataOffset > archiveSize) {
-      ReportCutShort("the header at byte " + std::to_string(position), "from there on");
-      return;
-    }
+    if (dataOffset > archiveSize) return cutShort("the header at byte " + std::to_string(position), "from there on");
 
     std::string name(nameLength, '\0');
     archive.Read(name.data(), nameLength);
@@ -138,8 +223,7 @@ void CZIPFile::ReadHeaders(uint64_t& position) {
                       (flags & ZIP_FLAG_ENCRYPTED) != 0,
                       method,
                       descriptor ? modificationTime >> 8 : crc >> 24};
-      m_index.emplace(entry.name, m_entries.size());  // the first of duplicate names wins
-      m_entries.push_back(std::move(entry));
+      AddEntry(std::move(entry));
     }
 
     const uint64_t next = dataOffset + compressedSize +
@@ -147,86 +231,81 @@ void CZIPFile::ReadHeaders(uint64_t& position) {
                                                               : 0);
     // A member whose data run past the end is kept (its stream is cut where
     // the archive ends); what would have followed it is missing.
-    if (next > archiveSize) {
-      ReportCutShort("its member [" + NormaliseName(name) + "] at byte " + std::to_string(position), "after it");
-      return;
-    }
+    if (next > archiveSize)
+      return cutShort("its member [" + NormaliseName(name) + "] at byte " + std::to_string(position), "after it");
     position = next;
-    if (position == archiveSize) return;
+    if (position == archiveSize) return "";
     archive.Seek(static_cast<uint32_t>(position));
   }
 }
 
 const std::vector<SZIPEntry>& CZIPFile::GetEntries() {
-  Scan();
+  Settle();
   return m_entries;
 }
 
 bool CZIPFile::Exists(const std::string& path) {
-  if (!Scan()) return false;
-  return m_index.count(NormaliseName(path)) != 0;
+  return Settle() == State::Read && m_index.count(NormaliseName(path)) != 0;
 }
 
-void CZIPFile::ReportMember(const SZIPEntry& entry, const std::string& problem) {
-  // Once per member: a script that asks again gets no second line.
-  if (!m_reported.insert(entry.name).second) return;
-  ReportGameDataFailure("Archive member [" + entry.name + "] in " + m_path + ": " + problem);
+void CZIPFile::ReportMember(const std::string& name, const std::string& problem) {
+  // Once: a script that asks again gets no second line.
+  Tell("Archive member [" + name + "] in " + m_path + ": " + problem);
 }
 
 CDataBin* CZIPFile::Open(const std::string& path) {
-  if (!Scan()) return nullptr;
-  const auto found = m_index.find(NormaliseName(path));
-  if (found == m_index.end()) return nullptr;
-  const SZIPEntry& entry = m_entries[found->second];
-
-  // A member is read into memory whole or streamed to a reader that keeps
-  // it whole: past what any reader can use it is refused before either.
-  const uint32_t declared = entry.method == ZIP_METHOD_STORED ? std::max(entry.compressedSize, entry.uncompressedSize)
-                                                              : entry.uncompressedSize;
-  if (declared > ZIP_MAX_MEMBER_SIZE) {
-    char text[160];
-    std::snprintf(text, sizeof text, "refused: it declares %" PRIu32 " bytes, more than the %" PRIu32
-                  " MiB any reader of the engine can use", declared, ZIP_MAX_MEMBER_SIZE >> 20);
-    ReportMember(entry, text);
-    return nullptr;
-  }
-
-  auto* segment = new CSegment(new CSharedFileStream(m_file), entry.dataOffset, entry.compressedSize);
-  const uint32_t present = segment->GetSize();
-  const bool cut = present < entry.compressedSize;
-  CDataBin* stream = segment;
-  if (entry.encrypted) {
-    auto* decrypt = new CZIPDecrypt(stream, m_password.c_str());
-    stream = decrypt;
-    // Cut inside the cipher header, the member has no check byte to test.
-    const bool headerCut = cut && present < CZIPCrypt::HEADER_SIZE;
-    if (!headerCut && decrypt->GetCheckByte() != static_cast<int>(entry.checkByte)) {
-      delete stream;
-      ReportMember(entry, "cannot be read: wrong archive password or damaged member");
+  const std::string name = NormaliseName(path);
+  std::string doubt;  // why the last attempt failed, when not that the file changed
+  bool force = false;
+  for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
+    PauseBefore(attempt);
+    doubt.clear();
+    // The measure after the last read tells whether the entries still hold;
+    // an archive that did not read is measured now.
+    State state = Refresh(!m_complete, force);
+    force = false;
+    if (state == State::Changing) continue;
+    if (state == State::Doubtful && attempt + 1 < READ_ATTEMPTS) {
+      force = true;
+      continue;
+    }
+    if (AcceptScan(state) == State::Unreadable) return nullptr;
+    const auto found = m_index.find(name);
+    if (found == m_index.end()) {
+      if (ChangedSinceScan()) continue;
       return nullptr;
     }
-  }
-  if (cut) {
-    char text[160];
-    std::snprintf(text, sizeof text, "the archive ends %" PRIu32 " bytes into its %" PRIu32 " bytes of data",
-                  present, entry.compressedSize);
-    OutputDebugStringA((m_name + " " + entry.name + ": " + text + "\n").c_str());
-    if (entry.method == ZIP_METHOD_STORED) ReportMember(entry, std::string("cut: ") + text);
-  }
-  if (entry.method == ZIP_METHOD_STORED) return stream;
+    const SZIPEntry& entry = m_entries[found->second];
 
-  // The declared size caps the output: an archive cannot make the reader
-  // inflate more than it admits to.
-  auto* out = new CBuffer;
-  const bool ok = ZIPDecompress(stream, out, entry.method, entry.uncompressedSize, InflateLimit::Cut);
-  delete stream;
-  if (!ok) {
-    delete out;
-    ReportMember(entry, cut ? "cannot be read: the archive ends inside its compressed data"
-                            : "cannot be read: its compressed data are damaged");
-    return nullptr;
+    // A member is read into memory whole: past what any reader can use it
+    // is refused before.
+    const uint32_t declared = entry.method == ZIP_METHOD_STORED
+                                  ? std::max(entry.compressedSize, entry.uncompressedSize)
+                                  : entry.uncompressedSize;
+    if (declared > ZIP_MAX_MEMBER_SIZE) {
+      if (ChangedSinceScan()) continue;
+      char text[160];
+      std::snprintf(text, sizeof text, "refused: it declares %" PRIu32 " bytes, more than the %" PRIu32
+                    " MiB any reader of the engine can use", declared, ZIP_MAX_MEMBER_SIZE >> 20);
+      ReportMember(entry.name, text);
+      return nullptr;
+    }
+
+    if (m_changed) m_file->DropBuffer();
+    ZIPMemberRead read = ReadZIPMember(*m_file, m_scanStamp.ReachableSize(), entry, m_password, m_changed, m_name);
+    // Bytes read between two measures of one stamp are of one version.
+    if (ChangedSinceScan()) continue;
+    if (read.outcome == ZIPMemberRead::Outcome::Doubtful) {
+      // The headers too may be of a change the measures missed.
+      doubt = read.problem;
+      force = true;
+      continue;
+    }
+    if (!read.problem.empty()) ReportMember(entry.name, read.problem);
+    return read.bytes.release();
   }
-  return out;
+  ReportMember(name, doubt.empty() ? "cannot be read: the archive kept changing while it was read" : doubt);
+  return nullptr;
 }
 
 bool ZIPDecompress(CDataBin* in, CDataBin* out, uint32_t method, uint32_t maxOutput, InflateLimit limit) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -110,6 +111,20 @@ inline void MakeAnHourOld(const std::filesystem::path& path) {
 inline Bytes ReadFile(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Whether a program of that name is on the PATH (the real archivers the
+// archive tests compare with).
+inline bool HaveTool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// 7-Zip's command under any of its names, empty when it is not installed.
+inline std::string SevenZip() {
+  for (const char* name : {"7zz", "7z", "7za"}) {
+    if (HaveTool(name)) return name;
+  }
+  return std::string();
 }
 
 // Writes Deflate bit fields: plain values least-significant bit first,

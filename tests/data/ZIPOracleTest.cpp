@@ -22,17 +22,6 @@ using namespace datatest;
 
 namespace {
 
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string SevenZip() {
-  for (const char* name : {"7zz", "7z", "7za"}) {
-    if (HaveTool(name)) return name;
-  }
-  return std::string();
-}
-
 uint32_t Le32(const Bytes& b, size_t o) { return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | uint32_t{b[o + 3]} << 24; }
 uint32_t Le16(const Bytes& b, size_t o) { return b[o] | b[o + 1] << 8; }
 
