@@ -3,9 +3,12 @@
 // bytes, opened in archive order and in a shuffled order, from the archive
 // itself and through a data source as a game opens them (a loose file of
 // the name in the current directory first, which here holds only the
-// archive). Each member opened is measured against the archive's file as it
-// is then, so that a file cut short or written over in place is seen; this
-// shows what that measure costs.
+// archive). Each member is read whole when opened, and the archive's file
+// is measured after the read, so that a file cut short or written over in
+// place is seen; this shows what that costs. The last case opens them from
+// an archive that was written over once (with the same bytes): every member
+// is then checked against its CRC-32 and read from the file, past the
+// shared buffer.
 //
 // The archive is scanned before the timing starts. Items are members opened.
 // Steadier figures: --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -118,6 +122,19 @@ void BM_OpenStoredMembersThroughTheDataSource(benchmark::State& state) {
   OpenAll<Opener>(state, opener, &Opener::Open);
 }
 BENCHMARK(BM_OpenStoredMembersThroughTheDataSource)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenStoredMembersOfAnArchiveWrittenOver(benchmark::State& state) {
+  std::unique_ptr<CZIPFile> zip(ScannedArchive());
+  // The same bytes copied over the archive: its times move, and the next
+  // open sees the change.
+  std::ifstream in(Archive().path(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::fstream(Archive().path(), std::ios::binary | std::ios::in | std::ios::out)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  delete zip->Open(Archive().names().front());
+  OpenAll<CZIPFile>(state, *zip, &CZIPFile::Open);
+}
+BENCHMARK(BM_OpenStoredMembersOfAnArchiveWrittenOver)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
