@@ -13,10 +13,11 @@
 // pass, reading the whole file anew each time (thousands of notes at a tempo
 // of a microsecond a beat held a pass for 14 seconds). So the mixer loops a
 // MIDI song only when the synthesizer itself, reading these very bytes when
-// the song is loaded, measured time in it (SynthesizerCheck.h), the reader
-// agrees (MidiFileCheck.h, which also refuses, with a reason, the files the
-// synthesizer cannot play), and those ticks at the song's fastest tempo
-// last a pass at the least: then it starts again at most once a pass.
+// the song is loaded, measured time in it and did not end it within a pass
+// (SynthesizerCheck.h), and the reader agrees (MidiFileCheck.h, which also
+// refuses, with a reason, the files the synthesizer cannot play, or not in
+// time), having played it as the synthesizer's player does: then it starts
+// again at most once a pass.
 // Every other song is played once, and when it ends by itself the mixer's
 // end hook starts it again: at most once a pass too, since the mixer calls
 // the hook at the end of a pass, and not at all once it has ended before a
@@ -63,13 +64,7 @@ bool g_inHook = false;  // under the mixer's lock
 
 bool InSlot(const FMUSIC_MODULE* mod) { return mod && mod == g_currentSong; }
 
-// The song, once through, lasts a whole pass of the mixer at the least: its
-// ticks at its fastest tempo. (With no ticks a beat, time never moves it.)
-bool LastsAPass(int ticks, const MidiFileCheck& check) {
-  if (check.division == 0) return true;
-  const double leastSeconds = double(ticks) * check.fastestTempo / check.division / 1e6;
-  return leastSeconds * Output().frequency >= Output().passFrames;
-}
+MixerPasses Passes() { return MixerPasses{Output().frequency, Output().passFrames}; }
 
 int ToMusicVolume(int volume) { return (volume * MIX_MAX_VOLUME + 128) / 256; }
 
@@ -136,13 +131,13 @@ FMUSIC_MODULE* FMUSIC_LoadSongMemory(void* data, int length) {
   bool mixerLoops = false;
   const size_t size = static_cast<size_t>(length);
   if (IsMidiFile(begin, size)) {
-    MidiFileCheck check = CheckMidiFile(begin, size);
+    MidiFileCheck check = CheckMidiFile(begin, size, Passes());
     g_loadFailure = std::move(check.failure);
     if (!g_loadFailure.empty()) return nullptr;
-    SynthesizerReading reading = ReadWithSynthesizer(begin, size);
+    SynthesizerReading reading = ReadWithSynthesizer(begin, size, Passes());
     g_loadFailure = std::move(reading.failure);
     if (!g_loadFailure.empty()) return nullptr;
-    mixerLoops = check.hasTime && reading.ticks > 0 && LastsAPass(reading.ticks, check);
+    mixerLoops = check.hasTime && reading.ticks > 0 && check.lastsAPass && !reading.endsWithinAPass;
   }
   auto* mod = new FMUSIC_MODULE;
   mod->mixerLoops = mixerLoops;

@@ -1,6 +1,5 @@
 #include "MidiFileCheck.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@ namespace fmodmixer {
 namespace {
 
 constexpr size_t kHeaderBytes = 14;
+constexpr size_t kMaxBytes = 1 << 20;
 constexpr int kMaxTracks = 127;
 constexpr uint64_t kLargestOffset = 0x7FFFFFFF;  // the synthesizer seeks with signed 32 bits
 
@@ -57,14 +57,13 @@ constexpr FixedMeta kFixedMetas[] = {
 };
 constexpr uint8_t kEndOfTrack = 0x2F;
 constexpr uint8_t kSetTempo = 0x51;
-constexpr uint32_t kDefaultTempo = 500000;  // microseconds a beat until a Set Tempo
 // The meta events the synthesizer keeps (Text, Lyric, End of Track, Set
 // Tempo): the others do not make a song longer.
 bool IsKeptMeta(uint8_t type) { return type == 0x01 || type == 0x05 || type == 0x2F || type == 0x51; }
 
 class TrackReader {
  public:
-  TrackReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+  TrackReader(const uint8_t* data, size_t size, SongEvents& song) : m_data(data), m_size(size), m_song(song) {}
 
   // Reads the tracks after the header; false with the reason when one cannot be read.
   bool ReadTracks(int count) {
@@ -77,7 +76,6 @@ class TrackReader {
 
   const std::string& Failure() const { return m_failure; }
   bool HasTime() const { return m_hasTime; }
-  uint32_t FastestTempo() const { return m_fastestTempo; }
 
  private:
   bool ReadTrack() {
@@ -95,6 +93,7 @@ class TrackReader {
     const uint64_t start = m_at;
     m_tick = 0;
     m_lastKeptTick = 0;
+    m_readSinceKept = 0;
     while (m_at - start < length) {
       bool endOfTrack = false;
       if (!ReadEvent(endOfTrack)) return false;
@@ -112,7 +111,22 @@ class TrackReader {
     // 32-bit number: a song whose tracks all measure 0 or less (times that
     // add up to 2^32, say) may be started again without time passing.
     if (static_cast<int32_t>(m_lastKeptTick) > 0) m_hasTime = true;
+    m_song.readAfterTheLast += m_readSinceKept;
+    m_song.trackEnds.push_back(m_song.events.size());
     return true;
+  }
+
+  // An event the synthesizer reads and drops.
+  void Drop() { ++m_readSinceKept; }
+  void Keep(SongEvent::Kind kind, uint32_t tempo = 0) {
+    m_lastKeptTick = m_tick;
+    SongEvent event;
+    event.tick = m_tick;
+    event.read = m_readSinceKept + 1;
+    event.tempo = tempo;
+    event.kind = kind;
+    m_song.events.push_back(event);
+    m_readSinceKept = 0;
   }
 
   bool ReadEvent(bool& endOfTrack) {
@@ -131,10 +145,11 @@ class TrackReader {
       --m_at;  // the byte is the event's first data byte
     }
     if (m_status < 0xF0) {
-      m_lastKeptTick = m_tick;
       const int dataBytes = (m_status & 0xE0) == 0xC0 ? 1 : 2;  // program change, pressure: 1
       for (int i = 0; i < dataBytes; ++i)
         if (!ReadByte(byte)) return false;
+      // A note on of velocity 0 is a note off.
+      Keep((m_status & 0xF0) == 0x90 && byte != 0 ? SongEvent::kNoteOn : SongEvent::kChannelMessage);
       return true;
     }
     if (m_status == 0xFF) return ReadMeta(eventAt, endOfTrack);
@@ -147,7 +162,10 @@ class TrackReader {
                          m_track, m_count, ByteCount(length).c_str(),
                          static_cast<unsigned long long>(eventAt)));
       m_at += length;
-      if (length > 0) m_lastKeptTick = m_tick;  // an empty one is dropped
+      if (length > 0)
+        Keep(SongEvent::kSystemExclusive);
+      else
+        Drop();
       return true;
     }
     return Fail(Text("track %d of %d has an event of status 0x%02X at byte %llu, which the "
@@ -171,10 +189,17 @@ class TrackReader {
                          static_cast<unsigned long long>(eventAt),
                          ByteCount(meta.length).c_str()));
     }
-    if (type == kSetTempo) m_fastestTempo = std::min(m_fastestTempo, BigEndian24(m_data + m_at));
+    const uint32_t tempo = type == kSetTempo ? BigEndian24(m_data + m_at) : 0;
     m_at += length;
     endOfTrack = type == kEndOfTrack;
-    if (IsKeptMeta(type)) m_lastKeptTick = m_tick;
+    if (type == kSetTempo)
+      Keep(SongEvent::kSetTempo, tempo);
+    else if (type == kEndOfTrack)
+      Keep(SongEvent::kEndOfTrack);
+    else if (IsKeptMeta(type))
+      Keep(SongEvent::kText);
+    else
+      Drop();
     return true;
   }
 
@@ -213,8 +238,9 @@ class TrackReader {
   uint8_t m_status = 0;  // running status, kept from one track to the next
   uint32_t m_tick = 0;   // of the event being read, in its track
   uint32_t m_lastKeptTick = 0;  // of the track's last event that the synthesizer keeps
+  uint32_t m_readSinceKept = 0;  // events of the track dropped since the last one kept
   bool m_hasTime = false;
-  uint32_t m_fastestTempo = kDefaultTempo;
+  SongEvents& m_song;
   std::string m_failure;
 };
 
@@ -223,6 +249,10 @@ std::string WhyTheHeaderCannotPlay(const uint8_t* data, size_t size) {
     return Text("it is cut short: the file is %zu bytes long, shorter than a MIDI header (14)",
                 size);
   if (std::memcmp(data, "MThd", 4) != 0) return "it does not begin with \"MThd\"";
+  if (size > kMaxBytes)
+    return Text("it is %zu bytes long, more than the %zu (1 MiB) the synthesizer reads in time each "
+                "time it starts the song",
+                size, kMaxBytes);
   if (data[7] != 6)
     return Text("its header is %u bytes long, where a MIDI header has 6", BigEndian32(data + 4));
   const int format = data[8] << 8 | data[9];
@@ -244,18 +274,25 @@ bool IsMidiFile(const uint8_t* data, size_t size) {
   return size >= 4 && std::memcmp(data, "MThd", 4) == 0;
 }
 
-MidiFileCheck CheckMidiFile(const uint8_t* data, size_t size) {
+MidiFileCheck CheckMidiFile(const uint8_t* data, size_t size, const MixerPasses& passes, SongEvents* events) {
   MidiFileCheck check;
   check.failure = WhyTheHeaderCannotPlay(data, size);
   if (!check.failure.empty()) return check;
-  TrackReader reader(data, size);
-  if (reader.ReadTracks(DeclaredTrackCount(data))) {
-    check.hasTime = reader.HasTime();
-    check.fastestTempo = reader.FastestTempo();
-    check.division = Division(data);
-  } else {
+  SongEvents ownEvents;
+  SongEvents& song = events ? *events : ownEvents;
+  song = SongEvents();
+  song.division = Division(data);
+  TrackReader reader(data, size, song);
+  if (!reader.ReadTracks(DeclaredTrackCount(data))) {
     check.failure = reader.Failure();
+    return check;
   }
+  SongWorkload workload = WeighSong(song, passes);
+  check.failure = std::move(workload.failure);
+  if (!check.failure.empty()) return check;
+  check.hasTime = reader.HasTime();
+  check.lastsAPass = workload.lastsAPass;
+  check.playedMs = workload.playedMs;
   return check;
 }
 

@@ -28,12 +28,19 @@
 // Tempo event), counting each track's ticks in a signed 32-bit number: a
 // song whose kept events all lie at its start for that count (none at all,
 // notes of no length, times that add up to 2^32) is started again for ever
-// without time passing. The reader says whether the song has time in it.
+// without time passing. The reader says whether the song has time in it, and
+// plays the events it keeps as the synthesizer's player does, to find when
+// the song ends and the songs the synthesizer cannot play in time
+// (SynthesizerWorkload.h). The synthesizer reads the whole file again each
+// time it starts the song, inside one pass of the mixer: files of more than
+// 1 MiB are refused.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "SynthesizerWorkload.h"
 
 namespace fmodmixer {
 
@@ -46,16 +53,19 @@ struct MidiFileCheck {
   std::string failure;
   // An event that the synthesizer keeps lies after the song's start.
   bool hasTime = false;
-  // The fewest microseconds a beat the song is played at: that of its
-  // fastest Set Tempo event, or the default's (500,000) when that is faster
-  // or there is none; with the ticks a beat (the header's division), the
-  // least time a tick of it can take.
-  uint32_t fastestTempo = 500000;
-  uint16_t division = 0;
+  // The song, as the synthesizer plays it through the mixer's passes, ends a
+  // whole pass after its start or later (or never).
+  bool lastsAPass = false;
+  // How long the synthesizer plays it, once through, in milliseconds; 0
+  // when it never ends.
+  double playedMs = 0;
 };
 
 // Reads the MIDI file as the synthesizer does, in time in proportion to its
-// size; nothing is allocated but the text.
-MidiFileCheck CheckMidiFile(const uint8_t* data, size_t size);
+// size, and plays it as the synthesizer's player does at the mixer's rate;
+// what it allocates, a record of the events, is in proportion to the size.
+// The events it keeps go into `events` when one is given.
+MidiFileCheck CheckMidiFile(const uint8_t* data, size_t size, const MixerPasses& passes = MixerPasses(),
+                            SongEvents* events = nullptr);
 
 }  // namespace fmodmixer

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FmodTestSupport.h"
+#include "SynthesizerOracle.h"
 #include "platform/fmod/MidiFileCheck.h"
 #include "platform/fmod/SynthesizerCheck.h"
 
@@ -217,7 +218,7 @@ TEST_P(MidiFileCheckCases, ReadsTheFileAsTheSynthesizerDoes) {
 // what it plays, and measures time in what has time in it.
 TEST_P(MidiFileCheckCases, TheSynthesizersOwnReadingAgrees) {
   const Case& c = GetParam();
-  const SynthesizerReading reading = ReadWithSynthesizer(c.file.data(), c.file.size());
+  const SynthesizerReading reading = ReadWithSynthesizer(c.file.data(), c.file.size(), fmodmixer::MixerPasses());
   EXPECT_EQ(reading.failure.empty(), c.SynthesizerPlays()) << reading.failure;
   if (c.failure[0] == '\0') {
     EXPECT_EQ(reading.ticks > 0, c.hasTime) << reading.ticks << " ticks";
@@ -227,26 +228,57 @@ TEST_P(MidiFileCheckCases, TheSynthesizersOwnReadingAgrees) {
 INSTANTIATE_TEST_SUITE_P(Files, MidiFileCheckCases, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// How fast a song can go: its fastest Set Tempo, in any track, or the
-// default's 500,000 microseconds a beat when that is faster; and its ticks
-// a beat.
-TEST(MidiFileCheck, GivesTheFastestTempoTheSongIsPlayedAt) {
-  const Bytes slow = {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};  // 1,000,000
-  const Bytes fast = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x01};  // 1
+Bytes SetTempo(uint32_t tempo) { return Bytes{0x00, 0xFF, 0x51, 0x03} + BigEndian(tempo, 3); }
+
+// How long a song plays, once through, before the mixer's loop starts it
+// again: not its tempo map but what the synthesizer's player makes of it,
+// which sets a tempo only from the block (1.45 ms) after the one it reaches
+// it in, for every track, the later track winning. The reader must give the
+// very block the synthesizer's own player starts the song again in.
+TEST(MidiFileCheck, TellsHowLongTheSynthesizerPlaysTheSong) {
+  const Bytes note = {0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x00};  // 480 ticks
+  Bytes eightNotes;
+  for (int i = 0; i < 8; ++i) eightNotes = eightNotes + note;
+  const Bytes restOf480 = {0x83, 0x60, 0xFF, 0x2F, 0x00};
   const struct {
+    const char* name;
     Bytes file;
-    uint32_t fastestTempo;
+    double about;  // milliseconds, within a block
+    bool lastsAPass;
   } cases[] = {
-      {OneTrack(Bytes{0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x00} + kEnd, 96), 500000},
-      {OneTrack(slow + kEnd, 96), 500000},
-      {OneTrack(Bytes{0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90} + kEnd, 96), 250000},
-      {Header(1, 2, 96) + Track(slow + kEnd) + Track(kNotes + fast + kEnd), 1},
+      // 8 beats at the default tempo; the fast tempo at the end changes nothing heard.
+      {"ATempoOfAMicrosecondAtItsEnd", OneTrack(eightNotes + SetTempo(1) + kEnd), 4000, true},
+      {"ATempoInAnotherTrack", Header(1, 2, 480) + Track(SetTempo(1000000) + kEnd) + Track(note + kEnd), 1000, true},
+      {"AFasterTempo", OneTrack(SetTempo(250000) + note + kEnd), 250, true},
+      // Two tempos in one block: the later track's is the one kept.
+      {"TwoTempos", Header(1, 2, 480) + Track(SetTempo(250000) + kEnd) + Track(SetTempo(1000000) + note + kEnd),
+       1000, true},
+      // A beat of 480 ticks at a microsecond: the song ends in its second block.
+      {"ATempoOfAMicrosecond", OneTrack(SetTempo(1) + restOf480), 1.45, false},
+      // A microsecond a beat, then the default from tick 1 on: a thousand
+      // beats of half a second by the tempo map, but the first block at the
+      // fast tempo has counted them all.
+      {"AFastTempoSweepsPastASlowOne",
+       OneTrack(SetTempo(1) + Bytes{0x01, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x9D, 0xA6, 0x00, 0xFF, 0x2F, 0x00}),
+       1.45, false},
+      // At a tempo of 0 the count runs past every tick at once, from the
+      // block after the one that reaches the tempo.
+      {"ATempoOf0", OneTrack(note + SetTempo(0) + note + kEnd), 502, true},
+      // Without ticks a beat the player counts 4 ms a tick and ignores tempos.
+      {"DivisionZero", OneTrack(SetTempo(1) + Bytes{0x64, 0xFF, 0x2F, 0x00}, 0), 400, true},
+      // A tick of 16.8 s: the player rounds its count, so it reaches the
+      // tick half way.
+      {"TheSlowestTempo", OneTrack(SetTempo(0xFFFFFF) + Bytes{0x01, 0xFF, 0x2F, 0x00}, 1), 8389, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     const MidiFileCheck check = CheckMidiFile(c.file.data(), c.file.size());
-    EXPECT_EQ(check.failure, "");
-    EXPECT_EQ(check.fastestTempo, c.fastestTempo);
-    EXPECT_EQ(check.division, 96);
+    ASSERT_EQ(check.failure, "");
+    EXPECT_EQ(check.lastsAPass, c.lastsAPass);
+    EXPECT_NEAR(check.playedMs, c.about, 1.5);
+    const SynthesizerPlay synthesizer = PlayWithSynthesizer(c.file, 44100, 30 * 44100 / 64);
+    ASSERT_GE(synthesizer.startedAgainAt, 0);
+    EXPECT_DOUBLE_EQ(check.playedMs, 1000.0 * synthesizer.startedAgainAt * 64 / 44100);
   }
 }
 
