@@ -11,21 +11,13 @@
 # 7-Zip (stored). GAME.DAT is a copy of v_ONE.zip an hour old, as a game's
 # archive is when it is written over.
 #
-# usage: make_game.sh PZPACK pzpack|zip|zip-deflated|7zip larger|smaller|added-first|taken-out
+# usage: make_layout_game.sh PZPACK pzpack|zip|zip-deflated|7zip larger|smaller|added-first|taken-out
 set -euo pipefail
 pzpack=$1
 archiver=$2
 change=$3
 
-# text MEMBER VERSION SIZE: the member's lines, cut at SIZE bytes.
-text() {
-  local line=1 out=""
-  while [ ${#out} -lt "$3" ]; do
-    out+="$1 of version $2, line $line"$'\n'
-    line=$((line + 1))
-  done
-  printf '%s' "${out:0:$3}"
-}
+source "$(dirname "$0")/member_text.sh"
 
 for version in ONE TWO; do
   members=("grown.txt 20000" "m1.txt 3000" "m2.txt 1500" "tail.txt 4000")
@@ -35,7 +27,7 @@ for version in ONE TWO; do
       smaller) members=("grown.txt 19000" "m1.txt 2000" "m2.txt 500" "tail.txt 3000") ;;
       added-first) members=("a_first.txt 2500" "${members[@]}") ;;
       taken-out) members=("grown.txt 20000" "m1.txt 3000" "tail.txt 4000") ;;
-      *) echo "make_game.sh: no change $change" >&2; exit 2 ;;
+      *) echo "make_layout_game.sh: no change $change" >&2; exit 2 ;;
     esac
   fi
   mkdir "$version"
@@ -45,7 +37,7 @@ for version in ONE TWO; do
     text "$name" "$version" "$size" >"$version/$name"
     names+=("$name")
   done
-  cp src/main.pzs "$version/main.pzs"
+  cp src/layout.pzs "$version/main.pzs"
   names+=(main.pzs)
   out="$PWD/v_$version.zip"
   case "$archiver" in
@@ -53,7 +45,7 @@ for version in ONE TWO; do
     zip) (cd "$version" && zip -q -X -0 "$out" "${names[@]}") ;;
     zip-deflated) (cd "$version" && zip -q -X -9 "$out" "${names[@]}") ;;
     7zip) (cd "$version" && 7zz a -bd -bso0 -tzip -mx=0 "$out" "${names[@]}") ;;
-    *) echo "make_game.sh: no archiver $archiver" >&2; exit 2 ;;
+    *) echo "make_layout_game.sh: no archiver $archiver" >&2; exit 2 ;;
   esac
   rm -r "$version"
 done

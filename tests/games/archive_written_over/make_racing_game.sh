@@ -6,18 +6,10 @@
 # the archives as long as each other. GAME.DAT is a copy of v_A.zip an hour
 # old, as a game's archive is when it is written over.
 #
-# usage: make_game.sh
+# usage: make_racing_game.sh
 set -euo pipefail
 
-# text MEMBER VERSION SIZE: the member's lines, cut at SIZE bytes.
-text() {
-  local line=1 out=""
-  while [ ${#out} -lt "$3" ]; do
-    out+="$1 of version $2, line $line"$'\n'
-    line=$((line + 1))
-  done
-  printf '%s' "${out:0:$3}"
-}
+source "$(dirname "$0")/member_text.sh"
 
 # pack VERSION PAD "SIZES": v_VERSION.zip with d1.txt... of those sizes.
 pack() {
@@ -28,7 +20,7 @@ pack() {
     text "d$n.txt" "$1" "$size" >"$1/d$n.txt"
     n=$((n + 1))
   done
-  cp src/main.pzs "$1/main.pzs"
+  cp src/racing.pzs "$1/main.pzs"
   head -c "$2" /dev/zero | tr '\0' p >"$1/pad.bin"
   (cd "$1" && touch -d '2026-01-01' ./* && zip -q -X -9 "../v_$1.zip" d1.txt d2.txt d3.txt d4.txt d5.txt main.pzs &&
     zip -q -X -0 "../v_$1.zip" pad.bin)
@@ -43,7 +35,7 @@ a=$(stat -c %s v_A.zip)
 b=$(stat -c %s v_B.zip)
 if [ "$a" -lt "$b" ]; then pack A $((b - a)) "$sizes_a"; else pack B $((a - b)) "$sizes_b"; fi
 if [ "$(stat -c %s v_A.zip)" != "$(stat -c %s v_B.zip)" ]; then
-  echo "make_game.sh: the two archives differ in size" >&2
+  echo "make_racing_game.sh: the two archives differ in size" >&2
   exit 1
 fi
 cp v_A.zip GAME.DAT
