@@ -47,6 +47,10 @@ class RecordFile {
   // The moment of the scripts' run it was opened at (ScriptHostOutcome.h).
   uint64_t OpenedAt() const { return m_OpenedAt; }
   bool IsOpenWriter() const { return m_Save != nullptr; }
+  // Owned by the work that finishes it once the finalizers of its
+  // collection have run (its script object is kept meanwhile).
+  bool IsKept() const { return m_Kept; }
+  void SetKept() { m_Kept = true; }
 
   // False when a writer's file could not be completed; the previous file
   // then stays.
@@ -93,6 +97,7 @@ class RecordFile {
   CSaveFile* m_Save;
   std::unique_ptr<CRecordReader> m_Reader;
   CRecordWriter m_Writer;
+  bool m_Kept = false;
 };
 
 void ReportSaveFailed(const RecordFile& file) {
@@ -126,13 +131,16 @@ void SaveCollected(RecordFile& file) {
   }
 }
 
-// A writer collected while an engine entry ran: saved once that entry is
-// seen to go on, discarded when the error it ended on reached the engine and
-// the writer was opened during that entry (ScriptHostOutcome.h). One opened
-// before it is no part of the work the error cut short.
-class CollectedWriter : public CScriptHeldWork {
+// A file collected while a script call ran or the heap went: it stays open
+// for the finalizers after its own (ScriptHostBinding.h). A writer is then
+// saved once that call is seen to go on, discarded when the error it ended
+// on reached the engine and the writer was opened during that call
+// (ScriptHostOutcome.h). One opened before it is no part of the work the
+// error cut short. A reader is closed. Either may have been closed by a
+// finalizer meanwhile.
+class CollectedFile : public CScriptHeldWork {
  public:
-  explicit CollectedWriter(std::unique_ptr<RecordFile> file) : m_File(std::move(file)) {}
+  explicit CollectedFile(std::unique_ptr<RecordFile> file) : m_File(std::move(file)) {}
   void Settle(const SScriptSettlement& settlement) override {
     switch (settlement.outcome) {
       case ScriptOutcome::GOES_ON:
@@ -204,10 +212,11 @@ duk_ret_t JS_FileWriter(duk_context* ctx) {
 }
 
 // Puts the file in place also after a newer save of it: the script's own
-// order.
+// order. A kept file stays with the work that owns it.
 duk_ret_t JS_File_Close(duk_context* ctx) {
-  std::unique_ptr<RecordFile> file(ThisFile(kRecordFileClass));
+  RecordFile* file = ThisFile(kRecordFileClass);
   if (!file) return 0;
+  std::unique_ptr<RecordFile> owned(file->IsKept() ? nullptr : file);
   ScriptHost_ClearNativePtr(kScriptThis);
   if (!file->Close()) ThrowSaveFailed(ctx, file->Path());
   return 0;
@@ -215,19 +224,24 @@ duk_ret_t JS_File_Close(duk_context* ctx) {
 
 // Also at heap destruction, which hands the prototypes over too: those have
 // no stream of their own. A save that fails here has nobody to tell but the
-// game maker's terminal. While an engine entry runs, this may be where its
-// script's error is being caught, so a writer then waits for how that entry
-// ends.
+// game maker's terminal. While a script call runs, this may be where its
+// script's error is being caught, so a writer then waits for how that call
+// ends; and the other finalizers of the collection (or, at the end, of the
+// heap) may still read or write the file, so it stays open for them.
 duk_ret_t JSFile_Finalizer(duk_context* ctx) {
   if (!duk_is_object(ctx, 0) || !duk_has_prop_string(ctx, 0, "_ptr")) return 0;
-  std::unique_ptr<RecordFile> file(static_cast<RecordFile*>(ScriptHost_GetNativePtr(0, kRecordFileClass)));
-  if (!file) return 0;
-  ScriptHost_ClearNativePtr(0);
-  if (file->IsOpenWriter() && ScriptHost_InEntry()) {
-    ScriptHost_HoldUntilSettled(std::make_unique<CollectedWriter>(std::move(file)));
+  RecordFile* file = static_cast<RecordFile*>(ScriptHost_GetNativePtr(0, kRecordFileClass));
+  if (!file || file->IsKept()) return 0;
+  if (ScriptHost_CanKeepUntilSettled()) {
+    ScriptHost_KeepUntilSettled(0, [file] {
+      file->SetKept();
+      return std::make_unique<CollectedFile>(std::unique_ptr<RecordFile>(file));
+    });
     return 0;
   }
-  SaveCollected(*file);
+  std::unique_ptr<RecordFile> owned(file);
+  ScriptHost_ClearNativePtr(0);
+  SaveCollected(*owned);
   return 0;
 }
 

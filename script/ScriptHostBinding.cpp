@@ -3,10 +3,12 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "data/StringUtils.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptHostInternal.h"
+#include "script/ScriptHostOutcome.h"
 
 namespace {
 
@@ -25,6 +27,13 @@ constexpr const char* kBoundFinalizerKey = "boundObjectFinalizer";
 // nor delete, and Duktape frees no object with a finalizer before running
 // it. So an address is never found again once a new object is made there.
 std::unordered_map<const void*, const ScriptClass*> g_boundObjects;
+// Bound objects that a finalizer kept (ScriptHost_KeepUntilSettled): each is
+// held in the heap stash under "kept@<address>", so it lives on, and stays
+// in the record, until its work is settled.
+std::unordered_set<const void*> g_keptObjects;
+const char* const kKeptPrefix = "kept@";
+// True while the bound finalizer runs a destroy for the collector.
+bool g_finalizingForCollector = false;
 
 constexpr duk_uint_t kConstantFlags = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE |
                                       DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE |
@@ -99,9 +108,18 @@ duk_ret_t FinalizeBoundObject(duk_context* ctx) {
   const void* object = duk_get_heapptr(ctx, 0);
   const auto found = g_boundObjects.find(object);
   if (found == g_boundObjects.end()) return 0;
+  // The collector hands over whether the heap is being destroyed; a script
+  // that calls the finalizer itself destroys the object at once.
+  struct ByCollector {
+    bool was = g_finalizingForCollector;
+    ~ByCollector() { g_finalizingForCollector = was; }
+  } byCollector;
+  g_finalizingForCollector = duk_is_boolean(ctx, 1);
   struct Forget {
     const void* object;
-    ~Forget() { g_boundObjects.erase(object); }
+    ~Forget() {
+      if (!g_keptObjects.count(object)) g_boundObjects.erase(object);
+    }
   } forget{object};
   if (duk_c_function destroy = DestroyOf(found->second)) destroy(ctx);  // argument 0 is the object
   return 0;
@@ -119,7 +137,7 @@ void EnterBoundObject(duk_context* ctx, const ScriptClass& scriptClass) {
   duk_push_heap_stash(ctx);
   if (!duk_get_prop_string(ctx, -1, kBoundFinalizerKey)) {
     duk_pop(ctx);
-    duk_push_c_function(ctx, FinalizeBoundObject, 1);
+    duk_push_c_function(ctx, FinalizeBoundObject, 2);
     duk_dup_top(ctx);
     duk_put_prop_string(ctx, -3, kBoundFinalizerKey);
   }
@@ -130,9 +148,64 @@ void EnterBoundObject(duk_context* ctx, const ScriptClass& scriptClass) {
   g_boundObjects[object] = &scriptClass;
 }
 
+// A kept object's end: once every finalizer of its collection has run, it
+// leaves the stash and the record with its native pointer cleared (both only
+// while the heap lives: afterwards they are gone with it), then the work
+// finishes the native, which no script object points to any more.
+class CKeptObject : public CScriptHeldWork {
+ public:
+  CKeptObject(const void* object, std::unique_ptr<CScriptHeldWork> work) : m_object(object), m_work(std::move(work)) {}
+  void Settle(const SScriptSettlement& settlement) override {
+    Release();
+    m_work->Settle(settlement);
+  }
+
+ private:
+  void Release() {
+    if (!g_keptObjects.erase(m_object)) return;  // the heap and its record are gone
+    if (duk_context* ctx = ScriptHost_GetContext()) {
+      // The key is a new string: a finalizer may run as it is made, and finds
+      // the object still whole.
+      const std::string key = ScriptHost_BindingKey(kKeptPrefix, m_object);
+      duk_push_heap_stash(ctx);
+      if (duk_get_prop_string(ctx, -1, key.c_str())) DefineNativePtr(ctx, -1, nullptr);
+      duk_pop(ctx);
+      duk_del_prop_string(ctx, -1, key.c_str());
+      duk_pop(ctx);
+    }
+    g_boundObjects.erase(m_object);
+  }
+
+  const void* m_object;
+  std::unique_ptr<CScriptHeldWork> m_work;
+};
+
 }  // namespace
 
-void ScriptHost_ForgetBoundObjects() { g_boundObjects.clear(); }
+void ScriptHost_ForgetBoundObjects() {
+  g_boundObjects.clear();
+  g_keptObjects.clear();
+}
+
+bool ScriptHost_CanKeepUntilSettled() {
+  return g_finalizingForCollector && ScriptHost_GetContext() &&
+         (ScriptHost_InEntry() || ScriptHost_IsDestroyingHeap());
+}
+
+void ScriptHost_KeepUntilSettled(duk_idx_t index,
+                                 const std::function<std::unique_ptr<CScriptHeldWork>()>& makeWork) {
+  duk_context* ctx = ScriptHost_GetContext();
+  index = duk_require_normalize_index(ctx, index);
+  const void* object = duk_require_heapptr(ctx, index);
+  // Stashed first: a finalizer run by this allocation finds the object as it
+  // was, and a kept one is never freed before its work is settled.
+  duk_push_heap_stash(ctx);
+  duk_dup(ctx, index);
+  duk_put_prop_string(ctx, -2, ScriptHost_BindingKey(kKeptPrefix, object).c_str());
+  duk_pop(ctx);
+  g_keptObjects.insert(object);
+  ScriptHost_HoldUntilSettled(std::make_unique<CKeptObject>(object, makeWork()));
+}
 
 void ScriptHost_SetConstNumber(const char* name, int32_t value) {
   duk_context* ctx = ScriptHost_GetContext();
@@ -181,22 +254,29 @@ void ScriptHost_SetNativePtr(void* native, duk_idx_t index, const ScriptClass& s
   duk_pop(ctx);
 }
 
-void ScriptHost_ClearNativePtr(duk_idx_t index) {
+void ScriptHost_ClearNativePtr(duk_idx_t index) { ScriptHost_SetUnboundNativePtr(nullptr, index); }
+
+void* ScriptHost_GetNativePtr(duk_idx_t index, const ScriptClass& expected) {
+  void* native = ScriptHost_RequireNativePtr(index);
+  if (!ScriptHost_IsOfClass(index, expected)) {
+    ScriptHost_ThrowError(ScriptHost_GetContext(), DUK_ERR_TYPE_ERROR, kHostSourceName, __LINE__, "%s expected",
+                          expected.name);
+  }
+  return native;
+}
+
+void ScriptHost_SetUnboundNativePtr(void* native, duk_idx_t index) {
   duk_context* ctx = ScriptHost_GetContext();
   PushTarget(ctx, index);
-  DefineNativePtr(ctx, -1, nullptr);
+  DefineNativePtr(ctx, -1, native);
   duk_pop(ctx);
 }
 
-void* ScriptHost_GetNativePtr(duk_idx_t index, const ScriptClass& expected) {
+void* ScriptHost_RequireNativePtr(duk_idx_t index) {
   duk_context* ctx = ScriptHost_GetContext();
   PushTarget(ctx, index);
   duk_get_prop_string(ctx, -1, kPtrKey);
   void* native = duk_require_pointer(ctx, -1);
-  if (!IsSameOrDerived(BoundClassOf(ctx, -2), expected)) {
-    ScriptHost_ThrowError(ctx, DUK_ERR_TYPE_ERROR, kHostSourceName, __LINE__, "%s expected",
-                          expected.name);
-  }
   duk_pop_2(ctx);
   return native;
 }

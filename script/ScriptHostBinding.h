@@ -51,9 +51,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "duktape.h"
+
+class CScriptHeldWork;
 
 // Index that stands for the `this` binding of the running native call.
 constexpr duk_idx_t kScriptThis = INT32_MIN;
@@ -93,10 +97,43 @@ void ScriptHost_SetNativePtr(void* native, duk_idx_t index, const ScriptClass& s
 // methods answer -4 from then on.
 void ScriptHost_ClearNativePtr(duk_idx_t index);
 
+// Keeping a collected object for the finalizers after its own. The
+// interpreter finalizes the objects of one collection in an order of its
+// own: the object a finalizer uses may have gone through its own finalizer
+// already. A class whose native those finalizers may still use (a record
+// file) keeps it: its destroy, run by the object's finalizer, calls
+// ScriptHost_KeepUntilSettled, which makes the work that finishes the
+// native once the object is held (if holding it fails, the native stays the
+// object's). The object then stays alive, bound and as it was until that work is settled
+// (ScriptHostOutcome.h), which is after every finalizer of the collection:
+// when the script call that was running ends (for the game's loop, at its
+// next frame), or once the heap is gone at the end. Then its native pointer
+// is cleared, it leaves the record (an object that a finalizer kept is no
+// longer taken for one of its class) and the work is settled. Its finalizer
+// may run again meanwhile and must then leave the native alone. Keeping is
+// possible only while a script call runs or the heap is being destroyed
+// (ScriptHost_CanKeepUntilSettled); otherwise no finalizer follows and the
+// destroy finishes at once, as it does when a script calls the object's
+// finalizer itself.
+bool ScriptHost_CanKeepUntilSettled();
+void ScriptHost_KeepUntilSettled(duk_idx_t index,
+                                 const std::function<std::unique_ptr<CScriptHeldWork>()>& makeWork);
+
 // The native pointer of the object at the index (kScriptThis = this), null
 // when the native has been destroyed. TypeError when the object has no
 // "_ptr" ("pointer required, ...") or was not bound to the expected class.
 void* ScriptHost_GetNativePtr(duk_idx_t index, const ScriptClass& expected);
+
+// Objects that are not bound. A class whose objects need no clean-up of
+// their own (a Sound: the cache owns the sounds) leaves them out of the
+// record, so they carry no finalizer and stay usable wherever a script
+// reaches them, in every finalizer too. Their module tells its objects and
+// their natives' lives by its own means. ScriptHost_SetUnboundNativePtr sets
+// "_ptr" as ScriptHost_SetNativePtr does, but records nothing;
+// ScriptHost_RequireNativePtr reads it with the interpreter's own TypeError
+// ("pointer required, ...") when it is no pointer, and tests no class.
+void ScriptHost_SetUnboundNativePtr(void* native, duk_idx_t index);
+void* ScriptHost_RequireNativePtr(duk_idx_t index);
 
 // True when the value at the index (kScriptThis = this) is an object bound
 // itself to the class or to one derived from it, also once its native has

@@ -39,6 +39,7 @@ void ScriptHost_EndOnError(const std::string& text);
 void ScriptHost_HeapFailed();
 // The heap's destruction begins (true) or has ended (false).
 void ScriptHost_DestroyingHeap(bool destroying);
+bool ScriptHost_IsDestroyingHeap();
 // After the heap is gone: settles what is still held by how the scripts
 // ended.
 void ScriptHost_SettleAtShutdown();

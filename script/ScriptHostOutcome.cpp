@@ -78,6 +78,8 @@ void ScriptHost_HeapFailed() { g_endedOnError = true; }
 
 void ScriptHost_DestroyingHeap(bool destroying) { g_destroyingHeap = destroying; }
 
+bool ScriptHost_IsDestroyingHeap() { return g_destroyingHeap; }
+
 void ScriptHost_SettleAtShutdown() { SettleDeeperThan(-1, GoesOn()); }
 
 void ScriptHost_ForgetOutcome() {

@@ -13,17 +13,22 @@ namespace {
 const char* const kSourceName = ".\\JSSound";
 const char* const kConstructorName = "\xFF" "Sound";
 const char* const kPrototypeName = "\xFF" "Sound:proto";
-// Hidden property of a Sound object: the serial its sound had when the
-// object was made.
+// Hidden properties of a Sound object: the serial its sound had when the
+// object was made, and the object's own address.
 const char* const kSerialKey = "\xFF" "serial";
+const char* const kSelfKey = "\xFF" "self";
 
-const ScriptClass kSoundClass = {"Sound", nullptr};
-
+// Sound objects are not bound (ScriptHostBinding.h): a Sound needs no
+// clean-up of its own, so it has no finalizer and stays usable in every
+// finalizer, in whatever order the interpreter runs them. Its own address
+// tells a Sound from an object that inherits from one or copied its "_ptr".
+//
 // Every sound handed to a script object gets a serial; destroying it drops
 // the entry. An object whose sound has no entry, or an entry with another
-// serial (a new sound at a reused address), refers to a freed sound. The
-// entries stay while the heap goes: the finalizers run then still reach the
-// sounds, which the cache frees only after the heap.
+// serial (a new sound at a reused address), refers to a freed sound. So no
+// Sound reaches a freed sound, whatever its properties say. The entries stay
+// while the heap goes: the finalizers run then still reach the sounds, which
+// the cache frees only after the heap.
 std::map<CSound*, uint32_t> g_LiveSounds;
 uint32_t g_NextSerial = 1;
 
@@ -39,14 +44,19 @@ void PushObject(duk_context* ctx, duk_idx_t index) {
 }
 
 // The object's sound while it is alive; otherwise null, and the object's
-// native pointer is cleared so it stays destroyed.
+// native pointer is cleared so it stays destroyed. TypeError "Sound
+// expected" for an object that is no Sound made by "LoadSound".
 CSound* LiveSound(duk_context* ctx, duk_idx_t index) {
-  auto* sound = static_cast<CSound*>(ScriptHost_GetNativePtr(index, kSoundClass));
-  if (!sound) return nullptr;
+  auto* sound = static_cast<CSound*>(ScriptHost_RequireNativePtr(index));
   PushObject(ctx, index);
-  duk_get_prop_string(ctx, -1, kSerialKey);
+  duk_get_prop_string(ctx, -1, kSelfKey);
+  if (!duk_is_object(ctx, -2) || duk_get_pointer(ctx, -1) != duk_get_heapptr(ctx, -2)) {
+    ScriptHost_ThrowError(ctx, DUK_ERR_TYPE_ERROR, kSourceName, __LINE__, "Sound expected");
+  }
+  duk_get_prop_string(ctx, -2, kSerialKey);
   const uint32_t serial = duk_get_uint(ctx, -1);
-  duk_pop_2(ctx);
+  duk_pop_3(ctx);
+  if (!sound) return nullptr;
   const auto found = g_LiveSounds.find(sound);
   if (found != g_LiveSounds.end() && found->second == serial) return sound;
   ScriptHost_ClearNativePtr(index);
@@ -86,16 +96,18 @@ duk_ret_t JS_LoadSound(duk_context* ctx) {
   const std::string name = ScriptHost_RequireBytes(ctx, 0);
   duk_get_global_string(ctx, kConstructorName);
   duk_new(ctx, 0);
-  ScriptHost_SetNativePtr(nullptr, -1, kSoundClass);
+  ScriptHost_SetUnboundNativePtr(nullptr, -1);
   duk_push_uint(ctx, 0);
   duk_put_prop_string(ctx, -2, kSerialKey);
+  duk_push_pointer(ctx, duk_get_heapptr(ctx, -1));
+  duk_put_prop_string(ctx, -2, kSelfKey);
 
   CSound* sound = Game()->GetSound(name.c_str());
   if (!sound) ScriptHost_ThrowError(ctx, DUK_ERR_ERROR, kSourceName, __LINE__, "Couldn't create sound");
   auto live = g_LiveSounds.find(sound);
   if (live == g_LiveSounds.end()) live = g_LiveSounds.emplace(sound, g_NextSerial++).first;
   const uint32_t serial = live->second;
-  ScriptHost_SetNativePtr(sound, -1, kSoundClass);
+  ScriptHost_SetUnboundNativePtr(sound, -1);
   duk_push_uint(ctx, serial);
   duk_put_prop_string(ctx, -2, kSerialKey);
   if (!LiveSound(ctx, -1)) {
@@ -209,7 +221,8 @@ bool JSSound_Register() {
   for (const Function& function : kFunctions) {
     ScriptHost_RegisterFunction(function.name, function.native, function.nargs);
   }
-  // No finalizer: a collected Sound object leaves its sound in the cache.
+  // No finalizer, on the prototype or on the objects: a collected Sound
+  // object leaves its sound in the cache.
   duk_push_object(ctx);
   ScriptHost_DefineAccessor(-1, "length", JS_Sound_GetLength, nullptr);
   ScriptHost_DefineAccessor(-1, "looping", JS_Sound_GetLooping, JS_Sound_SetLooping);

@@ -833,3 +833,60 @@ TEST_F(RecordFileTest, AWriterIsSettledWhateverItsPrototypeBecame) {
     }
   }
 }
+
+// The interpreter finalizes the objects of one collection in an order of its
+// own. A file that only a finalizer's object held stays open for that
+// finalizer, whichever of the two is finalized first (made first, made
+// last): a writer is saved with the finalizer's record, a reader still
+// reads. Once the script call that collected them ends, the file is closed,
+// and one that the finalizer kept is no longer a file object.
+TEST_F(RecordFileTest, DuringTheGameAFileStaysOpenForTheFinalizerOfWhatHeldIt) {
+  folder.Write("in.dat", Unhex("49 05 00 00 00"));
+  ASSERT_EQ(ErrorOf("var report = [], rescued = [];"
+                    "function Drop(make, fileFirst) {"
+                    "  var file, holder;"
+                    "  if (fileFirst) { file = make(); holder = {}; } else { holder = {}; file = make(); }"
+                    "  holder.self = holder; holder.file = file;"  // a cycle: only a collection finds it
+                    "  Duktape.fin(holder, function (h) {"
+                    "    try { report.push(h.file instanceof FileWriter ? (h.file.Write(2), 'wrote') : h.file.Read()); }"
+                    "    catch (e) { report.push(e.name + ': ' + e.message); }"
+                    "    rescued.push(h.file);"
+                    "  });"
+                    "}"
+                    "function Writer(name) { return function () { var w = new FileWriter(name); w.Write(1); return w; }; }"
+                    "function Reader() { return new FileReader('in.dat'); }"
+                    "Drop(Writer('first.dat'), true); Drop(Writer('last.dat'), false);"
+                    "Drop(Reader, true); Drop(Reader, false);"
+                    "Duktape.gc(); Duktape.gc();"),
+            "");
+  EXPECT_EQ(Value("report.sort()"), "5,5,wrote,wrote");
+  for (const char* name : {"first.dat", "last.dat"}) {
+    EXPECT_EQ(Hex(folder.Read(name)), "49 01 00 00 00 49 02 00 00 00") << name;
+  }
+  EXPECT_EQ(folder.Listing(), "first.dat,in.dat,last.dat");
+  for (int i = 0; i < 4; ++i) {
+    const std::string kept = "rescued[" + std::to_string(i) + "].valid";
+    EXPECT_EQ(FirstLine(ErrorOf(kept.c_str())), "ERROR: TypeError: FileReader or FileWriter expected") << kept;
+  }
+}
+
+// As the heap goes, every object is finalized, the newest first: a file made
+// after a finalizer's object is open for that finalizer all the same, and a
+// writer is saved once every finalizer has run.
+TEST_F(RecordFileTest, AtTheEndAFileStaysOpenForEveryFinalizer) {
+  folder.Write("in.dat", Unhex("49 05 00 00 00"));
+  ASSERT_EQ(ErrorOf("var keeper = {};"
+                    "var reader = new FileReader('in.dat'), writer = new FileWriter('end.dat'); writer.Write(1);"
+                    "Duktape.fin(keeper, function () { writer.Write(reader.Read()); });"
+                    "var later = {}; Duktape.fin(later, function () { writer.Write(3); });"),
+            "");
+  testing::internal::CaptureStderr();
+  ScriptHost_Shutdown();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::string records = Hex(folder.Read("end.dat"));
+  EXPECT_TRUE(records == "49 01 00 00 00 49 03 00 00 00 49 05 00 00 00" ||
+              records == "49 01 00 00 00 49 05 00 00 00 49 03 00 00 00")
+      << records;
+  EXPECT_EQ(folder.Listing(), "end.dat,in.dat");
+  ASSERT_TRUE(ScriptHost_Init(nullptr));
+}

@@ -9,6 +9,7 @@
 
 #include "SoundTestSupport.h"
 #include "render/CResourceCache.h"
+#include "script/ScriptHostBinding.h"
 #include "sound/CSoundManagerFMOD.h"
 #include "sound/CSoundManagerWin32.h"
 #include "support/RunningGame.h"
@@ -168,6 +169,90 @@ TEST_F(FmodSoundScriptTest, DestroySoundFreesItForEveryObjectOverIt) {
 
   EXPECT_EQ(Error("DestroySound('tone')"), "ERROR: TypeError: Sound expected");
   EXPECT_EQ(Error("DestroySound({})"), "ERROR: TypeError: Sound expected");
+  // Only a Sound that LoadSound made is taken for one: not an object that
+  // inherits from one or copied its pointer (the live sound's), whatever it
+  // is given to.
+  ASSERT_EQ(Error("var getLength = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(c), 'length').get;"
+                  "var heir = Object.create(c), copy = Object.create(Object.getPrototypeOf(c));"
+                  "Object.defineProperty(copy, '_ptr', {value: c._ptr});"),
+            "");
+  for (const char* use : {"StopSound(heir)", "PlaySound(heir)", "getLength.call(heir)", "DestroySound(heir)",
+                          "StopSound(copy)", "getLength.call(copy)", "DestroySound(copy)"}) {
+    EXPECT_EQ(Error(use), "ERROR: TypeError: Sound expected") << use;
+  }
+  EXPECT_EQ(Error("StopSound(Object.create(Object.getPrototypeOf(c)))"),
+            "ERROR: TypeError: pointer required, found undefined (stack index -1)");
+  EXPECT_EQ(Error("StopSound(null)"), "ERROR: TypeError: cannot read property '_ptr' of null");
+  EXPECT_EQ(Value("c.length"), "10000");
+}
+
+// forge(from, to): gives the object "to" every own property of "from",
+// hidden ones included, and "to"'s own address as the Sound's is kept: what
+// a script that could name every hidden key would make.
+duk_ret_t JS_Forge(duk_context* ctx) {
+  duk_enum(ctx, 0, DUK_ENUM_OWN_PROPERTIES_ONLY | DUK_ENUM_INCLUDE_NONENUMERABLE | DUK_ENUM_INCLUDE_HIDDEN |
+                       DUK_ENUM_INCLUDE_SYMBOLS);
+  while (duk_next(ctx, -1, 1)) duk_def_prop(ctx, 1, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_FORCE);
+  duk_pop(ctx);
+  duk_push_string(ctx, "\xFF" "self");
+  duk_push_pointer(ctx, duk_get_heapptr(ctx, 1));
+  duk_def_prop(ctx, 1, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_FORCE);
+  return 0;
+}
+
+// A Sound is no bound object (it has no finalizer): a forgery of every
+// property it has, its address too, reaches a live sound at the most, never
+// a freed one, whose serial the module no longer lists.
+TEST_F(FmodSoundScriptTest, AForgedSoundReachesNoFreedSound) {
+  ScriptHost_RegisterFunction("forge", JS_Forge, 2);
+  ASSERT_EQ(Error("var c = LoadSound('tone'), early = {}, late = Object.create(Object.getPrototypeOf(c));"
+                  "forge(c, early); forge(c, late);"),
+            "");
+  EXPECT_EQ(Value("Object.getOwnPropertyDescriptor(Object.getPrototypeOf(c), 'length').get.call(early)"), "10000")
+      << "the live sound it copied";
+  EXPECT_EQ(Value("late.length"), "10000");
+  // A new load, perhaps at the freed sound's address, has a new serial.
+  ASSERT_EQ(Error("DestroySound(c); var n = LoadSound('tone');"), "");
+  for (const char* use : {"StopSound(early)", "PlaySound(late)", "late.length", "late.volume = 3"}) {
+    EXPECT_EQ(Error(use), "ERROR: ReferenceError: error (rc -4)") << use;
+  }
+  EXPECT_EQ(Error("DestroySound(late)"), "") << "it frees nothing";
+  EXPECT_EQ(Value("n.length"), "10000");
+  EXPECT_EQ(run.game().GetResourceCache()->GetSoundCount(), 1u);
+}
+
+// A Sound needs no clean-up of its own, so it has no finalizer: the
+// interpreter may finalize the objects of a collection in any order, and the
+// finalizer of the object that alone held a Sound finds it whole, whether
+// the Sound was made before or after that object.
+TEST_F(FmodSoundScriptTest, ASoundIsWholeInTheFinalizerOfWhatHeldIt) {
+  ASSERT_EQ(Error("var report = [];"
+                  "function Drop(soundFirst) {"
+                  "  var sound, holder;"
+                  "  if (soundFirst) { sound = LoadSound('tone'); holder = {}; } else { holder = {}; sound = LoadSound('tone'); }"
+                  "  holder.self = holder; holder.sound = sound;"  // a cycle: only a collection finds it
+                  "  PlaySound(sound);"
+                  "  Duktape.fin(holder, function (h) {"
+                  "    try { StopSound(h.sound); report.push('stopped, playing ' + h.sound.playing); }"
+                  "    catch (e) { report.push(e.name + ': ' + e.message); }"
+                  "  });"
+                  "}"),
+            "");
+  for (const char* soundFirst : {"true", "false"}) {
+    ASSERT_EQ(Error(std::string("report = []; Drop(") + soundFirst + "); Duktape.gc(); Duktape.gc();"), "");
+    EXPECT_EQ(Value("report"), "stopped, playing false") << "sound made first: " << soundFirst;
+    EXPECT_EQ(Mix_Playing(-1), 0) << "sound made first: " << soundFirst;
+  }
+  EXPECT_EQ(run.game().GetResourceCache()->GetSoundCount(), 1u) << "a collected Sound leaves its sound";
+}
+
+// Nor does a Sound take the engine's finalizer: a script may give one its own.
+TEST_F(FmodSoundScriptTest, AScriptMayGiveASoundAFinalizer) {
+  ASSERT_EQ(Error("(function () { var s = LoadSound('tone'); PlaySound(s);"
+                  "  Duktape.fin(s, function (sound) { StopSound(sound); }); })();"
+                  "Duktape.gc();"),
+            "");
+  EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 // A finalizer that runs as the heap goes at the end still reaches every
@@ -185,6 +270,18 @@ TEST_F(FmodSoundScriptTest, AFinalizerAtTheEndStopsAndDestroysItsSounds) {
   run.game().ShutdownScripts();
   EXPECT_EQ(Mix_Playing(-1), 0);
   EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(run.game().GetResourceCache()->GetSoundCount(), 0u);
+}
+
+// Finalizers at the end run the newest object first: a Sound made after the
+// finalizer's object is whole there all the same.
+TEST_F(FmodSoundScriptTest, AFinalizerAtTheEndReachesASoundMadeAfterItsObject) {
+  ASSERT_EQ(Error("var atTheEnd = {}, late = LoadSound('tone'); PlaySound(late);"
+                  "Duktape.fin(atTheEnd, function () { StopSound(late); DestroySound(late); });"),
+            "");
+  ASSERT_EQ(Mix_Playing(-1), 1);
+  run.game().ShutdownScripts();
+  EXPECT_EQ(Mix_Playing(-1), 0);
   EXPECT_EQ(run.game().GetResourceCache()->GetSoundCount(), 0u);
 }
 
