@@ -22,6 +22,7 @@ constexpr uint32_t ZIP64_DATA_DESCRIPTOR_SIZE = 24;
 constexpr uint32_t ZIP64_FIELD_ID = 0x0001;
 // A size of 0xFFFFFFFF in the header says the size is in the zip64 field.
 constexpr uint32_t ZIP64_MARK = 0xFFFFFFFF;
+constexpr uint32_t DATA_DESCRIPTOR_SIGNATURE = 0x08074B50;
 
 uint32_t U16(const uint8_t* p) { return p[0] | p[1] << 8; }
 uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
@@ -185,7 +186,7 @@ std::string CZIPFile::ReadHeaders(uint64_t& position, uint64_t archiveSize) {
     const uint32_t flags = U16(header + 6);
     const uint32_t method = U16(header + 8);
     const uint32_t modificationTime = U16(header + 10);
-    const uint32_t crc = U32(header + 14);
+    uint32_t crc = U32(header + 14);
     uint64_t compressedSize = U32(header + 18);
     uint64_t uncompressedSize = U32(header + 22);
     const uint32_t nameLength = U16(header + 26);
@@ -213,8 +214,17 @@ std::string CZIPFile::ReadHeaders(uint64_t& position, uint64_t archiveSize) {
       if (compressedSize > UINT32_MAX || uncompressedSize > UINT32_MAX) throw "a member of more than 4 GiB";
     }
 
+    const bool descriptor = (flags & ZIP_FLAG_DATA_DESCRIPTOR) != 0;
+    // A writer that sets the descriptor flag may leave the header's CRC-32 0
+    // and give it in the descriptor only; a member read after a change is
+    // compared with it.
+    if (descriptor && dataOffset + compressedSize + 8 <= archiveSize) {
+      uint8_t start[8] = {};
+      archive.Seek(static_cast<uint32_t>(dataOffset + compressedSize));
+      if (archive.Read(start, sizeof start) == sizeof start && U32(start) == DATA_DESCRIPTOR_SIGNATURE)
+        crc = U32(start + 4);
+    }
     if (method == ZIP_METHOD_STORED || method == ZIP_METHOD_DEFLATE || method == ZIP_METHOD_DEFLATE64) {
-      const bool descriptor = (flags & ZIP_FLAG_DATA_DESCRIPTOR) != 0;
       SZIPEntry entry{NormaliseName(name),
                       static_cast<uint32_t>(dataOffset),
                       static_cast<uint32_t>(compressedSize),
@@ -227,8 +237,7 @@ std::string CZIPFile::ReadHeaders(uint64_t& position, uint64_t archiveSize) {
     }
 
     const uint64_t next = dataOffset + compressedSize +
-                          ((flags & ZIP_FLAG_DATA_DESCRIPTOR) ? (zip64 ? ZIP64_DATA_DESCRIPTOR_SIZE : DATA_DESCRIPTOR_SIZE)
-                                                              : 0);
+                          (descriptor ? (zip64 ? ZIP64_DATA_DESCRIPTOR_SIZE : DATA_DESCRIPTOR_SIZE) : 0);
     // A member whose data run past the end is kept (its stream is cut where
     // the archive ends); what would have followed it is missing.
     if (next > archiveSize)

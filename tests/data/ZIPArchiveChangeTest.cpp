@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -241,6 +242,25 @@ TEST_F(ZIPArchiveChange, AfterAChangeAMemberThatDoesNotMatchItsCRCIsRefused) {
   EXPECT_EQ(Read(zip, "bad.txt"), ToBytes("<null>"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Archive member [BAD.TXT] in GAME.DAT: cannot be read: its bytes do not match the CRC-32 of its header\n");
+}
+
+// A member with a data descriptor whose header leaves its CRC-32 0, as
+// writers that stream may: after a change it is compared with the
+// descriptor's CRC-32, and read.
+TEST_F(ZIPArchiveChange, AfterAChangeAMemberIsComparedWithTheCRCOfItsDataDescriptor) {
+  pzpack::ArchiveWriter w(pzpack::kTxmbSignature);
+  pzpack::ArchiveMemberOptions described;
+  described.method = 8;
+  described.dataDescriptor = true;
+  w.Add("described.txt", ToBytes("a member whose CRC-32 follows its data"), described);
+  Bytes archive = w.Finish();
+  std::fill(archive.begin() + 14, archive.begin() + 18, 0);  // the first header's CRC-32
+  CZIPFile& zip = Open(archive, false);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Read(zip, "described.txt"), ToBytes("a member whose CRC-32 follows its data"));
+  WriteFile("GAME.DAT", archive);  // the same archive copied over it
+  EXPECT_EQ(Read(zip, "described.txt"), ToBytes("a member whose CRC-32 follows its data"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // While a writer copies the same archive over it again and again, a read
