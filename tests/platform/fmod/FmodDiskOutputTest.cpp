@@ -152,6 +152,32 @@ TEST_F(FmodDiskOutput, ATuneStartsAgainWhereItEndsWithoutAPause) {
   EXPECT_LT(LongestSilence(heard, span.begin, span.begin + 6 * 44100 * 2), 44100u / 4);
 }
 
+// Eight notes of half a second, then a Set Tempo of a microsecond a beat as
+// the last event, which changes nothing heard: the song lasts 4 s as the
+// synthesizer plays it, so the mixer's loop starts it again where it ends,
+// not the end hook 2 s after its sound has faded.
+TEST_F(FmodDiskOutput, ASongEndingOnAFastTempoStartsAgainWithoutAPause) {
+  std::vector<uint8_t> events;
+  for (int i = 0; i < 8; ++i) events.insert(events.end(), {0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x00});
+  events.insert(events.end(), {0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+                               'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(events.size())};
+  midi.insert(midi.end(), events.begin(), events.end());
+  FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(midi.data(), Size(midi));
+  ASSERT_NE(song, nullptr);
+  const char* file = std::getenv("SDL_DISKAUDIOFILE");
+  const off_t start = FileSize(file);
+  ASSERT_TRUE(FMUSIC_PlaySong(song));
+  ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > start + 11 * 44100 * 4; }));
+  EXPECT_TRUE(FMUSIC_IsPlaying(song));
+  FMUSIC_FreeSong(song);
+
+  const std::vector<int16_t> heard = Heard();
+  const pzetest::SoundSpan span = pzetest::FindSound(heard);
+  ASSERT_GT(heard.size(), span.begin + 9 * 44100 * 2);
+  EXPECT_LT(LongestSilence(heard, span.begin, span.begin + 9 * 44100 * 2), 44100u / 4);
+}
+
 // A song with no time in it (no track at all) is one the mixer's loop would
 // start again for ever in one pass, holding the mixer: it is started again
 // each time the synthesizer ends it, two seconds after its end, and the

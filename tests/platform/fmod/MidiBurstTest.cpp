@@ -1,0 +1,163 @@
+// Bursts of notes through the real mixer, its device running at the pace of
+// a sound card (SDL's disk driver, writing nowhere): 256 to 400,000 notes at
+// one tick or spread over a pass, in one track or eight, in songs of no time
+// (started again by the end hook), of one pass and of a second (looped by
+// the mixer). Each song is refused with its reason, or plays: no call waits
+// on the mixer for long (each under 250 ms, where a burst the synthesizer
+// read and sent at every start held it for seconds), and the mixer keeps at
+// least half of real time, the device being fed a pass every 46 ms at best.
+// The figures of each are printed.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "FmodTestSupport.h"
+
+namespace fmodtest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kPassTicks = 22300;  // at 480 ticks a millisecond: 46.5 ms
+constexpr uint32_t kSecondTicks = 480000;
+
+enum class Length { kNone, kPass, kSecond };
+enum class Spread { kAtOneTick, kOverAPass, kOverTheSong };
+
+struct Burst {
+  int notes;
+  Spread spread;
+  int tracks;
+  Length length;
+
+  std::string Name() const {
+    static const char* kSpreads[] = {"at one tick", "over a pass", "over the song"};
+    static const char* kLengths[] = {"no time", "a pass", "a second"};
+    return std::to_string(notes) + " notes " + kSpreads[static_cast<int>(spread)] + ", " +
+           std::to_string(tracks) + (tracks == 1 ? " track, " : " tracks, ") + kLengths[static_cast<int>(length)];
+  }
+
+  uint32_t EndTick() const {
+    return length == Length::kNone ? 0 : length == Length::kPass ? kPassTicks : kSecondTicks;
+  }
+  uint32_t TickOf(int note) const {
+    if (spread == Spread::kAtOneTick) return 0;
+    const uint32_t over = spread == Spread::kOverAPass ? kPassTicks - 300 : EndTick();
+    return static_cast<uint32_t>(uint64_t{over} * static_cast<uint64_t>(note) / static_cast<uint64_t>(notes));
+  }
+
+  // A Set Tempo of a millisecond a beat at 480 ticks a beat; the notes dealt
+  // to the tracks in turn, never ended; all notes off at the song's end.
+  Bytes File() const {
+    Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<uint8_t>(tracks > 1), 0,
+                  static_cast<uint8_t>(tracks), 0x01, 0xE0};
+    for (int t = 0; t < tracks; ++t) {
+      Bytes events;
+      if (t == 0) events = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x03, 0xE8};
+      uint32_t tick = 0;
+      for (int n = t; n < notes; n += tracks) {
+        Number(events, TickOf(n) - tick);
+        tick = TickOf(n);
+        events.insert(events.end(), {0x90, static_cast<uint8_t>(36 + n % 60), 80});
+      }
+      if (EndTick() > 0) {
+        Number(events, EndTick() - tick);
+        events.insert(events.end(), {0xB0, 0x7B, 0x00});
+      }
+      events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
+      file.insert(file.end(), {'M', 'T', 'r', 'k'});
+      for (int i = 3; i >= 0; --i) file.push_back(static_cast<uint8_t>(events.size() >> (8 * i)));
+      file.insert(file.end(), events.begin(), events.end());
+    }
+    return file;
+  }
+
+  static void Number(Bytes& out, uint32_t value) {
+    Bytes bytes = {static_cast<uint8_t>(value & 0x7F)};
+    while (value >>= 7) bytes.insert(bytes.begin(), static_cast<uint8_t>(0x80 | (value & 0x7F)));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+};
+
+std::vector<Burst> Bursts(int shard) {
+  std::vector<Burst> all;
+  for (int notes : {256, 1000, 12500, 100000, 400000}) {
+    for (int tracks : {1, 8}) {
+      for (Length length : {Length::kNone, Length::kPass, Length::kSecond}) {
+        all.push_back({notes, Spread::kAtOneTick, tracks, length});
+        if (length != Length::kNone) all.push_back({notes, Spread::kOverAPass, tracks, length});
+      }
+      // A thousand notes over a second: some 46 a pass.
+      if (notes == 1000) all.push_back({notes, Spread::kOverTheSong, tracks, Length::kSecond});
+    }
+  }
+  std::vector<Burst> mine;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (static_cast<int>(i % 2) == shard) mine.push_back(all[i]);
+  return mine;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+class MidiBursts : public ::testing::TestWithParam<int> {
+ protected:
+  // The device takes a pass, then waits a pass's time.
+  pzetest::ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
+  pzetest::ScopedEnv file_{"SDL_DISKAUDIOFILE", "/dev/null"};
+  pzetest::ScopedEnv delay_{"SDL_DISKAUDIODELAY", nullptr};
+
+  static void SDLCALL CountPass(int, void*, int, void*) { passes_.fetch_add(1); }
+  static inline std::atomic<int> passes_{0};
+};
+
+TEST_P(MidiBursts, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
+  ASSERT_TRUE(FSOUND_Init(44100, 8, 0));
+  ASSERT_TRUE(Mix_RegisterEffect(MIX_CHANNEL_POST, CountPass, nullptr, nullptr));
+  constexpr double kLongestWaitMs = 250;
+  for (const Burst& burst : Bursts(GetParam())) {
+    SCOPED_TRACE(burst.Name());
+    Bytes file = burst.File();
+    Clock::time_point start = Clock::now();
+    FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(file.data(), Size(file));
+    const double load = Ms(Clock::now() - start);
+    EXPECT_LT(load, kLongestWaitMs) << "the load";
+    if (!song) {
+      const std::string why = FMUSIC_GetLoadFailure();
+      EXPECT_NE(why, "");
+      EXPECT_EQ(why.find('\n'), std::string::npos);
+      std::printf("%-46s refused in %5.1f ms: %s\n", burst.Name().c_str(), load, why.c_str());
+      continue;
+    }
+    start = Clock::now();
+    ASSERT_TRUE(FMUSIC_PlaySong(song));
+    double longest = Ms(Clock::now() - start);
+    const int passesBefore = passes_.load();
+    const Clock::time_point playing = Clock::now();
+    for (int i = 0; i < 10; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      start = Clock::now();
+      EXPECT_TRUE(FMUSIC_IsPlaying(song));
+      longest = std::max(longest, Ms(Clock::now() - start));
+    }
+    const double realMs = Ms(Clock::now() - playing);
+    const double playedMs = (passes_.load() - passesBefore) * 2048 * 1000.0 / 44100;
+    start = Clock::now();
+    EXPECT_TRUE(FMUSIC_StopSong(song));
+    longest = std::max(longest, Ms(Clock::now() - start));
+    FMUSIC_FreeSong(song);
+    std::printf("%-46s played: loaded in %5.1f ms, the longest call %5.1f ms, %3.0f%% of real time\n",
+                burst.Name().c_str(), load, longest, 100 * playedMs / realMs);
+    EXPECT_LT(longest, kLongestWaitMs);
+    EXPECT_GE(playedMs, realMs / 2);
+  }
+  Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPass);
+  FSOUND_Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, MidiBursts, ::testing::Range(0, 2));
+
+}  // namespace
+}  // namespace fmodtest
