@@ -39,16 +39,16 @@ bool SongPlayer::Next(SentInBlock& sent) {
   if (last) block = kLastBlock;
   const uint32_t ticks = last ? UINT32_MAX : m_clock.TicksAt(block);
   // The tracks this block reaches, sent in their order.
-  std::vector<uint16_t> tracks;
+  m_reached.clear();
   while (!m_waiting.empty() && m_waiting.top().first <= ticks) {
-    tracks.push_back(m_waiting.top().second);
+    m_reached.push_back(m_waiting.top().second);
     m_waiting.pop();
   }
-  std::sort(tracks.begin(), tracks.end());
+  std::sort(m_reached.begin(), m_reached.end());
   sent = SentInBlock{};
   sent.block = block;
   const SongEvent* tempo = nullptr;
-  for (uint16_t track : tracks) SendTrackUpTo(track, ticks, sent, tempo);
+  for (uint16_t track : m_reached) SendTrackUpTo(track, ticks, sent, tempo);
   if (tempo) {
     if (ticks >= 0x80000000u) m_lostCount = true;
     m_clock.SetTempo(tempo->tempo, block);

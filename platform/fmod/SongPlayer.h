@@ -72,6 +72,7 @@ class SongPlayer {
   SynthesizerClock m_clock;
   std::vector<size_t> m_next;  // each track's next event
   std::priority_queue<Waiting, std::vector<Waiting>, std::greater<Waiting>> m_waiting;
+  std::vector<uint16_t> m_reached;  // the tracks the block being played reaches
   uint64_t m_block = 0;  // the first block not yet played
   uint64_t m_endBlock = 0;
   bool m_ended = false;
