@@ -331,8 +331,9 @@ TEST_P(SynthesizerVerdict, AgreesWithTheReader) {
 }
 
 // Tunes made elsewhere: a game's music as Debian ships it. Each is played
-// (with time in it, so the mixer loops it), and, cut short as a damaged
-// download is, refused by both.
+// (with time in it, so the mixer loops it) and none is refused as more than
+// the synthesizer plays in time; cut short as a damaged download is, each is
+// refused by both.
 using RealTunes = SynthesizerVerdict;
 
 TEST_F(RealTunes, AreAcceptedWholeAndRefusedCutShortAsTheSynthesizerDoes) {
@@ -352,6 +353,10 @@ TEST_F(RealTunes, AreAcceptedWholeAndRefusedCutShortAsTheSynthesizerDoes) {
     const MidiFileCheck whole = CheckMidiFile(tune.data(), tune.size());
     EXPECT_EQ(whole.failure, "");
     EXPECT_TRUE(whole.hasTime);
+    // Minutes long: the mixer loops it, as it did before songs were weighed.
+    EXPECT_GT(whole.playedMs, 60000);
+    EXPECT_TRUE(whole.lastsAPass);
+    EXPECT_FALSE(ReadWithSynthesizer(tune.data(), tune.size(), fmodmixer::MixerPasses()).endsWithinAPass);
     EXPECT_TRUE(Plays(tune));
     const Bytes cut(tune.begin(), tune.end() - 10);
     const MidiFileCheck damaged = CheckMidiFile(cut.data(), cut.size());
