@@ -1,9 +1,10 @@
 #include "SynthesizerWorkload.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <deque>
 #include <vector>
+
+#include "FormatText.h"
 
 namespace fmodmixer {
 namespace {
@@ -12,16 +13,6 @@ constexpr uint32_t kVoices = 256;  // the synthesizer's polyphony
 constexpr uint32_t kMessagesAPass = 512;
 constexpr uint32_t kSystemExclusiveAPass = 32;
 constexpr uint32_t kReadAPass = 8192;
-
-std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Text(const char* format, ...) {
-  char buffer[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
 
 // The most of each kind within a pass, and where that stretch begins.
 struct Busiest {
@@ -81,11 +72,11 @@ class Texts {
   Texts(const MixerPasses& passes, bool looped, uint64_t endBlock)
       : m_passes(passes), m_looped(looped), m_endBlock(endBlock) {}
 
-  std::string PassMs() const { return Text("%.0f ms", 1000.0 * m_passes.passFrames / m_passes.frequency); }
+  std::string PassMs() const { return FormatText("%.0f ms", 1000.0 * m_passes.passFrames / m_passes.frequency); }
 
   // "at 1.25 s", or where the stretch runs past the end into the start again.
   std::string Where(const Busiest& busiest) const {
-    std::string where = Text("at %.2f s", Seconds(busiest.from));
+    std::string where = FormatText("at %.2f s", Seconds(busiest.from));
     const uint64_t blocks = PassBlocks(m_passes);
     if (m_looped && busiest.from + blocks > m_endBlock) where += ", where it ends and starts again";
     return where;
@@ -120,7 +111,7 @@ SongWorkload WeighSong(const SongEvents& song, const MixerPasses& passes) {
     window.Add(sent);
   }
   if (player.LostCount()) {
-    workload.failure = Text("a Set Tempo at %.2f s comes after its count of ticks has passed the "
+    workload.failure = FormatText("a Set Tempo at %.2f s comes after its count of ticks has passed the "
                             "2147483647 the synthesizer counts, from where its timing is lost",
                             Texts(passes, false, 0).Seconds(sent.block));
     return workload;
@@ -139,19 +130,19 @@ SongWorkload WeighSong(const SongEvents& song, const MixerPasses& passes) {
   const Texts texts(passes, looped, ends ? player.EndBlock() : 0);
   const std::string within = texts.PassMs();
   if (window.Notes().count > kVoices) {
-    workload.failure = Text("it starts %u notes within %s %s, more than the %u voices of the synthesizer",
+    workload.failure = FormatText("it starts %u notes within %s %s, more than the %u voices of the synthesizer",
                             window.Notes().count, within.c_str(), texts.Where(window.Notes()).c_str(), kVoices);
   } else if (window.Messages().count > kMessagesAPass) {
-    workload.failure = Text("it sends the synthesizer %u messages within %s %s, more than the %u it takes in time",
+    workload.failure = FormatText("it sends the synthesizer %u messages within %s %s, more than the %u it takes in time",
                             window.Messages().count, within.c_str(), texts.Where(window.Messages()).c_str(),
                             kMessagesAPass);
   } else if (window.SystemExclusive().count > kSystemExclusiveAPass) {
-    workload.failure = Text("it sends the synthesizer %u system exclusive messages within %s %s, more than "
+    workload.failure = FormatText("it sends the synthesizer %u system exclusive messages within %s %s, more than "
                             "the %u it takes in time",
                             window.SystemExclusive().count, within.c_str(),
                             texts.Where(window.SystemExclusive()).c_str(), kSystemExclusiveAPass);
   } else if (window.Read().count > kReadAPass) {
-    workload.failure = Text("it has %u events within %s %s, more than the %u the synthesizer reads in time "
+    workload.failure = FormatText("it has %u events within %s %s, more than the %u the synthesizer reads in time "
                             "each time it starts the song",
                             window.Read().count, within.c_str(), texts.Where(window.Read()).c_str(), kReadAPass);
   }

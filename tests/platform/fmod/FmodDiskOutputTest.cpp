@@ -30,6 +30,8 @@ class FmodDiskOutput : public ::testing::Test {
     return capture_.ReadSamples16();
   }
 
+  void ExpectNoPause(std::vector<uint8_t> midi, int fed, int heardSeconds);
+
   pzetest::DiskAudioCapture capture_;
 };
 
@@ -132,24 +134,31 @@ size_t LongestSilence(const std::vector<int16_t>& samples, size_t begin, size_t 
   return longest;
 }
 
-// A tune starts again where its last note ends, as the mixer's loop does it,
-// not after the two seconds the synthesizer waits before it calls a song
-// finished.
-TEST_F(FmodDiskOutput, ATuneStartsAgainWhereItEndsWithoutAPause) {
-  std::vector<uint8_t> midi = DemoTune();  // 1.5 s
+// Plays the song until `fed` seconds of sound reach the device; then, from
+// its first sound on, the first `heard` seconds have no quarter of a second
+// of silence.
+void FmodDiskOutput::ExpectNoPause(std::vector<uint8_t> midi, int fed, int heardSeconds) {
   FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(midi.data(), Size(midi));
   ASSERT_NE(song, nullptr);
   const char* file = std::getenv("SDL_DISKAUDIOFILE");
   const off_t start = FileSize(file);
   ASSERT_TRUE(FMUSIC_PlaySong(song));
-  ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > start + 8 * 44100 * 4; }));
+  ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > start + fed * 44100 * 4; }));
   EXPECT_TRUE(FMUSIC_IsPlaying(song));
   FMUSIC_FreeSong(song);
 
   const std::vector<int16_t> heard = Heard();
   const pzetest::SoundSpan span = pzetest::FindSound(heard);
-  ASSERT_GT(heard.size(), span.begin + 6 * 44100 * 2);
-  EXPECT_LT(LongestSilence(heard, span.begin, span.begin + 6 * 44100 * 2), 44100u / 4);
+  const size_t samples = static_cast<size_t>(heardSeconds) * 44100 * 2;
+  ASSERT_GT(heard.size(), span.begin + samples);
+  EXPECT_LT(LongestSilence(heard, span.begin, span.begin + samples), 44100u / 4);
+}
+
+// A tune starts again where its last note ends, as the mixer's loop does it,
+// not after the two seconds the synthesizer waits before it calls a song
+// finished.
+TEST_F(FmodDiskOutput, ATuneStartsAgainWhereItEndsWithoutAPause) {
+  ExpectNoPause(DemoTune(), 8, 6);  // a tune of 1.5 s
 }
 
 // Eight notes of half a second, then a Set Tempo of a microsecond a beat as
@@ -163,19 +172,7 @@ TEST_F(FmodDiskOutput, ASongEndingOnAFastTempoStartsAgainWithoutAPause) {
   std::vector<uint8_t> midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
                                'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(events.size())};
   midi.insert(midi.end(), events.begin(), events.end());
-  FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(midi.data(), Size(midi));
-  ASSERT_NE(song, nullptr);
-  const char* file = std::getenv("SDL_DISKAUDIOFILE");
-  const off_t start = FileSize(file);
-  ASSERT_TRUE(FMUSIC_PlaySong(song));
-  ASSERT_TRUE(pzetest::WaitFor([&] { return FileSize(file) > start + 11 * 44100 * 4; }));
-  EXPECT_TRUE(FMUSIC_IsPlaying(song));
-  FMUSIC_FreeSong(song);
-
-  const std::vector<int16_t> heard = Heard();
-  const pzetest::SoundSpan span = pzetest::FindSound(heard);
-  ASSERT_GT(heard.size(), span.begin + 9 * 44100 * 2);
-  EXPECT_LT(LongestSilence(heard, span.begin, span.begin + 9 * 44100 * 2), 44100u / 4);
+  ExpectNoPause(midi, 11, 9);
 }
 
 // A song with no time in it (no track at all) is one the mixer's loop would

@@ -117,13 +117,17 @@ TEST_P(MidiBursts, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
   ASSERT_TRUE(FSOUND_Init(44100, 8, 0));
   ASSERT_TRUE(Mix_RegisterEffect(MIX_CHANNEL_POST, CountPass, nullptr, nullptr));
   constexpr double kLongestWaitMs = 250;
+  // A song played is loaded with a synthesizer of its own, its sound font
+  // read anew (some 50 ms alone, as for any tune, several times that on a
+  // busy machine), the mixer not held meanwhile.
+  constexpr double kLongestLoadMs = 1000;
   for (const Burst& burst : Bursts(GetParam())) {
     SCOPED_TRACE(burst.Name());
     Bytes file = burst.File();
     Clock::time_point start = Clock::now();
     FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(file.data(), Size(file));
     const double load = Ms(Clock::now() - start);
-    EXPECT_LT(load, kLongestWaitMs) << "the load";
+    EXPECT_LT(load, song ? kLongestLoadMs : kLongestWaitMs) << "the load";
     if (!song) {
       const std::string why = FMUSIC_GetLoadFailure();
       EXPECT_NE(why, "");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FmodTestSupport.h"
+#include "MidiBytes.h"
 #include "SynthesizerOracle.h"
 #include "platform/fmod/MidiFileCheck.h"
 #include "platform/fmod/SynthesizerCheck.h"
@@ -17,22 +18,13 @@
 namespace fmodtest {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using midibytes::BigEndian;
+using midibytes::Bytes;
+using midibytes::operator+;
 using fmodmixer::CheckMidiFile;
 using fmodmixer::MidiFileCheck;
 using fmodmixer::ReadWithSynthesizer;
 using fmodmixer::SynthesizerReading;
-
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Bytes BigEndian(uint32_t value, int bytes) {
-  Bytes out;
-  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-  return out;
-}
 
 Bytes Header(uint16_t format, uint16_t tracks, uint16_t division, uint32_t length = 6) {
   return Bytes{'M', 'T', 'h', 'd'} + BigEndian(length, 4) + BigEndian(format, 2) +

@@ -8,30 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "MidiBytes.h"
 #include "platform/fmod/MidiFileCheck.h"
 
 namespace fmodtest {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using midibytes::BigEndian;
+using midibytes::Bytes;
+using midibytes::Number;
+using midibytes::operator+;
 using fmodmixer::CheckMidiFile;
-
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Bytes BigEndian(uint32_t value, int bytes) {
-  Bytes out;
-  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-  return out;
-}
-
-Bytes Number(uint32_t value) {
-  Bytes bytes = {static_cast<uint8_t>(value & 0x7F)};
-  while (value >>= 7) bytes.insert(bytes.begin(), static_cast<uint8_t>(0x80 | (value & 0x7F)));
-  return bytes;
-}
 
 // One track at 480 ticks a beat.
 Bytes Song(const Bytes& events, uint16_t division = 480) {
