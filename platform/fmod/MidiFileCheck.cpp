@@ -11,7 +11,7 @@ namespace fmodmixer {
 namespace {
 
 constexpr size_t kHeaderBytes = 14;
-constexpr size_t kMaxBytes = 1 << 20;
+constexpr size_t kMaxBytes = 4 << 20;
 constexpr int kMaxTracks = 127;
 constexpr uint64_t kLargestOffset = 0x7FFFFFFF;  // the synthesizer seeks with signed 32 bits
 
@@ -241,7 +241,7 @@ std::string WhyTheHeaderCannotPlay(const uint8_t* data, size_t size) {
                 size);
   if (std::memcmp(data, "MThd", 4) != 0) return "it does not begin with \"MThd\"";
   if (size > kMaxBytes)
-    return FormatText("it is %zu bytes long, more than the %zu (1 MiB) the synthesizer reads in time each "
+    return FormatText("it is %zu bytes long, more than the %zu (4 MiB) the synthesizer reads in time each "
                 "time it starts the song",
                 size, kMaxBytes);
   if (data[7] != 6)

@@ -32,8 +32,8 @@
 // plays the events it keeps as the synthesizer's player does, to find when
 // the song ends and the songs the synthesizer cannot play in time
 // (SynthesizerWorkload.h). The synthesizer reads the whole file again each
-// time it starts the song, inside one pass of the mixer: files of more than
-// 1 MiB are refused.
+// time it starts the song, inside one pass of the mixer (some 6 ms a MiB):
+// files of more than 4 MiB are refused.
 #pragma once
 
 #include <cstddef>

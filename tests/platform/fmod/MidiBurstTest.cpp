@@ -102,9 +102,9 @@ std::vector<Burst> Bursts(int shard) {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-class MidiBursts : public ::testing::TestWithParam<int> {
+// The device takes a pass, then waits a pass's time.
+class PacedDevice {
  protected:
-  // The device takes a pass, then waits a pass's time.
   pzetest::ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
   pzetest::ScopedEnv file_{"SDL_DISKAUDIOFILE", "/dev/null"};
   pzetest::ScopedEnv delay_{"SDL_DISKAUDIODELAY", nullptr};
@@ -112,6 +112,9 @@ class MidiBursts : public ::testing::TestWithParam<int> {
   static void SDLCALL CountPass(int, void*, int, void*) { passes_.fetch_add(1); }
   static inline std::atomic<int> passes_{0};
 };
+
+class MidiBursts : public ::testing::TestWithParam<int>, protected PacedDevice {};
+class MidiBurstsLargestFile : public ::testing::Test, protected PacedDevice {};
 
 TEST_P(MidiBursts, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
   ASSERT_TRUE(FSOUND_Init(44100, 8, 0));
@@ -162,6 +165,57 @@ TEST_P(MidiBursts, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, MidiBursts, ::testing::Range(0, 2));
+
+// The largest file taken, as full of notes as a song may be: 4 MiB of short
+// notes, some 232 a pass, 2 minutes of them. The synthesizer reads all of
+// it inside a pass, at its start as each time the mixer loops it.
+Bytes LargestDenseFile() {
+  Bytes events = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x03, 0xE8};  // 480 ticks a millisecond
+  const size_t room = (4u << 20) - 22 - 4;                     // less the headers and the end
+  // A note on, and 48 ticks later off (running status, velocity 0).
+  for (int n = 0; events.size() + 7 <= room; ++n) {
+    const uint8_t key = static_cast<uint8_t>(36 + n % 60);
+    events.insert(events.end(), {48, 0x90, key, 80, 48, key, 0});
+  }
+  events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
+  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+  for (int i = 3; i >= 0; --i) file.push_back(static_cast<uint8_t>(events.size() >> (8 * i)));
+  file.insert(file.end(), events.begin(), events.end());
+  return file;
+}
+
+TEST_F(MidiBurstsLargestFile, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
+  ASSERT_TRUE(FSOUND_Init(44100, 8, 0));
+  ASSERT_TRUE(Mix_RegisterEffect(MIX_CHANNEL_POST, CountPass, nullptr, nullptr));
+  Bytes file = LargestDenseFile();
+  ASSERT_LE(file.size(), 4u << 20);
+  ASSERT_GT(file.size(), (4u << 20) - 8);
+  FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(file.data(), Size(file));
+  ASSERT_NE(song, nullptr) << FMUSIC_GetLoadFailure();
+  Clock::time_point start = Clock::now();
+  ASSERT_TRUE(FMUSIC_PlaySong(song));
+  double longest = Ms(Clock::now() - start);
+  const int passesBefore = passes_.load();
+  const Clock::time_point playing = Clock::now();
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    start = Clock::now();
+    EXPECT_TRUE(FMUSIC_IsPlaying(song));
+    longest = std::max(longest, Ms(Clock::now() - start));
+  }
+  const double realMs = Ms(Clock::now() - playing);
+  const double playedMs = (passes_.load() - passesBefore) * 2048 * 1000.0 / 44100;
+  start = Clock::now();
+  EXPECT_TRUE(FMUSIC_StopSong(song));
+  longest = std::max(longest, Ms(Clock::now() - start));
+  FMUSIC_FreeSong(song);
+  std::printf("4 MiB of notes: the longest call %5.1f ms, %3.0f%% of real time\n", longest,
+              100 * playedMs / realMs);
+  EXPECT_LT(longest, 250);
+  EXPECT_GE(playedMs, realMs / 2);
+  Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPass);
+  FSOUND_Close();
+}
 
 }  // namespace
 }  // namespace fmodtest

@@ -57,8 +57,8 @@ std::vector<Case> Cases() {
   const Bytes reset = {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
   const Bytes trackName = {0x00, 0xFF, 0x03, 0x01, 'x'};
   // A Text event of the bytes given, at the start: with the header (14
-  // bytes), the track's (8), the event's own (6) and the end (4), a file of
-  // 32 bytes more.
+  // bytes), the track's (8), the event's own (7, its length taking 4 bytes
+  // from 2 MiB on) and the end (4), a file of 33 bytes more.
   const auto text = [](uint32_t bytes) { return Bytes{0x00, 0xFF, 0x01} + Number(bytes) + Bytes(bytes, 'a'); };
   // 8 deltas of 2^28 - 1 ticks: 2^31 - 8, which 32,767 ticks a beat at a
   // microsecond a beat count within 66 ms.
@@ -97,9 +97,9 @@ std::vector<Case> Cases() {
       {"ATempoAfterTheCountPasses2To31", Song(farTempo, 32767),
        "a Set Tempo at 0.07 s comes after its count of ticks has passed the 2147483647 the synthesizer "
        "counts, from where its timing is lost"},
-      {"1MiB", Song(text(1048576 - 32) + kEnd), ""},
-      {"1MiBAndAByte", Song(text(1048577 - 32) + kEnd),
-       "it is 1048577 bytes long, more than the 1048576 (1 MiB) the synthesizer reads in time each time it "
+      {"4MiB", Song(text(4194304 - 33) + kEnd), ""},
+      {"4MiBAndAByte", Song(text(4194305 - 33) + kEnd),
+       "it is 4194305 bytes long, more than the 4194304 (4 MiB) the synthesizer reads in time each time it "
        "starts the song"},
   };
 }
