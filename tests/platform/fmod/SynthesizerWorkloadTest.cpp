@@ -30,17 +30,21 @@ Bytes SetTempo(uint32_t tempo, uint32_t delta = 0) { return Number(delta) + Byte
 const Bytes kMillisecondTicks = SetTempo(1000);  // 480 ticks a millisecond
 const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 
+// The cases are built as the tests are registered, in every process of the
+// test program: the bytes are added in place, never copied whole.
 Bytes Repeated(int count, const Bytes& event) {
   Bytes out;
-  for (int i = 0; i < count; ++i) out = out + event;
+  for (int i = 0; i < count; ++i) out.insert(out.end(), event.begin(), event.end());
   return out;
 }
 
 // `count` notes (of different keys), `apart` ticks from each other.
 Bytes Notes(int count, uint32_t apart = 0, uint32_t firstDelta = 0) {
   Bytes out;
-  for (int i = 0; i < count; ++i)
-    out = out + Number(i == 0 ? firstDelta : apart) + Bytes{0x90, static_cast<uint8_t>(36 + i % 60), 0x50};
+  for (int i = 0; i < count; ++i) {
+    const Bytes note = Number(i == 0 ? firstDelta : apart) + Bytes{0x90, static_cast<uint8_t>(36 + i % 60), 0x50};
+    out.insert(out.end(), note.begin(), note.end());
+  }
   return out;
 }
 
