@@ -102,9 +102,41 @@ std::vector<Burst> Bursts(int shard) {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// How a song played: the longest any call waited, and the output's pace.
+struct Played {
+  double longestMs = 0;
+  double playedMs = 0;
+  double realMs = 0;
+  double Percent() const { return 100 * playedMs / realMs; }
+};
+
 // The device takes a pass, then waits a pass's time.
 class PacedDevice {
  protected:
+  // Plays the song for the tenths of a second given, asking whether it
+  // plays at each, then stops and frees it.
+  static Played PlayFor(FMUSIC_MODULE* song, int tenths) {
+    Played played;
+    Clock::time_point start = Clock::now();
+    EXPECT_TRUE(FMUSIC_PlaySong(song));
+    played.longestMs = Ms(Clock::now() - start);
+    const int passesBefore = passes_.load();
+    const Clock::time_point playing = Clock::now();
+    for (int i = 0; i < tenths; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      start = Clock::now();
+      EXPECT_TRUE(FMUSIC_IsPlaying(song));
+      played.longestMs = std::max(played.longestMs, Ms(Clock::now() - start));
+    }
+    played.realMs = Ms(Clock::now() - playing);
+    played.playedMs = (passes_.load() - passesBefore) * 2048 * 1000.0 / 44100;
+    start = Clock::now();
+    EXPECT_TRUE(FMUSIC_StopSong(song));
+    played.longestMs = std::max(played.longestMs, Ms(Clock::now() - start));
+    FMUSIC_FreeSong(song);
+    return played;
+  }
+
   pzetest::ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
   pzetest::ScopedEnv file_{"SDL_DISKAUDIOFILE", "/dev/null"};
   pzetest::ScopedEnv delay_{"SDL_DISKAUDIODELAY", nullptr};
@@ -138,27 +170,11 @@ TEST_P(MidiBursts, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
       std::printf("%-46s refused in %5.1f ms: %s\n", burst.Name().c_str(), load, why.c_str());
       continue;
     }
-    start = Clock::now();
-    ASSERT_TRUE(FMUSIC_PlaySong(song));
-    double longest = Ms(Clock::now() - start);
-    const int passesBefore = passes_.load();
-    const Clock::time_point playing = Clock::now();
-    for (int i = 0; i < 10; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      start = Clock::now();
-      EXPECT_TRUE(FMUSIC_IsPlaying(song));
-      longest = std::max(longest, Ms(Clock::now() - start));
-    }
-    const double realMs = Ms(Clock::now() - playing);
-    const double playedMs = (passes_.load() - passesBefore) * 2048 * 1000.0 / 44100;
-    start = Clock::now();
-    EXPECT_TRUE(FMUSIC_StopSong(song));
-    longest = std::max(longest, Ms(Clock::now() - start));
-    FMUSIC_FreeSong(song);
+    const Played played = PlayFor(song, 10);
     std::printf("%-46s played: loaded in %5.1f ms, the longest call %5.1f ms, %3.0f%% of real time\n",
-                burst.Name().c_str(), load, longest, 100 * playedMs / realMs);
-    EXPECT_LT(longest, kLongestWaitMs);
-    EXPECT_GE(playedMs, realMs / 2);
+                burst.Name().c_str(), load, played.longestMs, played.Percent());
+    EXPECT_LT(played.longestMs, kLongestWaitMs);
+    EXPECT_GE(played.playedMs, played.realMs / 2);
   }
   Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPass);
   FSOUND_Close();
@@ -192,27 +208,11 @@ TEST_F(MidiBurstsLargestFile, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
   ASSERT_GT(file.size(), (4u << 20) - 8);
   FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(file.data(), Size(file));
   ASSERT_NE(song, nullptr) << FMUSIC_GetLoadFailure();
-  Clock::time_point start = Clock::now();
-  ASSERT_TRUE(FMUSIC_PlaySong(song));
-  double longest = Ms(Clock::now() - start);
-  const int passesBefore = passes_.load();
-  const Clock::time_point playing = Clock::now();
-  for (int i = 0; i < 30; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    start = Clock::now();
-    EXPECT_TRUE(FMUSIC_IsPlaying(song));
-    longest = std::max(longest, Ms(Clock::now() - start));
-  }
-  const double realMs = Ms(Clock::now() - playing);
-  const double playedMs = (passes_.load() - passesBefore) * 2048 * 1000.0 / 44100;
-  start = Clock::now();
-  EXPECT_TRUE(FMUSIC_StopSong(song));
-  longest = std::max(longest, Ms(Clock::now() - start));
-  FMUSIC_FreeSong(song);
-  std::printf("4 MiB of notes: the longest call %5.1f ms, %3.0f%% of real time\n", longest,
-              100 * playedMs / realMs);
-  EXPECT_LT(longest, 250);
-  EXPECT_GE(playedMs, realMs / 2);
+  const Played played = PlayFor(song, 30);
+  std::printf("4 MiB of notes: the longest call %5.1f ms, %3.0f%% of real time\n", played.longestMs,
+              played.Percent());
+  EXPECT_LT(played.longestMs, 250);
+  EXPECT_GE(played.playedMs, played.realMs / 2);
   Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPass);
   FSOUND_Close();
 }
