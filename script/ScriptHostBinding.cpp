@@ -149,34 +149,24 @@ void EnterBoundObject(duk_context* ctx, const ScriptClass& scriptClass) {
 }
 
 // A kept object's end: once every finalizer of its collection has run, it
-// leaves the stash and the record with its native pointer cleared (both only
+// leaves the record and the stash with its native pointer cleared (both only
 // while the heap lives: afterwards they are gone with it), then the work
-// finishes the native, which no script object points to any more.
+// finishes the native, which no script object points to any more. The
+// record goes first: as the stash lets the object go, the finalizers that
+// its going runs may make a new object at its address.
 class CKeptObject : public CScriptHeldWork {
  public:
-  CKeptObject(const void* object, std::unique_ptr<CScriptHeldWork> work) : m_object(object), m_work(std::move(work)) {}
+  CKeptObject(void* object, std::unique_ptr<CScriptHeldWork> work) : m_object(object), m_work(std::move(work)) {}
   void Settle(const SScriptSettlement& settlement) override {
-    Release();
+    if (g_keptObjects.erase(m_object)) {  // else the heap and its record are gone
+      g_boundObjects.erase(m_object);
+      ScriptHost_UnbindScriptObject(m_object, kKeptPrefix);
+    }
     m_work->Settle(settlement);
   }
 
  private:
-  void Release() {
-    if (!g_keptObjects.erase(m_object)) return;  // the heap and its record are gone
-    if (duk_context* ctx = ScriptHost_GetContext()) {
-      // The key is a new string: a finalizer may run as it is made, and finds
-      // the object still whole.
-      const std::string key = ScriptHost_BindingKey(kKeptPrefix, m_object);
-      duk_push_heap_stash(ctx);
-      if (duk_get_prop_string(ctx, -1, key.c_str())) DefineNativePtr(ctx, -1, nullptr);
-      duk_pop(ctx);
-      duk_del_prop_string(ctx, -1, key.c_str());
-      duk_pop(ctx);
-    }
-    g_boundObjects.erase(m_object);
-  }
-
-  const void* m_object;
+  void* m_object;
   std::unique_ptr<CScriptHeldWork> m_work;
 };
 
@@ -194,15 +184,10 @@ bool ScriptHost_CanKeepUntilSettled() {
 
 void ScriptHost_KeepUntilSettled(duk_idx_t index,
                                  const std::function<std::unique_ptr<CScriptHeldWork>()>& makeWork) {
-  duk_context* ctx = ScriptHost_GetContext();
-  index = duk_require_normalize_index(ctx, index);
-  const void* object = duk_require_heapptr(ctx, index);
+  void* object = duk_require_heapptr(ScriptHost_GetContext(), index);
   // Stashed first: a finalizer run by this allocation finds the object as it
   // was, and a kept one is never freed before its work is settled.
-  duk_push_heap_stash(ctx);
-  duk_dup(ctx, index);
-  duk_put_prop_string(ctx, -2, ScriptHost_BindingKey(kKeptPrefix, object).c_str());
-  duk_pop(ctx);
+  ScriptHost_BindScriptObject(index, object, kKeptPrefix);
   g_keptObjects.insert(object);
   ScriptHost_HoldUntilSettled(std::make_unique<CKeptObject>(object, makeWork()));
 }

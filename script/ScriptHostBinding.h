@@ -107,9 +107,9 @@ void ScriptHost_ClearNativePtr(duk_idx_t index);
 // object's). The object then stays alive, bound and as it was until that work is settled
 // (ScriptHostOutcome.h), which is after every finalizer of the collection:
 // when the script call that was running ends (for the game's loop, at its
-// next frame), or once the heap is gone at the end. Then its native pointer
-// is cleared, it leaves the record (an object that a finalizer kept is no
-// longer taken for one of its class) and the work is settled. Its finalizer
+// next frame), or once the heap is gone at the end. Then it leaves the
+// record (an object that a finalizer kept is no longer taken for one of its
+// class), its native pointer is cleared and the work is settled. Its finalizer
 // may run again meanwhile and must then leave the native alone. Keeping is
 // possible only while a script call runs or the heap is being destroyed
 // (ScriptHost_CanKeepUntilSettled); otherwise no finalizer follows and the

@@ -890,3 +890,31 @@ TEST_F(RecordFileTest, AtTheEndAFileStaysOpenForEveryFinalizer) {
   EXPECT_EQ(folder.Listing(), "end.dat,in.dat");
   ASSERT_TRUE(ScriptHost_Init(nullptr));
 }
+
+// A kept file goes once the call that collected it ends, and its going may
+// run finalizers at once (of what only it held) that make new files, one of
+// them where the kept one lay: each of those is a file of its own, saved when
+// closed, and leaves no temporary file.
+TEST_F(RecordFileTest, AFileMadeAsAKeptOneGoesIsAFileOfItsOwn) {
+  ASSERT_EQ(ErrorOf("var late = [];"
+                    "function MakeLate(note) {"
+                    "  var w = new FileWriter('late' + note.i + '.dat'); late.push(w); w.Write(note.i);"
+                    "}"
+                    "function Drop(i) {"
+                    "  var kept = new FileWriter('kept' + i + '.dat'); kept.Write(i);"
+                    "  var note = {i: i}; Duktape.fin(note, MakeLate); kept.note = note;"  // no cycle: it goes with kept
+                    "}"
+                    "for (var i = 0; i < 50; i++) Drop(i);"),
+            "");
+  ASSERT_EQ(Value("late.length"), "50");
+  EXPECT_EQ(Value("late.map(function (w) { try { w.Close(); return 'saved'; } catch (e) { return e.message; } })"
+                  ".filter(function (what) { return what !== 'saved'; }).join(', ')"),
+            "");
+  std::string expected;
+  for (int i = 0; i < 50; ++i) {
+    const std::string record = Hex(std::string("I") + static_cast<char>(i) + std::string(3, '\0'));
+    EXPECT_EQ(Hex(folder.Read("kept" + std::to_string(i) + ".dat")), record) << i;
+    EXPECT_EQ(Hex(folder.Read("late" + std::to_string(i) + ".dat")), record) << i;
+  }
+  EXPECT_EQ(folder.Listing().find(".pze-save-"), std::string::npos) << folder.Listing();
+}
