@@ -2,9 +2,10 @@
 # Packs two archives of one size and other layouts with Info-ZIP's zip -9,
 # v_A.zip and v_B.zip: five deflated members d1.txt to d5.txt, whose lines
 # name the member and the version ("d2.txt of version B, line 7"), of other
-# sizes in each, then main.pzs, then pad.bin, stored, of the size that makes
-# the archives as long as each other. GAME.DAT is a copy of v_A.zip an hour
-# old, as a game's archive is when it is written over.
+# sizes in each, then main.pzs (src/racing.pzs after a line giving it those
+# sizes), then pad.bin, stored, of the size that makes the archives as long
+# as each other. GAME.DAT is a copy of v_A.zip an hour old, as a game's
+# archive is when it is written over.
 #
 # usage: make_racing_game.sh
 set -euo pipefail
@@ -20,7 +21,7 @@ pack() {
     text "d$n.txt" "$1" "$size" >"$1/d$n.txt"
     n=$((n + 1))
   done
-  cp src/racing.pzs "$1/main.pzs"
+  { echo "var sizes = {A: [${sizes_a// /, }], B: [${sizes_b// /, }]};"; cat src/racing.pzs; } >"$1/main.pzs"
   head -c "$2" /dev/zero | tr '\0' p >"$1/pad.bin"
   (cd "$1" && touch -d '2026-01-01' ./* && zip -q -X -9 "../v_$1.zip" d1.txt d2.txt d3.txt d4.txt d5.txt main.pzs &&
     zip -q -X -0 "../v_$1.zip" pad.bin)
