@@ -81,9 +81,10 @@ void CZIPFile::Scan() {
   m_scanStamp = m_file->LastMeasure();
   uint64_t position = 0;
   std::string cut;
+  bool central = false;
   const char* failure = nullptr;
   try {
-    cut = ReadHeaders(position, archiveSize);
+    central = ReadHeaders(position, archiveSize, cut);
   } catch (const char* message) {
     failure = message;
   }
@@ -100,9 +101,11 @@ void CZIPFile::Scan() {
   } else if (!cut.empty() && !(again && KeepMembersPastTheCut(before, archiveSize))) {
     m_scanLine = cut;
   }
-  // A file that changed may be halfway through a writer's work: what is
-  // wrong with it is told once it stands (AcceptScan).
-  m_scanDoubtful = m_changed && !m_scanLine.empty();
+  // A file that changed may be halfway through a writer's work: cut short,
+  // or not yet at its central directory (cp cuts the file to nothing before
+  // it writes), its members are unwritten, not missing. What is wrong with
+  // it is told once it stands (AcceptScan).
+  m_scanDoubtful = m_changed && (!m_scanLine.empty() || !central);
   if (!m_scanDoubtful) Tell(m_scanLine);
 }
 
@@ -164,7 +167,7 @@ CZIPFile::State CZIPFile::Settle() {
   return AcceptScan(state);
 }
 
-std::string CZIPFile::ReadHeaders(uint64_t& position, uint64_t archiveSize) {
+bool CZIPFile::ReadHeaders(uint64_t& position, uint64_t archiveSize, std::string& cut) {
   const auto cutShort = [this](const std::string& where, const char* lost) {
     OutputDebugStringA((m_name + " cut short inside " + where + "\n").c_str());
     return "Archive " + m_path + " is cut short: it ends inside " + where + "; any members " + lost + " are missing";
@@ -177,10 +180,10 @@ std::string CZIPFile::ReadHeaders(uint64_t& position, uint64_t archiveSize) {
     const bool local = signature == ZIP_LOCAL_HEADER_SIGNATURE || signature == m_signature;
     if (got < LOCAL_HEADER_SIZE) {
       // Fewer bytes than a header are no header, unless they begin as one.
-      if (got >= 4 && local) return cutShort("the header at byte " + std::to_string(position), "from there on");
-      return "";
+      if (got >= 4 && local) cut = cutShort("the header at byte " + std::to_string(position), "from there on");
+      return false;
     }
-    if (signature == ZIP_CENTRAL_HEADER_SIGNATURE) return "";
+    if (signature == ZIP_CENTRAL_HEADER_SIGNATURE) return true;
     if (!local) throw "Unknown format";
 
     const uint32_t flags = U16(header + 6);
@@ -194,7 +197,10 @@ std::string CZIPFile::ReadHeaders(uint64_t& position, uint64_t archiveSize) {
 
     const uint64_t dataOffset = position + LOCAL_HEADER_SIZE + nameLength + extraLength;
     // The archive ends inside the header's name or extra field.
-    if (dataOffset > archiveSize) return cutShort("the header at byte " + std::to_string(position), "from there on");
+    if (dataOffset > archiveSize) {
+      cut = cutShort("the header at byte " + std::to_string(position), "from there on");
+      return false;
+    }
 
     std::string name(nameLength, '\0');
     archive.Read(name.data(), nameLength);
@@ -240,10 +246,12 @@ std::string CZIPFile::ReadHeaders(uint64_t& position, uint64_t archiveSize) {
                           (descriptor ? (zip64 ? ZIP64_DATA_DESCRIPTOR_SIZE : DATA_DESCRIPTOR_SIZE) : 0);
     // A member whose data run past the end is kept (its stream is cut where
     // the archive ends); what would have followed it is missing.
-    if (next > archiveSize)
-      return cutShort("its member [" + NormaliseName(name) + "] at byte " + std::to_string(position), "after it");
+    if (next > archiveSize) {
+      cut = cutShort("its member [" + NormaliseName(name) + "] at byte " + std::to_string(position), "after it");
+      return false;
+    }
     position = next;
-    if (position == archiveSize) return "";
+    if (position == archiveSize) return false;
     archive.Seek(static_cast<uint32_t>(position));
   }
 }

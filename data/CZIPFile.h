@@ -102,8 +102,9 @@ class CZIPFile : public CFileFolder {
     Read,        // the entries are those of the file as last measured
     Unreadable,  // the file as last measured is no archive that can be read
     Changing,    // the file changed while its headers were read
-    Doubtful,    // the file, which has changed, reads as no archive or as
-                 // one cut short: a writer may not be done with it
+    Doubtful,    // the file, which has changed, reads as no archive, or
+                 // ends before its central directory: a writer may not be
+                 // done with it
   };
   // Reads the headers again when they were read under another measure than
   // the last (measured now, when asked), when forced, and, once the file has
@@ -120,9 +121,10 @@ class CZIPFile : public CFileFolder {
   // stderr; so does an archive that ends inside a member.
   void Scan();
   // position follows the header being read. The archive's file held
-  // archiveSize bytes. Gives what is said on stderr when the archive ends
-  // inside a header or a member, else "".
-  std::string ReadHeaders(uint64_t& position, uint64_t archiveSize);
+  // archiveSize bytes. cut gets what is said on stderr when the archive
+  // ends inside a header or a member. Whether the headers end at the
+  // central directory archivers write after them.
+  bool ReadHeaders(uint64_t& position, uint64_t archiveSize, std::string& cut);
   void AddEntry(SZIPEntry entry);
   // After a scan that found the archive cut short: when every member it
   // has lies where it lay before, the members of before past the cut are
@@ -142,7 +144,7 @@ class CZIPFile : public CFileFolder {
   bool m_changed = false;
   CSharedFile::Stamp m_scanStamp;  // the measure the entries were read under
   std::string m_scanLine;          // what the last scan found wrong, for stderr
-  bool m_scanDoubtful = false;     // and it is not told yet: see State::Doubtful
+  bool m_scanDoubtful = false;     // the last scan may be of a writer's work half done: see State::Doubtful
   std::string m_path;  // as given, for the messages
   std::shared_ptr<CSharedFile> m_file;  // null when it did not open: an empty archive
   std::string m_name;

@@ -362,19 +362,23 @@ RacingVersions MakeRacingVersions(bool encrypted) {
 }
 
 // Writes versions over the archive in place, the whole file at a time, in
-// pieces of 1,000 bytes: with pwrite, each write moves the file's times; or
+// pieces of 1,000 bytes: with pwrite, each write moves the file's times;
+// with pwrite after cutting the file to nothing, as cp does, so that it
+// holds no archive, or the start of one, until the writer is done; or
 // through a shared mapping of the file, where only the first write to a
 // page moves them, and the writes to a page already written (dirty) change
 // the bytes without a trace a measure can see.
+enum class Writing { Pieces, CutFirst, Mapped };
+
 class ArchiveWriterInPlace {
  public:
-  ArchiveWriterInPlace(const char* path, size_t size, bool mapped) : size_(size) {
+  ArchiveWriterInPlace(const char* path, size_t size, Writing how) : size_(size), cutFirst_(how == Writing::CutFirst) {
     fd_ = ::open(path, O_RDWR);
-    if (fd_ >= 0 && mapped) {
+    if (fd_ >= 0 && how == Writing::Mapped) {
       void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
       if (map != MAP_FAILED) map_ = static_cast<uint8_t*>(map);
     }
-    ok_ = fd_ >= 0 && (!mapped || map_ != nullptr);
+    ok_ = fd_ >= 0 && (how != Writing::Mapped || map_ != nullptr);
   }
   ~ArchiveWriterInPlace() {
     if (map_) ::munmap(map_, size_);
@@ -384,6 +388,7 @@ class ArchiveWriterInPlace {
   // Writes the bytes from `at` on (at most 1,000 of them).
   void WritePiece(const Bytes& version, size_t at) {
     const size_t n = std::min<size_t>(1000, version.size() - at);
+    if (cutFirst_ && at == 0 && ::ftruncate(fd_, 0) != 0) ok_ = false;
     if (map_) std::memcpy(map_ + at, version.data() + at, n);
     else if (::pwrite(fd_, version.data() + at, n, static_cast<off_t>(at)) != static_cast<ssize_t>(n)) ok_ = false;
   }
@@ -393,6 +398,7 @@ class ArchiveWriterInPlace {
 
  private:
   size_t size_;
+  bool cutFirst_;
   int fd_ = -1;
   uint8_t* map_ = nullptr;
   bool ok_ = false;
@@ -413,7 +419,7 @@ TEST_F(ZIPArchiveChange, AChangeThatLeavesTheFilesTimesIsFoundByTheCRC) {
     const RacingVersions v = MakeRacingVersions(encrypted);
     const Versions versions = {{"A", &v.textsA}, {"B", &v.textsB}};
     CZIPFile& zip = Open(v.a, encrypted);
-    ArchiveWriterInPlace writer("GAME.DAT", v.a.size(), true);
+    ArchiveWriterInPlace writer("GAME.DAT", v.a.size(), Writing::Mapped);
     ASSERT_TRUE(writer.ok());
     for (const auto& [name, text] : v.textsA) EXPECT_EQ(Which(Read(zip, name), name, versions), "A") << name;
     // Each page written once, with the bytes it holds: the times move now,
@@ -439,21 +445,24 @@ TEST_F(ZIPArchiveChange, AChangeThatLeavesTheFilesTimesIsFoundByTheCRC) {
 // the writer makes 100 passes. Each read gives the member of one version
 // whole, or nothing, and a member that gave nothing is named on stderr.
 // With pwrite the measures see most changes; through a mapping the CRC-32
-// must find nearly all of them.
+// must find nearly all of them. Cut first, the file holds for a while no
+// archive or the start of one, whose members are not missing but unwritten.
 TEST_F(ZIPArchiveChange, MembersReadWhileAWriterRewritesTheArchiveAreOneVersionOrRefused) {
   struct Case {
-    bool mapped, encrypted;
+    Writing how;
+    bool encrypted;
   };
-  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
-    const std::string what = std::string(c.mapped ? "through a mapping" : "with pwrite") +
-                             (c.encrypted ? ", encrypted" : ", plain");
+  for (const Case c : {Case{Writing::Pieces, false}, Case{Writing::Pieces, true}, Case{Writing::CutFirst, false},
+                       Case{Writing::CutFirst, true}, Case{Writing::Mapped, false}, Case{Writing::Mapped, true}}) {
+    const char* const how[] = {"with pwrite", "cut first, with pwrite", "through a mapping"};
+    const std::string what = how[static_cast<int>(c.how)] + std::string(c.encrypted ? ", encrypted" : ", plain");
     SCOPED_TRACE(what);
     const RacingVersions v = MakeRacingVersions(c.encrypted);
     CZIPFile& zip = Open(v.a, c.encrypted);
     const Versions versions = {{"A", &v.textsA}, {"B", &v.textsB}};
     ASSERT_EQ(Which(Read(zip, "d1.txt"), "d1.txt", versions), "A");
 
-    ArchiveWriterInPlace file("GAME.DAT", v.a.size(), c.mapped);
+    ArchiveWriterInPlace file("GAME.DAT", v.a.size(), c.how);
     ASSERT_TRUE(file.ok());
     std::atomic<bool> stop{false};
     std::atomic<int> passes{0};
@@ -462,8 +471,10 @@ TEST_F(ZIPArchiveChange, MembersReadWhileAWriterRewritesTheArchiveAreOneVersionO
         const Bytes& version = pass % 2 ? v.a : v.b;
         for (size_t at = 0; at < version.size() && !stop; at += 1000) file.WritePiece(version, at);
         ++passes;
-        // A moment with one version whole before the next begins.
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        // A moment with one version whole before the next begins, of
+        // changing lengths: a reader that waits for the writer must not
+        // keep step with it and find the same version each time.
+        std::this_thread::sleep_for(std::chrono::microseconds(300 + 100 * (pass % 5)));
       }
     });
 
@@ -485,12 +496,15 @@ TEST_F(ZIPArchiveChange, MembersReadWhileAWriterRewritesTheArchiveAreOneVersionO
     writer.join();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(neither.empty()) << neither.size() << " reads of neither version, the first " << neither.front();
+    std::vector<std::string> silent;
     for (const std::string& name : refusedNames) {
       std::string upper = CZIPFile::NormaliseName(name);
-      EXPECT_TRUE(err.find("[" + upper + "]") != std::string::npos || err.find("Couldn't read archive") != std::string::npos)
-          << name << " gave nothing without a line:\n"
-          << err;
+      if (err.find("[" + upper + "]") == std::string::npos && err.find("Couldn't read archive") == std::string::npos)
+        silent.push_back(name);
     }
+    EXPECT_TRUE(silent.empty()) << silent.size() << " reads gave nothing without a line, the first of "
+                                << silent.front() << "; stderr:\n"
+                                << err;
     // The writer raced the reads: both versions were read.
     EXPECT_GT(passes.load(), 2);
     EXPECT_GT(ofA, 0);

@@ -52,6 +52,16 @@ endforeach()
 # line naming it; none gives neither.
 pze_add_game_test(members_read_while_the_archive_is_written_over_in_pieces
                   --setup "bash make_racing_game.sh"
-                  --meanwhile-after "^Alert: reading while" --meanwhile "bash write_in_turn.sh 600"
+                  --meanwhile-after "^Alert: reading while" --meanwhile "bash write_in_turn.sh 600 pieces"
                   --expect "^Alert: after [0-9]+ rounds: [1-9][0-9]* reads of version A, [1-9][0-9]* of version B, [0-9]+ refused, 0 of neither$"
+                  --timeout 120)
+# The same with cp, 600 times: each copy cuts the file to nothing and writes
+# it again, and an archive read meanwhile is not done, not one without
+# members. A read is refused only when the writer keeps the archive unfinished
+# through the reader's retries (31 ms), which a copy of 4 KB does not:
+# fewer than 100 of some thousands of reads (nearly always none) are refused.
+pze_add_game_test(members_read_while_the_archive_is_copied_over_again_and_again
+                  --setup "bash make_racing_game.sh"
+                  --meanwhile-after "^Alert: reading while" --meanwhile "bash write_in_turn.sh 600 cp"
+                  --expect "^Alert: after [0-9]+ rounds: [1-9][0-9]* reads of version A, [1-9][0-9]* of version B, [0-9]{1,2} refused, 0 of neither$"
                   --timeout 120)
