@@ -11,10 +11,6 @@ namespace {
 
 duk_context* g_mainContext = nullptr;
 CGame* g_game = nullptr;
-// From ScriptHost_Init to the shut-down that ends that heap: a game that could
-// not start is shut down where its start failed and again as it is
-// destroyed, and its end must run once.
-bool g_started = false;
 // Set by the fatal handler: the heap's state is unknown from then on, so it is
 // neither used nor destroyed again.
 bool g_heapDead = false;
@@ -30,7 +26,6 @@ bool ScriptHost_Init(CGame* game) {
   ScriptHost_ForgetBoundObjects();
   ScriptHost_ForgetOutcome();
   g_heapDead = false;
-  g_started = true;
   g_mainContext = duk_create_heap(nullptr, nullptr, nullptr, nullptr, ScriptHost_FatalHandler);
   if (!g_mainContext) return false;
   ScriptHost_RecordThrowSites(g_mainContext);
@@ -65,19 +60,20 @@ bool ScriptHost_EvalInCaller(const char* code, const char* sourceName) {
 }
 
 void ScriptHost_Shutdown() {
-  if (!g_started) return;
-  g_started = false;
+  // Once for each heap: a game that could not start is shut down where its
+  // start failed and again as it is destroyed, and its end must run once.
+  if (!g_mainContext) return;
   ScriptHostModules_Shutdown();
-  if (g_mainContext && !g_heapDead) {
+  if (!g_heapDead) {
     ScriptHost_DestroyingHeap(true);
     duk_destroy_heap(g_mainContext);
     ScriptHost_DestroyingHeap(false);
-    // The finalizers that ran as the heap went may have drawn text, taken a
-    // text font, registered a table or started Steam again: the hooks
-    // release that too, before the services it uses go.
-    ScriptHostModules_Shutdown();
   }
   g_mainContext = nullptr;
+  // The finalizers that ran as the heap went may have drawn text, taken a
+  // text font, registered a table or started Steam again: the hooks release
+  // that too, with no heap left to reach, before the services it uses go.
+  ScriptHostModules_Shutdown();
   ScriptHost_ForgetBoundObjects();
   ScriptHost_SettleAtShutdown();
 }
