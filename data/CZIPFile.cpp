@@ -111,6 +111,7 @@ void CZIPFile::Scan() {
 
 CZIPFile::State CZIPFile::AcceptScan(State state) {
   if (state != State::Doubtful) return state;
+  GiveUp();
   m_scanDoubtful = false;
   Tell(m_scanLine);
   return m_complete ? State::Read : State::Unreadable;
@@ -149,6 +150,10 @@ namespace {
 // times, a little later each time: a writer that is another program gets
 // the time to finish (real time: the game's clock may be a test's).
 constexpr int READ_ATTEMPTS = 7;
+// Where the last use ran out of them under the measure the file still has,
+// no writer showed itself since: a read, and one after reading the headers
+// again (a check that fails may be of a change the measures missed).
+constexpr int READ_ATTEMPTS_AFTER_GIVING_UP = 2;
 
 void PauseBefore(int attempt) {
   // The first read again follows a change made before the last one; the
@@ -158,12 +163,19 @@ void PauseBefore(int attempt) {
 
 }  // namespace
 
+int CZIPFile::Attempts() const {
+  return m_file && m_file->LastMeasure() == m_gaveUpUnder ? READ_ATTEMPTS_AFTER_GIVING_UP : READ_ATTEMPTS;
+}
+
+void CZIPFile::GiveUp() { m_gaveUpUnder = m_file->LastMeasure(); }
+
 CZIPFile::State CZIPFile::Settle() {
   State state = State::Changing;
-  for (int attempt = 0; attempt < READ_ATTEMPTS && (state == State::Changing || state == State::Doubtful); ++attempt) {
+  for (int attempt = 0; attempt < Attempts() && (state == State::Changing || state == State::Doubtful); ++attempt) {
     PauseBefore(attempt);
     state = Refresh(true, state == State::Doubtful);
   }
+  if (state == State::Changing) GiveUp();
   return AcceptScan(state);
 }
 
@@ -274,7 +286,7 @@ CDataBin* CZIPFile::Open(const std::string& path) {
   const std::string name = NormaliseName(path);
   std::string doubt;  // why the last attempt failed, when not that the file changed
   bool force = false;
-  for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
+  for (int attempt = 0; attempt < Attempts(); ++attempt) {
     PauseBefore(attempt);
     doubt.clear();
     // The measure after the last read tells whether the entries still hold;
@@ -282,7 +294,7 @@ CDataBin* CZIPFile::Open(const std::string& path) {
     State state = Refresh(!m_complete, force);
     force = false;
     if (state == State::Changing) continue;
-    if (state == State::Doubtful && attempt + 1 < READ_ATTEMPTS) {
+    if (state == State::Doubtful && attempt + 1 < Attempts()) {
       force = true;
       continue;
     }
@@ -321,6 +333,7 @@ CDataBin* CZIPFile::Open(const std::string& path) {
     if (!read.problem.empty()) ReportMember(entry.name, read.problem);
     return read.bytes.release();
   }
+  GiveUp();
   ReportMember(name, doubt.empty() ? "cannot be read: the archive kept changing while it was read" : doubt);
   return nullptr;
 }

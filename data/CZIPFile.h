@@ -116,6 +116,11 @@ class CZIPFile : public CFileFolder {
   // Refresh with a measure, again while the file changes or the scan is
   // doubtful, a few times at most.
   State Settle();
+  // How many reads a use of the file makes at most: fewer when the last use
+  // ran out of them and the file has not changed since.
+  int Attempts() const;
+  // A use ran out of reads: what it ends with stands under this measure.
+  void GiveUp();
   // Reads the headers between two measures of the file. After an unknown
   // signature, or sizes it cannot have, the archive prints one line on
   // stderr; so does an archive that ends inside a member.
@@ -145,6 +150,7 @@ class CZIPFile : public CFileFolder {
   CSharedFile::Stamp m_scanStamp;  // the measure the entries were read under
   std::string m_scanLine;          // what the last scan found wrong, for stderr
   bool m_scanDoubtful = false;     // the last scan may be of a writer's work half done: see State::Doubtful
+  CSharedFile::Stamp m_gaveUpUnder;  // the measure the last use that ran out of reads ended under
   std::string m_path;  // as given, for the messages
   std::shared_ptr<CSharedFile> m_file;  // null when it did not open: an empty archive
   std::string m_name;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <win32/pze_testhooks.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,6 +222,40 @@ TEST_F(ZIPArchiveChange, AnArchiveThatNoLongerReadsGivesNothingUntilItReadsAgain
   EXPECT_EQ(Which(Read(zip, "m1.txt"), "m1.txt", versions), "TWO");
   EXPECT_EQ(Which(Read(zip, "m2.txt"), "m2.txt", versions), "TWO");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// How many times text occurs in output.
+size_t CountOf(const std::string& text, const std::string& output) {
+  size_t count = 0;
+  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
+  return count;
+}
+
+// An archive that stays unreadable after a change is read again at each use
+// (the writer's last change may have come within a tick of the file
+// system's clock, which no measure sees), but waited for once: every use
+// after the first reads its headers once or twice, without the pauses, as a
+// game that looks for its files finds them all missing at once, not each
+// 31 ms later.
+TEST_F(ZIPArchiveChange, AnArchiveThatStaysUnreadableIsWaitedForOnce) {
+  const Layout layout = {{"m1.txt", 300}};
+  CZIPFile& zip = Open(MakeArchive(kPzpackStored, layout, Texts(layout, "ONE")), false);
+  ASSERT_TRUE(zip.Exists("m1.txt"));
+  testing::internal::CaptureStderr();
+  WriteFile("GAME.DAT", ToBytes("this is not an archive, and it is longer than a header"));
+  EXPECT_FALSE(zip.Exists("m1.txt"));
+  PzeWin32_ScopedDebugCapture debug;
+  constexpr int kUses = 10;
+  for (int use = 0; use < kUses; ++use) {
+    EXPECT_FALSE(zip.Exists("m1.txt"));
+    EXPECT_EQ(Read(zip, "m1.txt"), ToBytes("<null>"));
+  }
+  const size_t scans = CountOf("Unknown format", debug.output);
+  EXPECT_GE(scans, 2u * kUses);
+  EXPECT_LE(scans, 4u * kUses);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Couldn't read archive GAME.DAT after it changed: Unknown format at byte 0; none of its members can be "
+            "read while it stays so\n");
 }
 
 // An archive that never changed is read as it is, its CRC-32s not compared;
