@@ -306,11 +306,9 @@ CDataBin* CZIPFile::Open(const std::string& path) {
     }
     const SZIPEntry& entry = m_entries[found->second];
 
-    // A member is read into memory whole: past what any reader can use it
-    // is refused before.
-    const uint32_t declared = entry.method == ZIP_METHOD_STORED
-                                  ? std::max(entry.compressedSize, entry.uncompressedSize)
-                                  : entry.uncompressedSize;
+    // A member is read into memory whole, its data before they are
+    // inflated too: past what any reader can use either is refused before.
+    const uint32_t declared = std::max(entry.compressedSize, entry.uncompressedSize);
     if (declared > ZIP_MAX_MEMBER_SIZE) {
       if (ChangedSinceScan()) continue;
       char text[160];

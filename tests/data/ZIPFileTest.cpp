@@ -407,10 +407,14 @@ TEST_F(ZIPFileTest, MembersDeclaringMoreThanAnyReaderUsesAreRefused) {
   w.AddRaw("huge", ToBytes("short"), 0, 5, 0);
   w.Add("big", TextLike(1000));
   w.Add("limit", TextLike(1000));
+  // Its data, read whole before they are inflated, are what it declares.
+  w.Add("packed", TextLike(1000));
   Bytes archive = w.Finish(false);
   PatchU32(archive, HeaderOf(archive, "huge") + kUncompressedSize, 0x7FFFFFFF);
   PatchU32(archive, HeaderOf(archive, "big") + kUncompressedSize, ZIP_MAX_MEMBER_SIZE + 1);
   PatchU32(archive, HeaderOf(archive, "limit") + kUncompressedSize, ZIP_MAX_MEMBER_SIZE);
+  const size_t packed = HeaderOf(archive, "packed");
+  PatchU32(archive, packed + kCompressedSize, ZIP_MAX_MEMBER_SIZE + 1);
   testing::internal::CaptureStderr();
   CZIPFile& zip = Load(archive);
   EXPECT_EQ(Read(zip, "ok"), ToBytes("fine"));
@@ -419,11 +423,16 @@ TEST_F(ZIPFileTest, MembersDeclaringMoreThanAnyReaderUsesAreRefused) {
   EXPECT_EQ(zip.Open("big"), nullptr);
   EXPECT_EQ(zip.Open("big"), nullptr);  // told once
   EXPECT_EQ(Read(zip, "limit"), TextLike(1000));
+  EXPECT_EQ(zip.Open("packed"), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Archive member [HUGE] in GAME.DAT: refused: it declares 2147483647 bytes, more than the 512 MiB any "
-            "reader of the engine can use\n"
-            "Archive member [BIG] in GAME.DAT: refused: it declares 536870913 bytes, more than the 512 MiB any "
-            "reader of the engine can use\n");
+            "Archive GAME.DAT is cut short: it ends inside its member [PACKED] at byte " + std::to_string(packed) +
+                "; any members after it are missing\n"
+                "Archive member [HUGE] in GAME.DAT: refused: it declares 2147483647 bytes, more than the 512 MiB any "
+                "reader of the engine can use\n"
+                "Archive member [BIG] in GAME.DAT: refused: it declares 536870913 bytes, more than the 512 MiB any "
+                "reader of the engine can use\n"
+                "Archive member [PACKED] in GAME.DAT: refused: it declares 536870913 bytes, more than the 512 MiB "
+                "any reader of the engine can use\n");
 }
 
 // A zip64 extra-field record giving the two sizes, uncompressed first.
