@@ -61,6 +61,15 @@ void DefineOn(duk_context* ctx, duk_idx_t objectIndex, const char* key, duk_uint
   duk_def_prop(ctx, objectIndex, flags);
 }
 
+// The "_ptr" of the value on top, which stays there: the interpreter's
+// TypeError when it is no pointer.
+void* RequireNativePtrOnTop(duk_context* ctx) {
+  duk_get_prop_string(ctx, -1, kPtrKey);
+  void* native = duk_require_pointer(ctx, -1);
+  duk_pop(ctx);
+  return native;
+}
+
 void DefineNativePtr(duk_context* ctx, duk_idx_t objectIndex, void* native) {
   objectIndex = duk_require_normalize_index(ctx, objectIndex);
   duk_push_pointer(ctx, native);
@@ -242,11 +251,13 @@ void ScriptHost_SetNativePtr(void* native, duk_idx_t index, const ScriptClass& s
 void ScriptHost_ClearNativePtr(duk_idx_t index) { ScriptHost_SetUnboundNativePtr(nullptr, index); }
 
 void* ScriptHost_GetNativePtr(duk_idx_t index, const ScriptClass& expected) {
-  void* native = ScriptHost_RequireNativePtr(index);
-  if (!ScriptHost_IsOfClass(index, expected)) {
-    ScriptHost_ThrowError(ScriptHost_GetContext(), DUK_ERR_TYPE_ERROR, kHostSourceName, __LINE__, "%s expected",
-                          expected.name);
+  duk_context* ctx = ScriptHost_GetContext();
+  PushTarget(ctx, index);
+  void* native = RequireNativePtrOnTop(ctx);
+  if (!IsSameOrDerived(BoundClassOf(ctx, -1), expected)) {
+    ScriptHost_ThrowError(ctx, DUK_ERR_TYPE_ERROR, kHostSourceName, __LINE__, "%s expected", expected.name);
   }
+  duk_pop(ctx);
   return native;
 }
 
@@ -260,9 +271,8 @@ void ScriptHost_SetUnboundNativePtr(void* native, duk_idx_t index) {
 void* ScriptHost_RequireNativePtr(duk_idx_t index) {
   duk_context* ctx = ScriptHost_GetContext();
   PushTarget(ctx, index);
-  duk_get_prop_string(ctx, -1, kPtrKey);
-  void* native = duk_require_pointer(ctx, -1);
-  duk_pop_2(ctx);
+  void* native = RequireNativePtrOnTop(ctx);
+  duk_pop(ctx);
   return native;
 }
 
