@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fmodmixer {
@@ -43,23 +44,28 @@ void WriteLine(const std::string& line) {
   }
 }
 
+std::string Prefix(int level) { return std::string("fluidsynth: ") + LevelName(level) + ": "; }
+
+// On the audio thread, under the mixer's lock, as often as tens of thousands
+// of times a pass (a full event queue warns at each event it drops): a text
+// no longer shown costs a comparison, nothing is built for it, and its count
+// stops at the last time it is shown.
 void Show(int level, const char* message) {
+  const std::string_view text(message);
   std::lock_guard<std::mutex> lock(g_mutex);
   // The line that says no more is shown holds for the texts followed too.
   if (g_toldNoMore) return;
-  const std::string prefix = std::string("fluidsynth: ") + LevelName(level) + ": ";
   for (Followed& followed : g_followed) {
-    if (followed.level != level || followed.text != message) continue;
-    if (++followed.count < kTimesShown) {
-      WriteLine(prefix + message + "\n");
-    } else if (followed.count == kTimesShown) {
-      WriteLine(prefix + message + " (this repeats: it is not shown again)\n");
-    }
+    if (followed.level != level || followed.text != text) continue;
+    if (followed.count == kTimesShown) return;
+    ++followed.count;
+    WriteLine(Prefix(level) + message +
+              (followed.count == kTimesShown ? " (this repeats: it is not shown again)\n" : "\n"));
     return;
   }
   if (g_followed.size() < kTextsFollowed) {
     g_followed.push_back({level, message, 1});
-    WriteLine(prefix + message + "\n");
+    WriteLine(Prefix(level) + message + "\n");
   } else {
     g_toldNoMore = true;
     WriteLine("fluidsynth: (its further messages are not shown)\n");
