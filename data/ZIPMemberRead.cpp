@@ -16,6 +16,35 @@ using Outcome = ZIPMemberRead::Outcome;
 
 ZIPMemberRead Failure(Outcome outcome, const char* problem) { return {outcome, nullptr, problem}; }
 
+// The member's data in the archive's file, read where they lie, without a
+// measure of the file: the one after the whole member tells whether it
+// changed meanwhile. The cipher and the inflater read straight from it, so
+// encrypted or compressed data are held once, deciphered or in the
+// inflater's input.
+class CArchiveSpan : public CDataBin {
+ public:
+  CArchiveSpan(CSharedFile& file, uint32_t base, uint32_t length) : m_file(file), m_base(base), m_length(length) {}
+
+  void Seek(uint32_t position) override { m_position = std::min(position, m_length); }
+  uint32_t Tell() override { return m_position; }
+  uint32_t GetSize() override { return m_length; }
+  uint32_t Write(const void*, uint32_t) override { return 0; }
+  uint32_t Read(void* data, uint32_t n) override {
+    const uint32_t got = m_file.ReadAt(m_base + m_position, data, std::min(n, m_length - m_position));
+    m_position += got;
+    return got;
+  }
+  bool IsOpen() override { return true; }
+  bool CanWrite() override { return false; }
+  bool CanRead() override { return true; }
+
+ private:
+  CSharedFile& m_file;
+  uint32_t m_base;
+  uint32_t m_length;
+  uint32_t m_position = 0;
+};
+
 // Up to n bytes of the file from position; null when memory runs out.
 std::unique_ptr<CBuffer> ReadFromArchive(CSharedFile& file, uint32_t position, uint32_t n) {
   auto bytes = std::make_unique<CBuffer>();
@@ -43,19 +72,22 @@ ZIPMemberRead ReadZIPMember(CSharedFile& file, uint32_t archiveSize, const SZIPE
   // cut since reads otherwise, which the measure after the read tells.
   const uint32_t present =
       archiveSize > entry.dataOffset ? std::min(entry.compressedSize, archiveSize - entry.dataOffset) : 0;
-  std::unique_ptr<CBuffer> raw = ReadFromArchive(file, entry.dataOffset, present);
-  if (!raw) return Failure(Outcome::Refused, "cannot be read: there is not enough memory for it");
-  const uint32_t got = raw->GetSize();
-  const bool cut = got < entry.compressedSize;
+  const bool cut = present < entry.compressedSize;
   // Bytes that fail a check may be those of a change made while they were
   // read; in an archive that never changed they are simply damaged.
   const Outcome doubt = checkCRC ? Outcome::Doubtful : Outcome::Refused;
 
-  std::unique_ptr<CDataBin> data = std::move(raw);
+  // A plain stored member is its data: read straight into its buffer.
+  std::unique_ptr<CDataBin> data;
+  if (entry.method == ZIP_METHOD_STORED && !entry.encrypted)
+    data = ReadFromArchive(file, entry.dataOffset, present);
+  else
+    data = std::make_unique<CArchiveSpan>(file, entry.dataOffset, present);
+  if (!data) return Failure(Outcome::Refused, "cannot be read: there is not enough memory for it");
   if (entry.encrypted) {
     auto decrypt = std::make_unique<CZIPDecrypt>(data.release(), password.c_str());
     // Cut inside the cipher header, the member has no check byte to test.
-    const bool headerCut = cut && got < CZIPCrypt::HEADER_SIZE;
+    const bool headerCut = cut && present < CZIPCrypt::HEADER_SIZE;
     if (!headerCut && decrypt->GetCheckByte() != static_cast<int>(entry.checkByte))
       return Failure(doubt, "cannot be read: wrong archive password or damaged member");
     data = std::move(decrypt);
@@ -64,8 +96,8 @@ ZIPMemberRead ReadZIPMember(CSharedFile& file, uint32_t archiveSize, const SZIPE
   std::string cutText;
   if (cut) {
     char text[160];
-    std::snprintf(text, sizeof text, "the archive ends %" PRIu32 " bytes into its %" PRIu32 " bytes of data", got,
-                  entry.compressedSize);
+    std::snprintf(text, sizeof text, "the archive ends %" PRIu32 " bytes into its %" PRIu32 " bytes of data",
+                  present, entry.compressedSize);
     cutText = text;
     OutputDebugStringA((displayName + " " + entry.name + ": " + cutText + "\n").c_str());
   }
