@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "FormatText.h"
+#include "data/StringUtils.h"
 
 namespace fmodmixer {
 namespace {
@@ -71,11 +71,11 @@ class TrackReader {
  private:
   bool ReadTrack() {
     if (m_at >= m_size || m_size - m_at < 8) {
-      return Fail(FormatText("it is cut short: the file ends at byte %zu, %s track %d of %d", m_size,
+      return Fail(Format("it is cut short: the file ends at byte %zu, %s track %d of %d", m_size,
                        m_at >= m_size ? "before" : "inside the header of", m_track, m_count));
     }
     if (std::memcmp(m_data + m_at, "MTrk", 4) != 0)
-      return Fail(FormatText("track %d of %d does not begin with \"MTrk\" (at byte %llu)", m_track, m_count,
+      return Fail(Format("track %d of %d does not begin with \"MTrk\" (at byte %llu)", m_track, m_count,
                        static_cast<unsigned long long>(m_at)));
     const uint32_t declared = BigEndian32(m_data + m_at + 4);
     // A length of 2^31 or more reads as negative: no events.
@@ -92,7 +92,7 @@ class TrackReader {
       const uint64_t read = m_at - start;
       if (read < length) {
         if (m_at + (length - read) > kLargestOffset)
-          return Fail(FormatText("track %d of %d is %u bytes long, past the 2 GiB the synthesizer reads",
+          return Fail(Format("track %d of %d is %u bytes long, past the 2 GiB the synthesizer reads",
                            m_track, m_count, declared));
         m_at += length - read;  // may pass the end of the file: a later read says so
       }
@@ -130,7 +130,7 @@ class TrackReader {
     if (byte & 0x80) {
       m_status = byte;
     } else if (m_status == 0) {
-      return Fail(FormatText("track %d of %d has a data byte without a status byte before it, at byte %llu",
+      return Fail(Format("track %d of %d has a data byte without a status byte before it, at byte %llu",
                        m_track, m_count, static_cast<unsigned long long>(eventAt)));
     } else {
       --m_at;  // the byte is the event's first data byte
@@ -148,7 +148,7 @@ class TrackReader {
       uint64_t length = 0;
       if (!ReadNumber(length)) return false;
       if (length > m_size - m_at)
-        return Fail(FormatText("track %d of %d has a system exclusive message of %s at byte %llu, past "
+        return Fail(Format("track %d of %d has a system exclusive message of %s at byte %llu, past "
                          "the end of the file",
                          m_track, m_count, ByteCount(length).c_str(),
                          static_cast<unsigned long long>(eventAt)));
@@ -159,7 +159,7 @@ class TrackReader {
         Drop();
       return true;
     }
-    return Fail(FormatText("track %d of %d has an event of status 0x%02X at byte %llu, which the "
+    return Fail(Format("track %d of %d has an event of status 0x%02X at byte %llu, which the "
                      "synthesizer does not read",
                      m_track, m_count, m_status, static_cast<unsigned long long>(eventAt)));
   }
@@ -169,13 +169,13 @@ class TrackReader {
     uint64_t length = 0;
     if (!ReadByte(type) || !ReadNumber(length)) return false;
     if (length > m_size - m_at)
-      return Fail(FormatText("track %d of %d has a meta event of %s at byte %llu, past the end of the "
+      return Fail(Format("track %d of %d has a meta event of %s at byte %llu, past the end of the "
                        "file",
                        m_track, m_count, ByteCount(length).c_str(),
                        static_cast<unsigned long long>(eventAt)));
     for (const FixedMeta& meta : kFixedMetas) {
       if (meta.type == type && meta.length != length)
-        return Fail(FormatText("track %d of %d has %s event of %s at byte %llu (it takes %s)", m_track,
+        return Fail(Format("track %d of %d has %s event of %s at byte %llu (it takes %s)", m_track,
                          m_count, meta.name, ByteCount(length).c_str(),
                          static_cast<unsigned long long>(eventAt),
                          ByteCount(meta.length).c_str()));
@@ -204,13 +204,13 @@ class TrackReader {
       value = value << 7 | (byte & 0x7F);
       if (!(byte & 0x80)) return true;
     }
-    return Fail(FormatText("track %d of %d has a number of more than 4 bytes at byte %llu", m_track,
+    return Fail(Format("track %d of %d has a number of more than 4 bytes at byte %llu", m_track,
                      m_count, static_cast<unsigned long long>(numberAt)));
   }
 
   bool ReadByte(uint8_t& byte) {
     if (m_at >= m_size)
-      return Fail(FormatText("it is cut short: the file ends at byte %zu, inside track %d of %d", m_size,
+      return Fail(Format("it is cut short: the file ends at byte %zu, inside track %d of %d", m_size,
                        m_track, m_count));
     byte = m_data[m_at++];
     return true;
@@ -237,24 +237,24 @@ class TrackReader {
 
 std::string WhyTheHeaderCannotPlay(const uint8_t* data, size_t size) {
   if (size < kHeaderBytes)
-    return FormatText("it is cut short: the file is %zu bytes long, shorter than a MIDI header (14)",
+    return Format("it is cut short: the file is %zu bytes long, shorter than a MIDI header (14)",
                 size);
   if (std::memcmp(data, "MThd", 4) != 0) return "it does not begin with \"MThd\"";
   if (size > kMaxBytes)
-    return FormatText("it is %zu bytes long, more than the %zu (4 MiB) the synthesizer reads in time each "
+    return Format("it is %zu bytes long, more than the %zu (4 MiB) the synthesizer reads in time each "
                 "time it starts the song",
                 size, kMaxBytes);
   if (data[7] != 6)
-    return FormatText("its header is %u bytes long, where a MIDI header has 6", BigEndian32(data + 4));
+    return Format("its header is %u bytes long, where a MIDI header has 6", BigEndian32(data + 4));
   const int format = data[8] << 8 | data[9];
   if (Signed(data[9]) > 2)
-    return FormatText("it is a MIDI file of format %d, where the formats are 0, 1 and 2", format);
+    return Format("it is a MIDI file of format %d, where the formats are 0, 1 and 2", format);
   const uint16_t division = Division(data);
   if (division & 0x8000)
-    return FormatText("its timing is in SMPTE frames (division 0x%04X), which the synthesizer does not play",
+    return Format("its timing is in SMPTE frames (division 0x%04X), which the synthesizer does not play",
                 division);
   if (DeclaredTrackCount(data) > kMaxTracks)
-    return FormatText("it has %d tracks, more than the %d the synthesizer plays", DeclaredTrackCount(data),
+    return Format("it has %d tracks, more than the %d the synthesizer plays", DeclaredTrackCount(data),
                 kMaxTracks);
   return std::string();
 }

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "FormatText.h"
+#include "data/StringUtils.h"
 
 namespace fmodmixer {
 namespace {
@@ -72,11 +72,11 @@ class Texts {
   Texts(const MixerPasses& passes, bool looped, uint64_t endBlock)
       : m_passes(passes), m_looped(looped), m_endBlock(endBlock) {}
 
-  std::string PassMs() const { return FormatText("%.0f ms", 1000.0 * m_passes.passFrames / m_passes.frequency); }
+  std::string PassMs() const { return Format("%.0f ms", 1000.0 * m_passes.passFrames / m_passes.frequency); }
 
   // "at 1.25 s", or where the stretch runs past the end into the start again.
   std::string Where(const Busiest& busiest) const {
-    std::string where = FormatText("at %.2f s", Seconds(busiest.from));
+    std::string where = Format("at %.2f s", Seconds(busiest.from));
     const uint64_t blocks = PassBlocks(m_passes);
     if (m_looped && busiest.from + blocks > m_endBlock) where += ", where it ends and starts again";
     return where;
@@ -111,7 +111,7 @@ SongWorkload WeighSong(const SongEvents& song, const MixerPasses& passes) {
     window.Add(sent);
   }
   if (player.LostCount()) {
-    workload.failure = FormatText("a Set Tempo at %.2f s comes after its count of ticks has passed the "
+    workload.failure = Format("a Set Tempo at %.2f s comes after its count of ticks has passed the "
                             "2147483647 the synthesizer counts, from where its timing is lost",
                             Texts(passes, false, 0).Seconds(sent.block));
     return workload;
@@ -130,19 +130,19 @@ SongWorkload WeighSong(const SongEvents& song, const MixerPasses& passes) {
   const Texts texts(passes, looped, ends ? player.EndBlock() : 0);
   const std::string within = texts.PassMs();
   if (window.Notes().count > kVoices) {
-    workload.failure = FormatText("it starts %u notes within %s %s, more than the %u voices of the synthesizer",
+    workload.failure = Format("it starts %u notes within %s %s, more than the %u voices of the synthesizer",
                             window.Notes().count, within.c_str(), texts.Where(window.Notes()).c_str(), kVoices);
   } else if (window.Messages().count > kMessagesAPass) {
-    workload.failure = FormatText("it sends the synthesizer %u messages within %s %s, more than the %u it takes in time",
+    workload.failure = Format("it sends the synthesizer %u messages within %s %s, more than the %u it takes in time",
                             window.Messages().count, within.c_str(), texts.Where(window.Messages()).c_str(),
                             kMessagesAPass);
   } else if (window.SystemExclusive().count > kSystemExclusiveAPass) {
-    workload.failure = FormatText("it sends the synthesizer %u system exclusive messages within %s %s, more than "
+    workload.failure = Format("it sends the synthesizer %u system exclusive messages within %s %s, more than "
                             "the %u it takes in time",
                             window.SystemExclusive().count, within.c_str(),
                             texts.Where(window.SystemExclusive()).c_str(), kSystemExclusiveAPass);
   } else if (window.Read().count > kReadAPass) {
-    workload.failure = FormatText("it has %u events within %s %s, more than the %u the synthesizer reads in time "
+    workload.failure = Format("it has %u events within %s %s, more than the %u the synthesizer reads in time "
                             "each time it starts the song",
                             window.Read().count, within.c_str(), texts.Where(window.Read()).c_str(), kReadAPass);
   }
