@@ -48,9 +48,18 @@ constexpr FixedMeta kFixedMetas[] = {
 };
 constexpr uint8_t kEndOfTrack = 0x2F;
 constexpr uint8_t kSetTempo = 0x51;
+constexpr uint8_t kResetAllControllers = 121;  // a controller
 // The meta events the synthesizer keeps (Text, Lyric, End of Track, Set
 // Tempo): the others do not make a song longer.
 bool IsKeptMeta(uint8_t type) { return type == 0x01 || type == 0x05 || type == 0x2F || type == 0x51; }
+
+// A note on of velocity 0 is a note off. A Reset All Controllers sets every
+// voice of its channel anew.
+SongEvent::Kind ChannelMessageKind(uint8_t status, const uint8_t data[2]) {
+  if ((status & 0xF0) == 0x90 && data[1] != 0) return SongEvent::kNoteOn;
+  if ((status & 0xF0) == 0xB0 && data[0] == kResetAllControllers) return SongEvent::kControllerReset;
+  return SongEvent::kChannelMessage;
+}
 
 class TrackReader {
  public:
@@ -137,10 +146,10 @@ class TrackReader {
     }
     if (m_status < 0xF0) {
       const int dataBytes = (m_status & 0xE0) == 0xC0 ? 1 : 2;  // program change, pressure: 1
+      uint8_t data[2] = {0, 0};
       for (int i = 0; i < dataBytes; ++i)
-        if (!ReadByte(byte)) return false;
-      // A note on of velocity 0 is a note off.
-      Keep((m_status & 0xF0) == 0x90 && byte != 0 ? SongEvent::kNoteOn : SongEvent::kChannelMessage);
+        if (!ReadByte(data[i])) return false;
+      Keep(ChannelMessageKind(m_status, data));
       return true;
     }
     if (m_status == 0xFF) return ReadMeta(eventAt, endOfTrack);

@@ -25,6 +25,7 @@ void SongPlayer::SendTrackUpTo(uint16_t track, uint32_t ticks, SentInBlock& sent
     if (event.kind != SongEvent::kEndOfTrack) ++sent.sent;
     if (event.kind <= SongEvent::kSystemExclusive) ++sent.messages;
     if (event.kind == SongEvent::kNoteOn) ++sent.notes;
+    if (event.kind == SongEvent::kControllerReset) ++sent.controllerResets;
     if (event.kind == SongEvent::kSystemExclusive) ++sent.systemExclusive;
     if (event.kind == SongEvent::kSetTempo) tempo = &event;
   }

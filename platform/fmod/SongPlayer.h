@@ -18,7 +18,7 @@ namespace fmodmixer {
 
 // An event the synthesizer keeps, as the reader finds it.
 struct SongEvent {
-  enum Kind : uint8_t { kChannelMessage, kNoteOn, kSystemExclusive, kText, kSetTempo, kEndOfTrack };
+  enum Kind : uint8_t { kChannelMessage, kNoteOn, kControllerReset, kSystemExclusive, kText, kSetTempo, kEndOfTrack };
   uint32_t tick = 0;    // in its track, counted modulo 2^32 as the synthesizer counts
   uint32_t read = 1;    // the events the synthesizer reads for it: itself and those it drops before it
   uint32_t tempo = 0;   // of a Set Tempo, microseconds a beat
@@ -38,7 +38,8 @@ struct SentInBlock {
   uint64_t block = 0;
   uint32_t sent = 0;             // events given to the synthesizer (an End of Track is not)
   uint32_t messages = 0;         // of them, channel and system exclusive messages, which it acts on
-  uint32_t notes = 0;            // of those, notes started
+  uint32_t notes = 0;            // of those, notes started,
+  uint32_t controllerResets = 0; // Reset All Controllers
   uint32_t systemExclusive = 0;  // and system exclusive messages
   uint32_t read = 0;             // events read for them, those dropped included
 };

@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t kVoices = 256;  // the synthesizer's polyphony
 constexpr uint32_t kMessagesAPass = 512;
 constexpr uint32_t kSystemExclusiveAPass = 32;
+constexpr uint32_t kControllerResetsAPass = 16;
 constexpr uint32_t kReadAPass = 8192;
 
 // The most of each kind within a pass, and where that stretch begins.
@@ -35,12 +36,14 @@ class PassWindow {
     const uint64_t from = m_inside.front().block;
     Keep(m_notes, m_sum.notes, from);
     Keep(m_messages, m_sum.messages, from);
+    Keep(m_controllerResets, m_sum.controllerResets, from);
     Keep(m_systemExclusive, m_sum.systemExclusive, from);
     Keep(m_read, m_sum.read, from);
   }
 
   const Busiest& Notes() const { return m_notes; }
   const Busiest& Messages() const { return m_messages; }
+  const Busiest& ControllerResets() const { return m_controllerResets; }
   const Busiest& SystemExclusive() const { return m_systemExclusive; }
   const Busiest& Read() const { return m_read; }
 
@@ -48,12 +51,14 @@ class PassWindow {
   void Put(const SentInBlock& sent) {
     m_sum.notes += sent.notes;
     m_sum.messages += sent.messages;
+    m_sum.controllerResets += sent.controllerResets;
     m_sum.systemExclusive += sent.systemExclusive;
     m_sum.read += sent.read;
   }
   void Take(const SentInBlock& sent) {
     m_sum.notes -= sent.notes;
     m_sum.messages -= sent.messages;
+    m_sum.controllerResets -= sent.controllerResets;
     m_sum.systemExclusive -= sent.systemExclusive;
     m_sum.read -= sent.read;
   }
@@ -64,7 +69,7 @@ class PassWindow {
   uint64_t m_blocks;
   std::deque<SentInBlock> m_inside;
   SentInBlock m_sum;
-  Busiest m_notes, m_messages, m_systemExclusive, m_read;
+  Busiest m_notes, m_messages, m_controllerResets, m_systemExclusive, m_read;
 };
 
 class Texts {
@@ -141,6 +146,11 @@ SongWorkload WeighSong(const SongEvents& song, const MixerPasses& passes) {
                             "the %u it takes in time",
                             window.SystemExclusive().count, within.c_str(),
                             texts.Where(window.SystemExclusive()).c_str(), kSystemExclusiveAPass);
+  } else if (window.ControllerResets().count > kControllerResetsAPass) {
+    workload.failure = Format("it sends the synthesizer %u Reset All Controllers messages within %s %s, more than "
+                              "the %u it takes in time",
+                              window.ControllerResets().count, within.c_str(),
+                              texts.Where(window.ControllerResets()).c_str(), kControllerResetsAPass);
   } else if (window.Read().count > kReadAPass) {
     workload.failure = Format("it has %u events within %s %s, more than the %u the synthesizer reads in time "
                             "each time it starts the song",

@@ -10,9 +10,14 @@
 // plays it (SongPlayer.h), its start again after its end included:
 // - more notes start than the synthesizer has voices (256);
 // - more than 512 channel and system exclusive messages reach it (each
-//   takes it some 3 to 13 microseconds);
+//   takes it some 3 to 13 microseconds, a controller up to some 50 when 256
+//   voices sound on its channel: it updates each of them);
 // - more than 32 of them are system exclusive messages (a reset of the
 //   synthesizer takes some 50 microseconds);
+// - more than 16 of them are Reset All Controllers (controller 121), which
+//   sets every voice of its channel anew: some 240 microseconds with 256
+//   voices on it (a song of 256 notes and 254 of them a pass played at a
+//   third of real time);
 // - there are more than 8,192 events of any kind, those it reads and drops
 //   included: reading them at each start, some 40 ns an event, is work done
 //   for the song's time, and a song shorter than its own reading would do

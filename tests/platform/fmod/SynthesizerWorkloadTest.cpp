@@ -59,6 +59,12 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 std::vector<Case> Cases() {
   const Bytes controllers = {0x00, 0xB0, 0x07, 0x64};
   const Bytes reset = {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  // Reset All Controllers, each on a channel of its own but the last.
+  const auto controllerResets = [](int count) {
+    Bytes out;
+    for (int i = 0; i < count; ++i) out = out + Bytes{0x00, static_cast<uint8_t>(0xB0 | (i % 16)), 0x79, 0x00};
+    return out;
+  };
   const Bytes trackName = {0x00, 0xFF, 0x03, 0x01, 'x'};
   // A Text event of the bytes given, at the start: with the header (14
   // bytes), the track's (8), the event's own (7, its length taking 4 bytes
@@ -92,6 +98,10 @@ std::vector<Case> Cases() {
       {"32SystemExclusiveMessages", Song(Repeated(32, reset) + kEnd), ""},
       {"33SystemExclusiveMessages", Song(Repeated(33, reset) + kEnd),
        "it sends the synthesizer 33 system exclusive messages within 46 ms at 0.00 s, more than the 32 it "
+       "takes in time"},
+      {"16ResetAllControllers", Song(controllerResets(16) + kEnd), ""},
+      {"17ResetAllControllers", Song(controllerResets(17) + kEnd),
+       "it sends the synthesizer 17 Reset All Controllers messages within 46 ms at 0.00 s, more than the 16 it "
        "takes in time"},
       // Track Names, which the synthesizer reads and drops, a note, the end.
       {"8192Events", Song(Repeated(8190, trackName) + Notes(1) + kEnd), ""},
