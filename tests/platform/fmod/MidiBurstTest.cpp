@@ -137,6 +137,34 @@ class PacedDevice {
     return played;
   }
 
+  // Loads the song: it is refused with one line that says why, or it plays
+  // for the tenths of a second given, no call waiting long and the music
+  // keeping half of real time.
+  static void RefusedOrPlayedInTime(const std::string& name, Bytes file, int tenths) {
+    constexpr double kLongestWaitMs = 250;
+    // A song played is loaded with a synthesizer of its own, its sound font
+    // read anew (some 50 ms alone, as for any tune, several times that on a
+    // busy machine), the mixer not held meanwhile.
+    constexpr double kLongestLoadMs = 1000;
+    SCOPED_TRACE(name);
+    Clock::time_point start = Clock::now();
+    FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(file.data(), Size(file));
+    const double load = Ms(Clock::now() - start);
+    EXPECT_LT(load, song ? kLongestLoadMs : kLongestWaitMs) << "the load";
+    if (!song) {
+      const std::string why = FMUSIC_GetLoadFailure();
+      EXPECT_NE(why, "");
+      EXPECT_EQ(why.find('\n'), std::string::npos);
+      std::printf("%-46s refused in %5.1f ms: %s\n", name.c_str(), load, why.c_str());
+      return;
+    }
+    const Played played = PlayFor(song, tenths);
+    std::printf("%-46s played: loaded in %5.1f ms, the longest call %5.1f ms, %3.0f%% of real time\n",
+                name.c_str(), load, played.longestMs, played.Percent());
+    EXPECT_LT(played.longestMs, kLongestWaitMs);
+    EXPECT_GE(played.playedMs, played.realMs / 2);
+  }
+
   pzetest::ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
   pzetest::ScopedEnv file_{"SDL_DISKAUDIOFILE", "/dev/null"};
   pzetest::ScopedEnv delay_{"SDL_DISKAUDIODELAY", nullptr};
@@ -147,35 +175,12 @@ class PacedDevice {
 
 class MidiBursts : public ::testing::TestWithParam<int>, protected PacedDevice {};
 class MidiBurstsLargestFile : public ::testing::Test, protected PacedDevice {};
+class MidiControllerResets : public ::testing::Test, protected PacedDevice {};
 
 TEST_P(MidiBursts, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
   ASSERT_TRUE(FSOUND_Init(44100, 8, 0));
   ASSERT_TRUE(Mix_RegisterEffect(MIX_CHANNEL_POST, CountPass, nullptr, nullptr));
-  constexpr double kLongestWaitMs = 250;
-  // A song played is loaded with a synthesizer of its own, its sound font
-  // read anew (some 50 ms alone, as for any tune, several times that on a
-  // busy machine), the mixer not held meanwhile.
-  constexpr double kLongestLoadMs = 1000;
-  for (const Burst& burst : Bursts(GetParam())) {
-    SCOPED_TRACE(burst.Name());
-    Bytes file = burst.File();
-    Clock::time_point start = Clock::now();
-    FMUSIC_MODULE* song = FMUSIC_LoadSongMemory(file.data(), Size(file));
-    const double load = Ms(Clock::now() - start);
-    EXPECT_LT(load, song ? kLongestLoadMs : kLongestWaitMs) << "the load";
-    if (!song) {
-      const std::string why = FMUSIC_GetLoadFailure();
-      EXPECT_NE(why, "");
-      EXPECT_EQ(why.find('\n'), std::string::npos);
-      std::printf("%-46s refused in %5.1f ms: %s\n", burst.Name().c_str(), load, why.c_str());
-      continue;
-    }
-    const Played played = PlayFor(song, 10);
-    std::printf("%-46s played: loaded in %5.1f ms, the longest call %5.1f ms, %3.0f%% of real time\n",
-                burst.Name().c_str(), load, played.longestMs, played.Percent());
-    EXPECT_LT(played.longestMs, kLongestWaitMs);
-    EXPECT_GE(played.playedMs, played.realMs / 2);
-  }
+  for (const Burst& burst : Bursts(GetParam())) RefusedOrPlayedInTime(burst.Name(), burst.File(), 10);
   Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPass);
   FSOUND_Close();
 }
@@ -213,6 +218,40 @@ TEST_F(MidiBurstsLargestFile, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
               played.Percent());
   EXPECT_LT(played.longestMs, 250);
   EXPECT_GE(played.playedMs, played.realMs / 2);
+  Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPass);
+  FSOUND_Close();
+}
+
+// Reset All Controllers, which sets every voice of its channel anew, 5 s of
+// them on the channel of all the notes: 256 notes and 254 resets each pass,
+// or 256 notes held from the start and 511 resets each pass. Every other
+// limit took these, which held the mixer for 68 ms and more a pass.
+Bytes ControllerResetsEachPass(bool notesEachPass) {
+  Bytes events = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x03, 0xE8, 0x00, 0xC0, 19};  // 480 ticks a ms, an organ
+  uint32_t delta = 0;
+  const auto add = [&events, &delta](const Bytes& event) {
+    Burst::Number(events, delta);
+    delta = 0;
+    events.insert(events.end(), event.begin(), event.end());
+  };
+  for (int pass = 0; pass < 100; ++pass) {
+    if (pass == 0 || notesEachPass)
+      for (int n = 0; n < 256; ++n) add({0x90, static_cast<uint8_t>(n % 128), 100});
+    for (int n = pass == 0 || notesEachPass ? 254 : 511; n > 0; --n) add({0xB0, 0x79, 0x00});
+    delta = 23700;  // 34 blocks: 49 ms
+  }
+  add({0xFF, 0x2F, 0x00});
+  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+  for (int i = 3; i >= 0; --i) file.push_back(static_cast<uint8_t>(events.size() >> (8 * i)));
+  file.insert(file.end(), events.begin(), events.end());
+  return file;
+}
+
+TEST_F(MidiControllerResets, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
+  ASSERT_TRUE(FSOUND_Init(44100, 8, 0));
+  ASSERT_TRUE(Mix_RegisterEffect(MIX_CHANNEL_POST, CountPass, nullptr, nullptr));
+  RefusedOrPlayedInTime("256 notes and 254 resets each pass", ControllerResetsEachPass(true), 30);
+  RefusedOrPlayedInTime("256 held notes and 511 resets each pass", ControllerResetsEachPass(false), 30);
   Mix_UnregisterEffect(MIX_CHANNEL_POST, CountPass);
   FSOUND_Close();
 }
