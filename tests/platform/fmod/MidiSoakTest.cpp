@@ -29,6 +29,7 @@ using Random = std::mt19937;
 constexpr int kShards = 8;
 constexpr int kMadeFiles = 1600;     // across the shards
 constexpr int kDamagedFiles = 1600;  // each a made or a real one, damaged
+constexpr int kNearTheLimits = 320;  // half of them damaged
 constexpr int kPassesPlayed = 30;    // 1.4 s of sound at 2048 frames a pass
 
 int Below(Random& random, int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
@@ -185,6 +186,51 @@ std::vector<Bytes> FilesThatHeldTheMixer() {
           song(burst)};
 }
 
+// A song at an edge of what the synthesizer plays in time: a burst of one
+// kind a few short of its limit or past it (notes started, messages, system
+// exclusive messages, Reset All Controllers, events read and dropped), at
+// one tick or spread over a pass, once or again every pass, in a song of no
+// time, of about a pass (on either side of where the mixer's loop takes over
+// from the end hook) or of a second, at 480 ticks a millisecond.
+Bytes NearTheLimits(Random& random) {
+  struct Limit {
+    int count;
+    Bytes event;
+  };
+  static const Limit kLimits[] = {
+      {256, {0x90, 0x3C, 0x50}},
+      {512, {0xB0, 0x07, 0x64}},
+      {32, {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}},
+      {16, {0xB0, 0x79, 0x00}},
+      {8192, {0xFF, 0x03, 0x01, 'x'}},
+  };
+  const Limit& limit = kLimits[Below(random, 5)];
+  const int count = limit.count - 4 + Below(random, 9);
+  const uint32_t spread = OneIn(random, 2) ? 0 : static_cast<uint32_t>(Below(random, 22000));
+  static const uint32_t kEnds[] = {0, 20000, 480000};
+  const uint32_t end = kEnds[Below(random, 3)] + (OneIn(random, 3) ? 0 : static_cast<uint32_t>(Below(random, 5000)));
+  const int bursts = OneIn(random, 2) ? 1 : 1 + Below(random, 20);
+  Bytes events = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x03, 0xE8};
+  uint32_t tick = 0;
+  for (int b = 0; b < bursts; ++b) {
+    for (int i = 0; i < count; ++i) {
+      const uint32_t at = b * 23700u + static_cast<uint32_t>(uint64_t{spread} * static_cast<uint64_t>(i) / static_cast<uint64_t>(count));
+      AppendNumber(events, at - tick);
+      tick = at;
+      Bytes event = limit.event;
+      if (event[0] == 0x90) event[1] = static_cast<uint8_t>(24 + i % 96);
+      if (event[0] == 0x90 || event[0] == 0xB0) event[0] = static_cast<uint8_t>(event[0] | Below(random, 16));
+      Append(events, event);
+    }
+  }
+  AppendNumber(events, end > tick ? end - tick : 0);
+  Append(events, {0xFF, 0x2F, 0x00});
+  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+  AppendBigEndian(file, static_cast<uint32_t>(events.size()), 4);
+  Append(file, events);
+  return file;
+}
+
 // The files of one shard, the same on every run: those that held the mixer,
 // and an eighth of the others.
 std::vector<Bytes> ShardFiles(int shard) {
@@ -201,6 +247,12 @@ std::vector<Bytes> ShardFiles(int shard) {
   }
   all.insert(all.end(), made.begin(), made.end());
   all.insert(all.end(), damaged.begin(), damaged.end());
+  Random nearRandom(20260046);
+  for (int i = 0; i < kNearTheLimits; ++i) {
+    Bytes file = NearTheLimits(nearRandom);
+    if (OneIn(nearRandom, 2)) file = Damaged(nearRandom, file);
+    all.push_back(std::move(file));
+  }
   // A file damaged in its first four bytes is no MIDI file: the layer gives
   // it to the mixer as another kind of song.
   std::vector<Bytes> mine = FilesThatHeldTheMixer();
