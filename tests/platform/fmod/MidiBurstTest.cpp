@@ -187,6 +187,14 @@ TEST_P(MidiBursts, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, MidiBursts, ::testing::Range(0, 2));
 
+// A song of one track, at 480 ticks a beat.
+Bytes OneTrack(const Bytes& events) {
+  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+  for (int i = 3; i >= 0; --i) file.push_back(static_cast<uint8_t>(events.size() >> (8 * i)));
+  file.insert(file.end(), events.begin(), events.end());
+  return file;
+}
+
 // The largest file taken, as full of notes as a song may be: 4 MiB of short
 // notes, some 232 a pass, 2 minutes of them. The synthesizer reads all of
 // it inside a pass, at its start as each time the mixer loops it.
@@ -199,10 +207,7 @@ Bytes LargestDenseFile() {
     events.insert(events.end(), {48, 0x90, key, 80, 48, key, 0});
   }
   events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
-  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
-  for (int i = 3; i >= 0; --i) file.push_back(static_cast<uint8_t>(events.size() >> (8 * i)));
-  file.insert(file.end(), events.begin(), events.end());
-  return file;
+  return OneTrack(events);
 }
 
 TEST_F(MidiBurstsLargestFile, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
@@ -241,10 +246,7 @@ Bytes ControllerResetsEachPass(bool notesEachPass) {
     delta = 23700;  // 34 blocks: 49 ms
   }
   add({0xFF, 0x2F, 0x00});
-  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
-  for (int i = 3; i >= 0; --i) file.push_back(static_cast<uint8_t>(events.size() >> (8 * i)));
-  file.insert(file.end(), events.begin(), events.end());
-  return file;
+  return OneTrack(events);
 }
 
 TEST_F(MidiControllerResets, NoCallWaitsLongAndTheMusicKeepsHalfOfRealTime) {
