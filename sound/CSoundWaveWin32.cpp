@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "sound/SoundData.h"
+
 namespace SoundWin32 {
 namespace {
 
@@ -45,22 +47,19 @@ int CSoundWave::GetLength() {
     return 0;
   bool haveFormat = false;
   uint32_t bytesPerSecond = 0;
-  for (uint64_t at = 12; at + 8 <= size;) {
-    const uint8_t* id = bytes + at;
-    const uint64_t chunkSize = ReadU32(bytes + at + 4);
-    const uint64_t data = at + 8;
-    if (!haveFormat && std::memcmp(id, "fmt ", 4) == 0) {
-      if (chunkSize < 12 || data + 12 > size) return 0;
-      bytesPerSecond = ReadU32(bytes + data + 8);
+  SoundData::RiffChunk chunk;
+  for (uint64_t at = 12; SoundData::NextRiffChunk(m_bytes, at, chunk);) {
+    if (!haveFormat && std::memcmp(chunk.id, "fmt ", 4) == 0) {
+      if (chunk.size < 12 || chunk.offset + 12 > size) return 0;
+      bytesPerSecond = ReadU32(bytes + chunk.offset + 8);
       haveFormat = true;
-    } else if (haveFormat && std::memcmp(id, "data", 4) == 0) {
+    } else if (haveFormat && std::memcmp(chunk.id, "data", 4) == 0) {
       if (bytesPerSecond == 0) return 0;
       // Only the audio that is there plays.
-      const uint64_t audio = std::min(chunkSize, size - data);
+      const uint64_t audio = std::min(chunk.size, size - chunk.offset);
       const uint64_t ms = audio * 1000 / bytesPerSecond;
       return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
     }
-    at = data + chunkSize + (chunkSize & 1);
   }
   return 0;
 }

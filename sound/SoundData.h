@@ -22,6 +22,18 @@ bool IsMidi(const std::vector<uint8_t>& data);
 // wrapper (what Windows calls RMID, ".rmi").
 bool IsRiffMidi(const std::vector<uint8_t>& data);
 
+// One chunk of a RIFF image: its four-letter id, where its data begin and
+// the size its header declares (which may pass the image's end).
+struct RiffChunk {
+  const uint8_t* id = nullptr;
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+// The chunk whose header lies at `at` (12 for the first), and `at` moved on
+// to the next (past a pad byte after an odd size); false when the image
+// does not hold that header. Positions are 64-bit: no size wraps them.
+bool NextRiffChunk(const std::vector<uint8_t>& data, uint64_t& at, RiffChunk& chunk);
+
 // Where the MIDI file a RIFF RMID image wraps lies in it: its "data" chunk.
 struct WrappedMidi {
   size_t offset = 0;
