@@ -58,10 +58,12 @@ pze_add_game_test(members_read_while_the_archive_is_written_over_in_pieces
 # The same with cp, 600 times: each copy cuts the file to nothing and writes
 # it again, and an archive read meanwhile is not done, not one without
 # members. A read is refused only when the writer keeps the archive unfinished
-# through the reader's retries (31 ms), which a copy of 4 KB does not:
-# fewer than 100 of some thousands of reads (nearly always none) are refused.
+# through the reader's retries (31 ms), which a copy of 4 KB does not on an
+# idle machine (nearly always none); on a busy one a copy may, and some 140
+# of 1,600 reads were refused beside a full test run. The old engine refused
+# nearly all of them, without a line: fewer than 400 must be refused.
 pze_add_game_test(members_read_while_the_archive_is_copied_over_again_and_again
                   --setup "bash make_racing_game.sh"
                   --meanwhile-after "^Alert: reading while" --meanwhile "bash write_in_turn.sh 600 cp"
-                  --expect "^Alert: after [0-9]+ rounds: [1-9][0-9]* reads of version A, [1-9][0-9]* of version B, [0-9]{1,2} refused, 0 of neither$"
+                  --expect "^Alert: after [0-9]+ rounds: [1-9][0-9]* reads of version A, [1-9][0-9]* of version B, ([0-9]{1,2}|[1-3][0-9]{2}) refused, 0 of neither$"
                   --timeout 120)
