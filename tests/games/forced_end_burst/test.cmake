@@ -3,8 +3,10 @@
 # frame run beside the game's thread: the game ends at once by the second
 # signal, no temporary save file is left, and every save made holds one whole
 # save. Headless and in a real window, twenty runs each: a fault shows in
-# some runs only.
-set(after "test -z \"$(find . -name '.pze-save-*')\" && ls burst/*.sav >/dev/null && test -z \"$(grep -LEx 'save [0-9]+' burst/*.sav)\"")
+# some runs only. A save is flushed to the disk before it takes its name, so
+# on a busy machine the second signal may end the game before the first save
+# is made: a run with no save is sound.
+set(after "test -z \"$(find . -name '.pze-save-*')\" && test -z \"$(grep -rLEx 'save [0-9]+' burst)\"")
 pze_add_game_test_and_real_window(two_sigterms_during_a_burst_of_saves
                                   --setup "mkdir burst" --after "${after}"
                                   --signal TERM --signal-after-file burst.started --signal-again-in 0.005
