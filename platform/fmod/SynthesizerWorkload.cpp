@@ -9,12 +9,6 @@
 namespace fmodmixer {
 namespace {
 
-constexpr uint32_t kVoices = 256;  // the synthesizer's polyphony
-constexpr uint32_t kMessagesAPass = 512;
-constexpr uint32_t kSystemExclusiveAPass = 32;
-constexpr uint32_t kControllerResetsAPass = 16;
-constexpr uint32_t kReadAPass = 8192;
-
 // The most of each kind within a pass, and where that stretch begins.
 struct Busiest {
   uint32_t count = 0;
@@ -70,6 +64,25 @@ class PassWindow {
   std::deque<SentInBlock> m_inside;
   SentInBlock m_sum;
   Busiest m_notes, m_messages, m_controllerResets, m_systemExclusive, m_read;
+};
+
+// What the synthesizer takes within a pass, in the order a song is judged:
+// a song past several limits is told of the first. Each line reads
+// "<lead> N <what> within 46 ms at T s, more than the <most> <beyond>".
+struct Limit {
+  const Busiest& (PassWindow::*busiest)() const;
+  uint32_t most;
+  const char* lead;
+  const char* what;
+  const char* beyond;
+};
+constexpr Limit kLimits[] = {
+    {&PassWindow::Notes, 256, "it starts", "notes", "voices of the synthesizer"},
+    {&PassWindow::Messages, 512, "it sends the synthesizer", "messages", "it takes in time"},
+    {&PassWindow::SystemExclusive, 32, "it sends the synthesizer", "system exclusive messages", "it takes in time"},
+    {&PassWindow::ControllerResets, 16, "it sends the synthesizer", "Reset All Controllers messages",
+     "it takes in time"},
+    {&PassWindow::Read, 8192, "it has", "events", "the synthesizer reads in time each time it starts the song"},
 };
 
 class Texts {
@@ -133,28 +146,12 @@ SongWorkload WeighSong(const SongEvents& song, const MixerPasses& passes) {
   }
   if (ends) workload.playedMs = 1000.0 * Texts(passes, false, 0).Seconds(player.EndBlock());
   const Texts texts(passes, looped, ends ? player.EndBlock() : 0);
-  const std::string within = texts.PassMs();
-  if (window.Notes().count > kVoices) {
-    workload.failure = Format("it starts %u notes within %s %s, more than the %u voices of the synthesizer",
-                            window.Notes().count, within.c_str(), texts.Where(window.Notes()).c_str(), kVoices);
-  } else if (window.Messages().count > kMessagesAPass) {
-    workload.failure = Format("it sends the synthesizer %u messages within %s %s, more than the %u it takes in time",
-                            window.Messages().count, within.c_str(), texts.Where(window.Messages()).c_str(),
-                            kMessagesAPass);
-  } else if (window.SystemExclusive().count > kSystemExclusiveAPass) {
-    workload.failure = Format("it sends the synthesizer %u system exclusive messages within %s %s, more than "
-                            "the %u it takes in time",
-                            window.SystemExclusive().count, within.c_str(),
-                            texts.Where(window.SystemExclusive()).c_str(), kSystemExclusiveAPass);
-  } else if (window.ControllerResets().count > kControllerResetsAPass) {
-    workload.failure = Format("it sends the synthesizer %u Reset All Controllers messages within %s %s, more than "
-                              "the %u it takes in time",
-                              window.ControllerResets().count, within.c_str(),
-                              texts.Where(window.ControllerResets()).c_str(), kControllerResetsAPass);
-  } else if (window.Read().count > kReadAPass) {
-    workload.failure = Format("it has %u events within %s %s, more than the %u the synthesizer reads in time "
-                            "each time it starts the song",
-                            window.Read().count, within.c_str(), texts.Where(window.Read()).c_str(), kReadAPass);
+  for (const Limit& limit : kLimits) {
+    const Busiest& busiest = (window.*limit.busiest)();
+    if (busiest.count <= limit.most) continue;
+    workload.failure = Format("%s %u %s within %s %s, more than the %u %s", limit.lead, busiest.count, limit.what,
+                              texts.PassMs().c_str(), texts.Where(busiest).c_str(), limit.most, limit.beyond);
+    break;
   }
   return workload;
 }
