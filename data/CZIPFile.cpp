@@ -90,6 +90,7 @@ void CZIPFile::Scan() {
   }
   m_complete = failure == nullptr;
   m_scanLine.clear();
+  m_endLine.clear();
   m_scanDoubtful = false;
   // Headers read while the file changed are of no one version: nothing is
   // said of them, and the next use reads them again.
@@ -100,6 +101,12 @@ void CZIPFile::Scan() {
                  std::to_string(position) + "; none of its members can be read" + (again ? " while it stays so" : "");
   } else if (!cut.empty() && !(again && KeepMembersPastTheCut(before, archiveSize))) {
     m_scanLine = cut;
+  }
+  // Members after the end are said missing only when one is asked for: an
+  // archive may end at a member's end, without a central directory.
+  if (m_changed && !central && !failure && cut.empty()) {
+    m_endLine = "Couldn't read archive " + m_path + " after it changed: it ends at byte " + std::to_string(position) +
+                ", before its central directory; members from there on cannot be read while it stays so";
   }
   // A file that changed may be halfway through a writer's work: cut short,
   // or not yet at its central directory (cp cuts the file to nothing before
@@ -302,6 +309,7 @@ CDataBin* CZIPFile::Open(const std::string& path) {
     const auto found = m_index.find(name);
     if (found == m_index.end()) {
       if (ChangedSinceScan()) continue;
+      Tell(m_endLine);
       return nullptr;
     }
     const SZIPEntry& entry = m_entries[found->second];

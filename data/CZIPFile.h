@@ -149,6 +149,7 @@ class CZIPFile : public CFileFolder {
   bool m_changed = false;
   CSharedFile::Stamp m_scanStamp;  // the measure the entries were read under
   std::string m_scanLine;          // what the last scan found wrong, for stderr
+  std::string m_endLine;           // why members past the end of a changed file are missing, for stderr
   bool m_scanDoubtful = false;     // the last scan may be of a writer's work half done: see State::Doubtful
   CSharedFile::Stamp m_gaveUpUnder;  // the measure the last use that ran out of reads ended under
   std::string m_path;  // as given, for the messages

@@ -194,34 +194,58 @@ TEST_F(ZIPArchiveChange, AnArchiveOfAnotherLayoutCopiedOverItIsReadAsItIsNow) {
   if (!missing.empty()) GTEST_SKIP() << "not installed (scripts/deps.sh installs zip and 7zip): " << missing;
 }
 
-// Written over with something that is no archive, the archive gives no
-// member and says so once; a stream opened before keeps its bytes; written
-// over again with an archive, it reads again.
+// Written over with something that is no archive, cut to nothing (as cp
+// leaves it until it writes, for as long as it is held up), or cut at the
+// end of a member, the archive gives no member past where it stops and says
+// so once; a stream opened before keeps its bytes; written over again with
+// an archive, it reads again.
 TEST_F(ZIPArchiveChange, AnArchiveThatNoLongerReadsGivesNothingUntilItReadsAgain) {
   const Layout layout = {{"m1.txt", 3000}, {"m2.txt", 400}};
   const Archiver& stored = kPzpackStored;
   const std::map<std::string, Bytes> one = Texts(layout, "ONE"), two = Texts(layout, "TWO");
-  CZIPFile& zip = Open(MakeArchive(stored, layout, one), false);
-  std::unique_ptr<CDataBin> openBefore(zip.Open("m1.txt"));
-  ASSERT_NE(openBefore, nullptr);
-
-  testing::internal::CaptureStderr();
-  WriteFile("GAME.DAT", ToBytes("this is not an archive, and it is longer than a header"));
-  EXPECT_FALSE(zip.Exists("m1.txt"));
   const Versions versions = {{"ONE", &one}, {"TWO", &two}};
-  EXPECT_EQ(Which(Read(zip, "m1.txt"), "m1.txt", versions), "nothing");
-  EXPECT_EQ(Which(Read(zip, "m2.txt"), "m2.txt", versions), "nothing");
-  EXPECT_EQ(Which(ReadRest(*openBefore), "m1.txt", versions), "ONE");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Couldn't read archive GAME.DAT after it changed: Unknown format at byte 0; none of its members can be "
-            "read while it stays so\n");
+  const Bytes archive = MakeArchive(stored, layout, one);
+  struct Case {
+    const char* what;
+    Bytes writtenOver;
+    const char* m1;  // what m1.txt reads as then
+    std::string line;
+  };
+  const Bytes garbage = ToBytes("this is not an archive, and it is longer than a header");
+  const size_t m1End = 30 + std::strlen("m1.txt") + 3000;  // pzpack writes no extra field
+  const std::vector<Case> cases = {
+      {"no archive", garbage, "nothing",
+       "Couldn't read archive GAME.DAT after it changed: Unknown format at byte 0; none of its members can be read "
+       "while it stays so\n"},
+      {"cut to nothing", Bytes(), "nothing",
+       "Couldn't read archive GAME.DAT after it changed: it ends at byte 0, before its central directory; members "
+       "from there on cannot be read while it stays so\n"},
+      {"cut after its first member", Bytes(archive.begin(), archive.begin() + static_cast<long>(m1End)), "ONE",
+       "Couldn't read archive GAME.DAT after it changed: it ends at byte " + std::to_string(m1End) +
+           ", before its central directory; members from there on cannot be read while it stays so\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CZIPFile& zip = Open(archive, false);
+    std::unique_ptr<CDataBin> openBefore(zip.Open("m1.txt"));
+    ASSERT_NE(openBefore, nullptr);
 
-  testing::internal::CaptureStderr();
-  WriteFile("GAME.DAT", MakeArchive(stored, layout, two));
-  EXPECT_TRUE(zip.Exists("m2.txt"));
-  EXPECT_EQ(Which(Read(zip, "m1.txt"), "m1.txt", versions), "TWO");
-  EXPECT_EQ(Which(Read(zip, "m2.txt"), "m2.txt", versions), "TWO");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    WriteFile("GAME.DAT", c.writtenOver);
+    EXPECT_FALSE(zip.Exists("m2.txt"));
+    for (int use = 0; use < 3; ++use) {
+      EXPECT_EQ(Which(Read(zip, "m1.txt"), "m1.txt", versions), c.m1);
+      EXPECT_EQ(Which(Read(zip, "m2.txt"), "m2.txt", versions), "nothing");
+    }
+    EXPECT_EQ(Which(ReadRest(*openBefore), "m1.txt", versions), "ONE");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+
+    testing::internal::CaptureStderr();
+    WriteFile("GAME.DAT", MakeArchive(stored, layout, two));
+    EXPECT_TRUE(zip.Exists("m2.txt"));
+    EXPECT_EQ(Which(Read(zip, "m1.txt"), "m1.txt", versions), "TWO");
+    EXPECT_EQ(Which(Read(zip, "m2.txt"), "m2.txt", versions), "TWO");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
 }
 
 // How many times text occurs in output.

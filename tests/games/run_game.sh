@@ -39,7 +39,9 @@
 #                       the test fails when it fails or is never run
 #   --meanwhile-after RE
 #   --after CMD         a shell command run in the game's folder once pze has
-#                       ended; the test fails when it fails (files it left)
+#                       ended, with PZE_STDERR naming the file that holds
+#                       pze's stderr; the test fails when it fails (files it
+#                       left, lines that must come with others)
 #   --timeout S         kill pze after S seconds (default 60); a timeout fails
 #   --exit CODE         expected exit code (default 0); CODE,CODE... for any
 #                       one of them
@@ -355,6 +357,6 @@ if [ -n "$max_lines" ]; then
   lines=$(wc -l < "$work/.stderr")
   [ "$lines" -le "$max_lines" ] || { echo "FAIL: stderr has $lines lines, more than $max_lines"; fail=1; }
 fi
-if [ -n "$after" ] && ! bash -c "$after"; then echo "FAIL: after the run: $after"; fail=1; fi
+if [ -n "$after" ] && ! PZE_STDERR="$work/.stderr" bash -c "$after"; then echo "FAIL: after the run: $after"; fail=1; fi
 [ $fail -eq 0 ] && echo "PASS"
 exit $fail
